@@ -1,0 +1,72 @@
+# make run   - build and start the program in its working folder (run/)
+# make test  - build and run every test, also under AddressSanitizer + UBSan
+# make bench - build and run the benchmarks
+# make install PREFIX=/usr/local
+
+BUILD      ?= build
+ASAN_BUILD ?= build-asan
+RUN_DIR    ?= $(CURDIR)/run
+PREFIX     ?= /usr/local
+JOBS       ?= $(shell nproc)
+
+# Debian packages the build, the tests and the tools need.
+PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
+           libbenchmark-dev libpng-dev libgif-dev libsixel-dev tmux
+# Commands or files that show each package is there (same order).
+CHECKS   = /usr/bin/cmake /usr/bin/g++ /usr/bin/make /usr/bin/pkg-config \
+           /usr/include/ncursesw/curses.h /usr/include/gtest/gtest.h /usr/include/gmock/gmock.h \
+           /usr/src/googletest /usr/include/benchmark/benchmark.h /usr/include/png.h \
+           /usr/include/gif_lib.h /usr/include/sixel.h /usr/bin/tmux
+
+.PHONY: all deps configure build run test test-fast test-asan bench install clean
+
+all: build
+
+deps:
+	@missing=""; set -- $(PACKAGES); for f in $(CHECKS); do \
+	  [ -e "$$f" ] || missing="$$missing $$1"; shift; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing Debian packages. Run:"; \
+	    echo "  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j$(JOBS)
+
+# The working folder is seeded once from install/; later builds never
+# overwrite the user's settings, maps and movies there.
+run: build
+	@mkdir -p "$(RUN_DIR)"
+	@for f in install/*; do \
+	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
+	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/shell/tarvel"
+
+test-fast: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+
+test-asan: deps
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
+	cmake --build $(ASAN_BUILD) -j$(JOBS)
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --output-on-failure -j$(JOBS)
+
+test: test-fast test-asan
+
+bench: build
+	$(BUILD)/bench/tarvel_bench
+
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)

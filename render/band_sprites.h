@@ -1,0 +1,24 @@
+// The three band sprites that mark grid cells and form the legend, and the
+// plotting of one cell by its predicted frequency.
+#pragma once
+
+#include <array>
+
+#include "settings/settings.h"
+#include "shell/console.h"
+
+namespace tarvel {
+
+struct BandSprites {
+    std::array<Image, 3> band;  // band[0] is band 1 (above cutoff1) ... band[2] band 3
+    int mode = 0;               // display mode they were built for (0: none)
+};
+
+// Draws the sprites on the graphics page of `settings.displayMode` and captures them.
+BandSprites buildBandSprites(Console& con, const Settings& settings);
+
+// Pastes at most one sprite for a cell at grid position (x, y) of the 640 x 200 frame.
+void plotCell(Console& con, const Settings& settings, const BandSprites& sprites, int x, int y,
+              float frequencyMhz);
+
+}  // namespace tarvel

@@ -1,0 +1,28 @@
+// The map generator: draws the frames of one MapRun over the world picture and
+// saves them.
+#pragma once
+
+#include <string>
+
+#include "render/band_sprites.h"
+#include "render/map_run.h"
+#include "settings/settings.h"
+#include "shell/console.h"
+
+namespace tarvel {
+
+enum class RunEnd { Completed, Escaped, SaveFailed, RemoveFailed };
+
+struct RunResult {
+    RunEnd end = RunEnd::Completed;
+    int framesSaved = 0;
+    std::string failedFile;  // the file that could not be written or removed
+};
+
+RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
+                       const MapRun& run);
+// Selects the mode of displayMode and loads WORLD1.PIC or WORLD2.PIC; raises
+// when the picture cannot be loaded.
+void loadWorldPicture(Console& con, const Settings& settings);
+
+}  // namespace tarvel

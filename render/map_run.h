@@ -1,0 +1,17 @@
+// One map or movie run: the ranges of flux, date and local time and the save name.
+#pragma once
+
+#include <string>
+
+namespace tarvel {
+
+struct MapRun {
+    float fluxFrom = 0, fluxTo = 0, fluxStep = 1;
+    float monthFrom = 1, dayFrom = 1;
+    float monthTo = 1, dayTo = 1;
+    float dayStep = 1;
+    float hourFrom = 0, hourTo = 0, hourStep = 1;
+    std::string saveName;  // NAME.MAP, NAME.MOV or empty (nothing saved)
+};
+
+}  // namespace tarvel

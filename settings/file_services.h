@@ -1,0 +1,42 @@
+// File services on the host file system, with the DOS conventions the program
+// relies on: "\" or "/" separate directories, a leading drive letter is dropped,
+// names are compared without regard to case, "*" and "?" match as in DOS.
+// They never raise: failure is reported through the flag (lastCallFailed).
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+// The existing host path for a DOS path, matching every component without
+// regard to case; nullopt when there is none.
+std::optional<std::filesystem::path> findHostPath(std::string_view dosPath);
+// The host path to create a file at: the existing file of that name in any
+// case, or a new name in an existing (case-blind) directory; nullopt when the
+// directory does not exist.
+std::optional<std::filesystem::path> hostPathForCreate(std::string_view dosPath);
+
+// Handles: -1 after a failed open; 0 to 4 are the standard devices.
+int openFile(std::string_view name);
+long fileSize(int handle);
+bool readBlock(int handle, std::string& buffer);
+bool writeBlock(int handle, const std::string& buffer);
+void seekTo(int handle, long position);
+void closeFile(int handle);
+int countMatches(std::string_view pattern);
+// slots[0] holds the pattern; slots 1.. receive names blank-padded to 12.
+void readMatchNames(std::vector<std::string>& slots);
+long matchSize(std::string_view pattern);
+void xorWithKey(std::string& text, std::string_view key);
+bool lastCallFailed();
+void scrambleFile(std::string_view fileName, std::string_view keySource);
+
+// Writes `content` to a DOS path through a temporary file in the same
+// directory and a rename, so that a failure leaves the old file untouched.
+bool replaceFileContent(std::string_view dosPath, const std::string& content);
+
+}  // namespace tarvel

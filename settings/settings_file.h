@@ -1,0 +1,20 @@
+// Loading and saving the Settings record to the scrambled settings file.
+#pragma once
+
+#include <string>
+
+#include "settings/settings.h"
+
+namespace tarvel {
+
+// Fills every field from TARVELII.DAT in the current directory; raises 53 when
+// it is missing and 62 when it holds fewer than 28 lines.
+void loadSettings(Settings& settings);
+// Writes every field; false when the file could not be written (the old file
+// then stays as it was).
+bool saveSettings(const Settings& settings);
+
+// The 28 lines of the file, unscrambled, and their parsing.
+std::string settingsFileText(const Settings& settings);
+
+}  // namespace tarvel

@@ -1,0 +1,32 @@
+// The one error trap: the movie player's frame load is resumed, every other
+// error ends the program with the fatal report.
+#include <string>
+
+#include "shell/program.h"
+
+namespace tarvel {
+
+bool isResumable(const TarvelError& error) {
+    return error.site == site::MovieFrame &&
+           (error.number == 53 || error.number == 54 || error.number == 62);
+}
+
+void recordResumedError(Program& program, const TarvelError& error) {
+    program.lastErrorCode = error.number;
+    program.lastErrorSite = error.site;
+}
+
+void fatalReport(Console& con, const TarvelError& error) {
+    printText(con, "FATAL ERROR.  CALL VELMORANTWORKS", false);
+    printNumber(con, error.number, After::NextZone);
+    printNumber(con, error.site, After::LineEnd);
+    printText(con, "", true);
+    printText(con, std::string(errorText(error.number)) + " in line " + std::to_string(error.site),
+              true);
+    printText(con, "", true);
+    printText(con, "Hit any key to return to system", false);
+    while (pollKey(con).empty()) waitForKeyOrTime(con, -1);
+    throw ProgramEnded{1};
+}
+
+}  // namespace tarvel
