@@ -1,0 +1,10 @@
+// The Make a map screen (main-menu item 1).
+#pragma once
+
+#include "shell/program.h"
+
+namespace tarvel {
+
+void makeMap(Program& program);
+
+}  // namespace tarvel

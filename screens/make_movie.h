@@ -1,0 +1,10 @@
+// The Make a movie screen (main-menu item 3).
+#pragma once
+
+#include "shell/program.h"
+
+namespace tarvel {
+
+void makeMovie(Program& program);
+
+}  // namespace tarvel
