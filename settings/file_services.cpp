@@ -1,0 +1,423 @@
+// File services on the host file system. DOS paths are mapped component by
+// component: "\" and "/" separate directories, a leading drive letter is
+// dropped, and each component is looked up without regard to case (an exact
+// match is preferred, otherwise the first case-blind match in name order).
+//
+// Directory search sees regular files whose names are valid DOS 8.3 names
+// (a base of 1 to 8 characters, optionally a point and an extension of 1 to 3,
+// no second point, none of the characters DOS forbids). Other host names, such
+// as "a.b.map" or "verylongname.map", are invisible to the search: they would
+// not fit a 12-character name slot, and no base name plus an extension would
+// open them. Listed names are given in capitals, each once, sorted by that
+// capitalised name. Patterns follow the DOS rules: the name and extension are
+// compared as fields of 8 and 3 characters, "?" matches any character or the
+// blank padding, and "*" matches the rest of its field; so "*.MAP" finds
+// "a.map" and "A.Map", and "*" alone finds only names without an extension.
+#include "settings/file_services.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <system_error>
+
+namespace tarvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFirstFileHandle = 5;
+constexpr std::size_t kMaxPatternLength = 64;
+constexpr std::size_t kNameSlotLength = 12;
+
+bool failed = false;
+std::map<int, int> openHandles;  // handle -> host file descriptor
+
+void setResult(bool ok) {
+    failed = !ok;
+}
+
+char upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+std::string upperText(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = upper(c);
+    return out;
+}
+
+bool sameNameIgnoringCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && upperText(a) == upperText(b);
+}
+
+bool isSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
+std::string_view dropDrive(std::string_view dosPath) {
+    if (dosPath.size() >= 2 && dosPath[1] == ':' &&
+        ((dosPath[0] >= 'A' && dosPath[0] <= 'Z') || (dosPath[0] >= 'a' && dosPath[0] <= 'z')))
+        dosPath.remove_prefix(2);
+    return dosPath;
+}
+
+std::vector<std::string> splitComponents(std::string_view path) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (isSeparator(c)) {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+// Entry names of a directory, sorted; empty when it cannot be read.
+std::vector<std::string> entryNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The entry of `dir` named `name` in any case: the exact name when it exists,
+// otherwise the first case-blind match in name order.
+std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) {
+    std::error_code ec;
+    if (name == "." || name == "..") {
+        fs::path p = dir / name;
+        if (fs::exists(p, ec)) return p;
+        return std::nullopt;
+    }
+    if (fs::exists(fs::symlink_status(dir / name, ec))) return dir / name;
+    for (const std::string& entry : entryNames(dir))
+        if (sameNameIgnoringCase(entry, name)) return dir / entry;
+    return std::nullopt;
+}
+
+// The starting directory of a DOS path and its components.
+fs::path rootOf(std::string_view path) {
+    return (!path.empty() && isSeparator(path.front())) ? fs::path("/") : fs::path(".");
+}
+
+// The host directory named by the directory part of a DOS path (everything
+// before its last separator); the rest is returned in `lastName`.
+std::optional<fs::path> findDirectoryPart(std::string_view dosPath, std::string& lastName) {
+    dosPath = dropDrive(dosPath);
+    std::size_t cut = dosPath.find_last_of("\\/");
+    std::string_view dirPart =
+        cut == std::string_view::npos ? std::string_view{} : dosPath.substr(0, cut + 1);
+    lastName = std::string(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
+    std::optional<fs::path> dir = findHostPath(dirPart);
+    std::error_code ec;
+    if (!dir || !fs::is_directory(*dir, ec)) return std::nullopt;
+    return dir;
+}
+
+bool isDosNameCharacter(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 128) return true;
+    if (u <= 32) return false;
+    constexpr std::string_view forbidden = "\"*+,./:;<=>?[\\]|";
+    return forbidden.find(c) == std::string_view::npos;
+}
+
+// The 11-character field form of a valid 8.3 name ("A.MAP" -> "A       MAP");
+// nullopt for a name that is not a DOS name.
+std::optional<std::string> dosFields(std::string_view name) {
+    std::size_t point = name.find('.');
+    std::string_view base = name.substr(0, point);
+    std::string_view ext =
+        point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+    if (point != std::string_view::npos && ext.empty()) return std::nullopt;
+    for (char c : base)
+        if (!isDosNameCharacter(c)) return std::nullopt;
+    for (char c : ext)
+        if (!isDosNameCharacter(c)) return std::nullopt;
+    std::string fields(11, ' ');
+    std::copy(base.begin(), base.end(), fields.begin());
+    std::copy(ext.begin(), ext.end(), fields.begin() + 8);
+    return upperText(fields);
+}
+
+// One field of a pattern: "*" fills the rest of the field with "?", and what
+// follows it in the field is ignored; characters beyond the width are dropped.
+std::string patternField(std::string_view text, std::size_t width) {
+    std::string field(width, ' ');
+    for (std::size_t i = 0; i < text.size() && i < width; ++i) {
+        if (text[i] == '*') {
+            std::fill(field.begin() + static_cast<long>(i), field.end(), '?');
+            break;
+        }
+        field[i] = upper(text[i]);
+    }
+    return field;
+}
+
+std::string patternFields(std::string_view pattern) {
+    std::size_t point = pattern.find('.');
+    std::string_view base = pattern.substr(0, point);
+    std::string_view ext =
+        point == std::string_view::npos ? std::string_view{} : pattern.substr(point + 1);
+    return patternField(base, 8) + patternField(ext, 3);
+}
+
+bool fieldsMatch(const std::string& pattern, const std::string& name) {
+    for (std::size_t i = 0; i < pattern.size(); ++i)
+        if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+    return true;
+}
+
+struct Match {
+    std::string dosName;  // capitalised
+    fs::path hostPath;
+};
+
+// Regular files in the pattern's directory whose names match, each DOS name
+// once, sorted by it. Sets `ok` false for a bad pattern or a missing directory.
+std::vector<Match> findMatches(std::string_view pattern, bool& ok) {
+    ok = false;
+    std::vector<Match> matches;
+    if (pattern.empty() || pattern.size() > kMaxPatternLength) return matches;
+    std::string namePattern;
+    std::optional<fs::path> dir = findDirectoryPart(pattern, namePattern);
+    if (!dir || namePattern.empty()) return matches;
+    ok = true;
+    std::string wanted = patternFields(namePattern);
+    for (const std::string& entry : entryNames(*dir)) {
+        std::optional<std::string> fields = dosFields(entry);
+        if (!fields || !fieldsMatch(wanted, *fields)) continue;
+        std::error_code ec;
+        fs::path host = *dir / entry;
+        if (!fs::is_regular_file(host, ec)) continue;
+        std::string dosName = upperText(entry);
+        bool seen = std::any_of(matches.begin(), matches.end(),
+                                [&](const Match& m) { return m.dosName == dosName; });
+        if (!seen) matches.push_back({dosName, host});
+    }
+    std::stable_sort(matches.begin(), matches.end(),
+                     [](const Match& a, const Match& b) { return a.dosName < b.dosName; });
+    return matches;
+}
+
+int hostDescriptor(int handle) {
+    auto it = openHandles.find(handle);
+    return it == openHandles.end() ? -1 : it->second;
+}
+
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> findHostPath(std::string_view dosPath) {
+    dosPath = dropDrive(dosPath);
+    fs::path current = rootOf(dosPath);
+    for (const std::string& part : splitComponents(dosPath)) {
+        std::optional<fs::path> next = findEntry(current, part);
+        if (!next) return std::nullopt;
+        current = *next;
+    }
+    return current;
+}
+
+std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
+    std::string name;
+    std::optional<fs::path> dir = findDirectoryPart(dosPath, name);
+    if (!dir || name.empty() || name == "." || name == "..") return std::nullopt;
+    if (std::optional<fs::path> existing = findEntry(*dir, name)) return existing;
+    return *dir / name;
+}
+
+int openFile(std::string_view name) {
+    std::optional<fs::path> host = findHostPath(name);
+    std::error_code ec;
+    int fd = -1;
+    if (!name.empty() && host && fs::is_regular_file(*host, ec)) {
+        do {
+            fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC);
+        } while (fd < 0 && errno == EINTR);
+    }
+    if (fd < 0) {
+        setResult(false);
+        return -1;
+    }
+    int handle = kFirstFileHandle;
+    while (openHandles.count(handle) != 0) ++handle;
+    openHandles[handle] = fd;
+    setResult(true);
+    return handle;
+}
+
+long fileSize(int handle) {
+    struct stat info {};
+    int fd = hostDescriptor(handle);
+    if (fd < 0 || ::fstat(fd, &info) != 0) {
+        setResult(false);
+        return -1;
+    }
+    setResult(true);
+    return static_cast<long>(info.st_size);
+}
+
+bool readBlock(int handle, std::string& buffer) {
+    int fd = hostDescriptor(handle);
+    if (fd < 0 || buffer.empty()) {
+        setResult(false);
+        return false;
+    }
+    std::string incoming(buffer.size(), '\0');
+    std::size_t got = 0;
+    while (got < incoming.size()) {
+        ssize_t n = ::read(fd, incoming.data() + got, incoming.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    std::copy(incoming.begin(), incoming.begin() + static_cast<long>(got), buffer.begin());
+    setResult(got == buffer.size());
+    return !failed;
+}
+
+bool writeBlock(int handle, const std::string& buffer) {
+    int fd = hostDescriptor(handle);
+    setResult(fd >= 0 && !buffer.empty() && writeAll(fd, buffer.data(), buffer.size()));
+    return !failed;
+}
+
+void seekTo(int handle, long position) {
+    int fd = hostDescriptor(handle);
+    setResult(fd >= 0 && position >= 0 && ::lseek(fd, position, SEEK_SET) == position);
+}
+
+void closeFile(int handle) {
+    auto it = openHandles.find(handle);
+    if (it == openHandles.end()) {
+        setResult(false);  // the standard devices 0 to 4 and unknown handles
+        return;
+    }
+    int status = ::close(it->second);
+    openHandles.erase(it);
+    setResult(status == 0);
+}
+
+int countMatches(std::string_view pattern) {
+    bool ok = false;
+    std::vector<Match> matches = findMatches(pattern, ok);
+    setResult(ok);
+    return static_cast<int>(matches.size());
+}
+
+void readMatchNames(std::vector<std::string>& slots) {
+    if (slots.empty()) {
+        setResult(false);
+        return;
+    }
+    bool ok = false;
+    std::vector<Match> matches = findMatches(slots[0], ok);
+    if (!ok || matches.empty()) {
+        setResult(false);
+        return;
+    }
+    for (std::size_t i = 0; i < matches.size() && i + 1 < slots.size(); ++i) {
+        std::string& slot = slots[i + 1];
+        if (slot.size() < kNameSlotLength) {
+            setResult(false);
+            return;
+        }
+        std::string name = matches[i].dosName;
+        name.resize(kNameSlotLength, ' ');
+        std::copy(name.begin(), name.end(), slot.begin());
+    }
+    setResult(true);
+}
+
+long matchSize(std::string_view pattern) {
+    bool ok = false;
+    std::vector<Match> matches = findMatches(pattern, ok);
+    std::error_code ec;
+    if (ok && !matches.empty()) {
+        std::uintmax_t size = fs::file_size(matches.front().hostPath, ec);
+        if (!ec) {
+            setResult(true);
+            return static_cast<long>(size);
+        }
+    }
+    setResult(false);
+    return -1;
+}
+
+void xorWithKey(std::string& text, std::string_view key) {
+    if (key.empty()) return;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(text[i] ^ key[i % key.size()]);
+}
+
+bool lastCallFailed() {
+    return failed;
+}
+
+bool replaceFileContent(std::string_view dosPath, const std::string& content) {
+    std::optional<fs::path> target = hostPathForCreate(dosPath);
+    std::error_code ec;
+    if (!target || fs::is_directory(*target, ec)) {
+        setResult(false);
+        return false;
+    }
+    std::string tempName =
+        (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
+    int fd = ::mkstemp(tempName.data());
+    if (fd < 0) {
+        setResult(false);
+        return false;
+    }
+    // Keep the old file's permissions; a new file gets the usual ones.
+    struct stat old {};
+    mode_t mode = 0;
+    if (::stat(target->c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    bool ok =
+        ::fchmod(fd, mode) == 0 && writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    ok = ok && ::rename(tempName.c_str(), target->c_str()) == 0;
+    if (!ok) {
+        ::unlink(tempName.c_str());
+    } else {
+        std::string dirName = target->parent_path().string();
+        int dirFd = ::open(dirName.empty() ? "." : dirName.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    setResult(ok);
+    return ok;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,148 @@
+// The settings file: 28 lines in field order, numbers in number text form,
+// CR LF line ends and one end-of-file byte, scrambled on disk with the file's
+// own name as the key source. Loading unscrambles a copy in memory and never
+// touches the file; saving builds the scrambled content in memory and puts it
+// in place through a temporary file and a rename, so a failure leaves the old
+// file as it was.
+#include "settings/settings_file.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "settings/file_services.h"
+#include "settings/scrambler.h"
+#include "shell/error.h"
+#include "shell/number_text.h"
+
+namespace tarvel {
+
+namespace {
+
+constexpr int kLineCount = 28;
+constexpr char kEndOfFile = 26;
+constexpr int kFileNotFound = 53;
+constexpr int kPathFileAccessError = 75;
+constexpr int kInputPastEnd = 62;
+
+// The whole file as it lies on disk, opened for reading only.
+std::optional<std::string> readWholeFile(const std::filesystem::path& host) {
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (in.bad()) return std::nullopt;
+    return content;
+}
+
+// Whole lines of a text: each ends at CR LF, a lone CR or LF; the end-of-file
+// byte ends the text; a last line without its end still counts.
+std::vector<std::string> textLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::string current;
+    bool pending = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == kEndOfFile) break;
+        if (c == '\r' || c == '\n') {
+            lines.push_back(current);
+            current.clear();
+            pending = false;
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            current += c;
+            pending = true;
+        }
+    }
+    if (pending) lines.push_back(current);
+    return lines;
+}
+
+float singleValue(const std::string& line) {
+    return static_cast<float>(readNumber(line));
+}
+
+}  // namespace
+
+std::string settingsFileText(const Settings& s) {
+    std::string text;
+    auto line = [&text](const std::string& value) { text += value + "\r\n"; };
+    auto number = [&line](float value) { line(singleText(value)); };
+    number(s.messageSeconds);
+    number(s.displayMode);
+    line(doubleText(s.mflux));
+    line(s.timeZone);
+    number(s.utcOffset);
+    line(s.location);
+    number(s.latitude);
+    number(s.longitude);
+    number(s.cutoff1);
+    number(s.cutoff2);
+    number(s.cutoff3);
+    number(s.solarFlux);
+    line(s.beepWhenDone);
+    line(s.chartKind);
+    number(s.frameSeconds);
+    number(s.mapBackground);
+    number(s.mapPalette);
+    line(s.mapPath);
+    for (const ColourPair* pair :
+         {&s.dataColours, &s.promptColours, &s.textColours, &s.headerColours, &s.footerColours}) {
+        number(pair->fg);
+        number(pair->bg);
+    }
+    text += kEndOfFile;
+    return text;
+}
+
+void loadSettings(Settings& settings) {
+    std::optional<std::filesystem::path> host = findHostPath(kSettingsFileName);
+    if (!host) raiseError(kFileNotFound, site::SettingsOpen);
+    std::error_code ec;
+    if (std::filesystem::is_directory(*host, ec))
+        raiseError(kPathFileAccessError, site::SettingsOpen);
+    std::optional<std::string> content = readWholeFile(*host);
+    if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
+    scrambleText(*content, kSettingsFileName);
+    std::vector<std::string> lines = textLines(*content);
+    if (lines.size() < kLineCount) raiseError(kInputPastEnd, site::SettingsRead);
+
+    Settings s = settings;
+    std::size_t n = 0;
+    auto next = [&lines, &n]() -> const std::string& { return lines[n++]; };
+    s.messageSeconds = singleValue(next());
+    s.displayMode = singleValue(next());
+    s.mflux = readNumber(next());
+    s.timeZone = next();
+    s.utcOffset = singleValue(next());
+    s.location = next();
+    s.latitude = singleValue(next());
+    s.longitude = singleValue(next());
+    s.cutoff1 = singleValue(next());
+    s.cutoff2 = singleValue(next());
+    s.cutoff3 = singleValue(next());
+    s.solarFlux = singleValue(next());
+    s.beepWhenDone = next();
+    s.chartKind = next();
+    s.frameSeconds = singleValue(next());
+    s.mapBackground = singleValue(next());
+    s.mapPalette = singleValue(next());
+    s.mapPath = next();
+    for (ColourPair* pair :
+         {&s.dataColours, &s.promptColours, &s.textColours, &s.headerColours, &s.footerColours}) {
+        pair->fg = singleValue(next());
+        pair->bg = singleValue(next());
+    }
+    settings = s;
+}
+
+bool saveSettings(const Settings& settings) {
+    std::string content = settingsFileText(settings);
+    scrambleText(content, kSettingsFileName);
+    return replaceFileContent(kSettingsFileName, content);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,320 @@
+// File services: DOS path mapping, case-blind lookup and creation, handles,
+// the directory search with DOS wildcards, and replacing a file's content.
+#include "settings/file_services.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/settings/scratch_dir.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using tarvel::testing::ScratchDir;
+
+std::vector<std::string> dirListing(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(PathMapping, EveryComponentIsFoundWithoutRegardToCase) {
+    ScratchDir dir(true);
+    dir.write("Maps/Sub/a.Map", "x");
+    fs::path wanted = dir.path() / "Maps/Sub/a.Map";
+
+    for (const std::string& dosPath :
+         std::vector<std::string>{"MAPS\\sub\\A.MAP", "maps/SUB/a.map", "C:Maps\\Sub/A.mAP",
+                                  "c:\\" + upper(backslashed(wanted.string().substr(1))),
+                                  "\\\\" + backslashed(wanted.string().substr(1))}) {
+        std::optional<fs::path> host = findHostPath(dosPath);
+        ASSERT_TRUE(host.has_value()) << dosPath;
+        EXPECT_TRUE(fs::equivalent(*host, wanted)) << dosPath;
+    }
+    EXPECT_FALSE(findHostPath("MAPS\\NONE\\A.MAP").has_value());
+    EXPECT_FALSE(findHostPath("Maps\\Sub\\B.MAP").has_value());
+    ASSERT_TRUE(findHostPath("").has_value());
+    EXPECT_TRUE(fs::equivalent(*findHostPath(""), dir.path()));
+}
+
+TEST(PathMapping, AnExactNameIsPreferredOverOneInAnotherCase) {
+    ScratchDir dir(true);
+    dir.write("a.map", "lower");
+    dir.write("A.MAP", "upper");
+    EXPECT_EQ(findHostPath("A.MAP")->filename(), "A.MAP");
+    EXPECT_EQ(findHostPath("a.map")->filename(), "a.map");
+}
+
+TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
+    ScratchDir dir(true);
+    dir.write("Maps/NAME.des", "old");
+
+    std::optional<fs::path> existing = hostPathForCreate("maps\\name.DES");
+    ASSERT_TRUE(existing.has_value());
+    EXPECT_TRUE(fs::equivalent(*existing, dir.path() / "Maps/NAME.des"));
+
+    std::optional<fs::path> fresh = hostPathForCreate("MAPS\\NEW.DES");
+    ASSERT_TRUE(fresh.has_value());
+    EXPECT_EQ(fresh->filename(), "NEW.DES");
+    EXPECT_TRUE(fs::equivalent(fresh->parent_path(), dir.path() / "Maps"));
+
+    EXPECT_FALSE(hostPathForCreate("NOWHERE\\NEW.DES").has_value());
+    EXPECT_FALSE(hostPathForCreate("Maps\\NAME.des\\X").has_value());
+}
+
+TEST(Handles, OpenReadWriteSeekAndClose) {
+    ScratchDir dir(true);
+    dir.write("Data.Bin", "abcdefgh");
+
+    int handle = openFile("DATA.BIN");
+    ASSERT_FALSE(lastCallFailed());
+    EXPECT_GE(handle, 5);
+    EXPECT_EQ(fileSize(handle), 8);
+
+    std::string buffer(3, '.');
+    EXPECT_TRUE(readBlock(handle, buffer));
+    EXPECT_EQ(buffer, "abc");
+    EXPECT_EQ(fileSize(handle), 8);  // leaves the position alone
+    EXPECT_TRUE(readBlock(handle, buffer));
+    EXPECT_EQ(buffer, "def");
+
+    // Two bytes left: a short read fails and keeps the buffer's tail.
+    std::string tail = "XYZW";
+    EXPECT_FALSE(readBlock(handle, tail));
+    EXPECT_TRUE(lastCallFailed());
+    EXPECT_EQ(tail, "ghZW");
+
+    std::string empty;
+    EXPECT_FALSE(readBlock(handle, empty));
+    EXPECT_FALSE(writeBlock(handle, empty));
+
+    seekTo(handle, 2);
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_TRUE(writeBlock(handle, "CD"));
+    closeFile(handle);
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_EQ(dir.read("Data.Bin"), "abCDefgh");
+
+    // The handle is gone once closed.
+    closeFile(handle);
+    EXPECT_TRUE(lastCallFailed());
+    EXPECT_EQ(fileSize(handle), -1);
+}
+
+TEST(Handles, FailuresSetTheFlag) {
+    ScratchDir dir(true);
+    fs::create_directory(dir.path() / "Folder");
+
+    EXPECT_EQ(openFile("MISSING.DAT"), -1);
+    EXPECT_TRUE(lastCallFailed());
+    EXPECT_EQ(openFile("FOLDER"), -1);
+    EXPECT_TRUE(lastCallFailed());
+    EXPECT_EQ(openFile(""), -1);
+    EXPECT_TRUE(lastCallFailed());
+
+    for (int device = 0; device <= 4; ++device) {
+        countMatches("*.*");  // clears the flag
+        closeFile(device);
+        EXPECT_TRUE(lastCallFailed()) << device;
+    }
+    seekTo(0, 0);
+    EXPECT_TRUE(lastCallFailed());
+    std::string buffer(4, ' ');
+    EXPECT_FALSE(readBlock(99, buffer));
+}
+
+TEST(Handles, TwoOpenFilesGetTheirOwnHandles) {
+    ScratchDir dir(true);
+    dir.write("ONE", "1");
+    dir.write("TWO", "22");
+    int one = openFile("one");
+    int two = openFile("two");
+    EXPECT_NE(one, two);
+    EXPECT_EQ(fileSize(one), 1);
+    EXPECT_EQ(fileSize(two), 2);
+    closeFile(one);
+    closeFile(two);
+    EXPECT_FALSE(lastCallFailed());
+}
+
+// A directory of mixed-case names, names that are not 8.3 and directories.
+class DirectorySearch : public ::testing::Test {
+  protected:
+    DirectorySearch() : dir(true) {
+        for (const char* name :
+             {"a.map", "B.Map", "c.MAP", "longname.map", "a.b.map", "verylongname.map", "d.mapx",
+              "e.ma", "noext", "NOEXT2", "x.des", "dup.map", "DUP.MAP", ".hidden.map"})
+            dir.write(name, std::string(std::string_view(name).size(), 'z'));
+        dir.write("Sub.Map/Inner.map", "inner");
+        fs::create_directory(dir.path() / "Empty");
+    }
+
+    std::vector<std::string> listed(const std::string& pattern) {
+        int count = countMatches(pattern);
+        EXPECT_FALSE(lastCallFailed()) << pattern;
+        std::vector<std::string> slots(static_cast<std::size_t>(count) + 1, std::string(12, ' '));
+        slots[0] = pattern;
+        std::vector<std::string> names;
+        if (count == 0) return names;
+        readMatchNames(slots);
+        EXPECT_FALSE(lastCallFailed()) << pattern;
+        for (std::size_t i = 1; i < slots.size(); ++i) {
+            EXPECT_EQ(slots[i].size(), 12u);
+            names.push_back(slots[i].substr(0, slots[i].find(' ')));
+        }
+        return names;
+    }
+
+    ScratchDir dir;
+};
+
+TEST_F(DirectorySearch, WildcardsFollowTheDosFieldRules) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        std::string pattern;
+        Names names;
+    };
+    const Case cases[] = {
+        {"*.MAP", {"A.MAP", "B.MAP", "C.MAP", "DUP.MAP", "LONGNAME.MAP"}},
+        {"*.map", {"A.MAP", "B.MAP", "C.MAP", "DUP.MAP", "LONGNAME.MAP"}},
+        {"?.MAP", {"A.MAP", "B.MAP", "C.MAP"}},
+        {"???.MAP", {"A.MAP", "B.MAP", "C.MAP", "DUP.MAP"}},
+        {"*.MA?", {"A.MAP", "B.MAP", "C.MAP", "DUP.MAP", "E.MA", "LONGNAME.MAP"}},
+        {"L*XYZ.M*", {"LONGNAME.MAP"}},
+        {"*", {"NOEXT", "NOEXT2"}},
+        {"NOEXT?", {"NOEXT", "NOEXT2"}},
+        {"*.*",
+         {"A.MAP", "B.MAP", "C.MAP", "DUP.MAP", "E.MA", "LONGNAME.MAP", "NOEXT", "NOEXT2",
+          "X.DES"}},
+        {"b.map", {"B.MAP"}},
+        {"SUB.MAP\\*.MAP", {"INNER.MAP"}},
+        {"c:sub.map/*.*", {"INNER.MAP"}},
+        {"*.XYZ", {}},
+        {"EMPTY\\*.*", {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(listed(c.pattern), c.names) << c.pattern;
+}
+
+TEST_F(DirectorySearch, NamesArePaddedToTwelve) {
+    std::vector<std::string> slots = {"A.MAP", std::string(12, ' ')};
+    ASSERT_EQ(countMatches("A.MAP"), 1);
+    readMatchNames(slots);
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_EQ(slots[1], "A.MAP       ");
+}
+
+TEST_F(DirectorySearch, ListingStopsAtAShortSlot) {
+    std::vector<std::string> slots = {"?.MAP", std::string(12, ' '), std::string(11, ' '),
+                                      std::string(12, ' ')};
+    readMatchNames(slots);
+    EXPECT_TRUE(lastCallFailed());
+    EXPECT_EQ(slots[1], "A.MAP       ");
+    EXPECT_EQ(slots[2], std::string(11, ' '));
+    EXPECT_EQ(slots[3], std::string(12, ' '));
+}
+
+TEST_F(DirectorySearch, FewerSlotsThanNamesTakeTheFirst) {
+    std::vector<std::string> slots = {"*.MAP", std::string(12, ' ')};
+    readMatchNames(slots);
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_EQ(slots[1], "A.MAP       ");
+}
+
+TEST_F(DirectorySearch, BadPatternsAndMissingDirectoriesFail) {
+    for (const std::string& pattern : {std::string(), std::string(65, 'A'),
+                                       std::string("NODIR\\*.MAP"), std::string("A.MAP\\*.*")}) {
+        EXPECT_EQ(countMatches(pattern), 0) << pattern;
+        EXPECT_TRUE(lastCallFailed()) << pattern;
+        EXPECT_EQ(matchSize(pattern), -1) << pattern;
+        std::vector<std::string> slots = {pattern, std::string(12, ' ')};
+        readMatchNames(slots);
+        EXPECT_TRUE(lastCallFailed()) << pattern;
+        EXPECT_EQ(slots[1], std::string(12, ' '));
+    }
+    // No match in an existing directory is not a failure for the count.
+    EXPECT_EQ(countMatches("*.XYZ"), 0);
+    EXPECT_FALSE(lastCallFailed());
+    std::vector<std::string> slots = {"*.XYZ", std::string(12, ' ')};
+    readMatchNames(slots);
+    EXPECT_TRUE(lastCallFailed());
+}
+
+TEST_F(DirectorySearch, MatchSizeGivesTheFirstMatch) {
+    EXPECT_EQ(matchSize("*.MAP"), 5);  // a.map
+    EXPECT_EQ(matchSize("LONGNAME.MAP"), 12);
+    EXPECT_EQ(matchSize("sub.map\\INNER.MAP"), 5);
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_EQ(matchSize("SUB.MAP"), -1);  // a directory is no match
+    EXPECT_TRUE(lastCallFailed());
+}
+
+TEST(XorWithKey, KeyBytesRepeatAndEmptyDoesNothing) {
+    std::string text = "\x01\x02\x03\x04\x05";
+    xorWithKey(text, "\x10\x20");
+    EXPECT_EQ(text, "\x11\x22\x13\x24\x15");
+    xorWithKey(text, "");
+    EXPECT_EQ(text, "\x11\x22\x13\x24\x15");
+    std::string none;
+    xorWithKey(none, "key");
+    EXPECT_EQ(none, "");
+}
+
+TEST(ReplaceFileContent, ReplacesTheFileOfThatNameInAnyCase) {
+    ScratchDir dir(true);
+    dir.write("Maps/NAME.des", "old description\r\n\x1a");
+
+    EXPECT_TRUE(replaceFileContent("MAPS\\name.DES", "new\r\n\x1a"));
+    EXPECT_FALSE(lastCallFailed());
+    EXPECT_EQ(dirListing(dir.path() / "Maps"), std::vector<std::string>{"NAME.des"});
+    EXPECT_EQ(dir.read("Maps/NAME.des"), "new\r\n\x1a");
+
+    EXPECT_TRUE(replaceFileContent("maps/FRESH.DES", ""));
+    EXPECT_EQ(dirListing(dir.path() / "Maps"), (std::vector<std::string>{"FRESH.DES", "NAME.des"}));
+    EXPECT_EQ(dir.read("Maps/FRESH.DES"), "");
+}
+
+TEST(ReplaceFileContent, KeepsTheOldFilesPermissions) {
+    ScratchDir dir(true);
+    dir.write("KEEP.DAT", "old");
+    fs::permissions(dir.path() / "KEEP.DAT",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(replaceFileContent("keep.dat", "new"));
+    EXPECT_EQ(fs::status(dir.path() / "KEEP.DAT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST(ReplaceFileContent, FailsWhereNoFileCanBeMade) {
+    ScratchDir dir(true);
+    dir.write("PLAIN", "a regular file");
+    fs::create_directory(dir.path() / "Folder");
+
+    for (const char* path : {"PLAIN\\X.DAT", "NODIR\\X.DAT", "FOLDER", "FOLDER\\"}) {
+        EXPECT_FALSE(replaceFileContent(path, "data")) << path;
+        EXPECT_TRUE(lastCallFailed()) << path;
+    }
+    EXPECT_EQ(dir.read("PLAIN"), "a regular file");
+    EXPECT_EQ(dirListing(dir.path()), (std::vector<std::string>{"Folder", "PLAIN"}));
+    EXPECT_TRUE(fs::is_empty(dir.path() / "Folder"));
+}
+
+}  // namespace
+}  // namespace tarvel
