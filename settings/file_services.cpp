@@ -107,7 +107,8 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) 
     return std::nullopt;
 }
 
-// The starting directory of a DOS path and its components.
+// Where a DOS path starts: the root after a leading separator, else the
+// current directory.
 fs::path rootOf(std::string_view path) {
     return (!path.empty() && isSeparator(path.front())) ? fs::path("/") : fs::path(".");
 }
