@@ -1,0 +1,108 @@
+// Colour choice for the terminal front end.
+#include "frontends/terminal/terminal_colours.h"
+
+#include <array>
+
+namespace tarvel {
+
+namespace {
+
+// clang-format off
+constexpr std::array<Rgb, 16> kPcColours = {{
+    //  r     g     b
+    {0x00, 0x00, 0x00},  //  0 black
+    {0x00, 0x00, 0xAA},  //  1 blue
+    {0x00, 0xAA, 0x00},  //  2 green
+    {0x00, 0xAA, 0xAA},  //  3 cyan
+    {0xAA, 0x00, 0x00},  //  4 red
+    {0xAA, 0x00, 0xAA},  //  5 magenta
+    {0xAA, 0x55, 0x00},  //  6 brown
+    {0xAA, 0xAA, 0xAA},  //  7 light grey
+    {0x55, 0x55, 0x55},  //  8 dark grey
+    {0x55, 0x55, 0xFF},  //  9 light blue
+    {0x55, 0xFF, 0x55},  // 10 light green
+    {0x55, 0xFF, 0xFF},  // 11 light cyan
+    {0xFF, 0x55, 0x55},  // 12 light red
+    {0xFF, 0x55, 0xFF},  // 13 light magenta
+    {0xFF, 0xFF, 0x55},  // 14 yellow
+    {0xFF, 0xFF, 0xFF},  // 15 white
+}};
+// clang-format on
+
+constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+
+Rgb xtermRgb(int index) {
+    if (index >= 232) {
+        int v = 8 + 10 * (index - 232);
+        return {v, v, v};
+    }
+    int i = index - 16;
+    return {kCubeLevels[i / 36], kCubeLevels[(i / 6) % 6], kCubeLevels[i % 6]};
+}
+
+int distance2(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+bool isLight(int pc) {
+    return pc == 7 || pc >= 9;
+}
+
+}  // namespace
+
+Rgb pcColourRgb(int pc) {
+    return kPcColours[pc & 15];
+}
+
+int ansiIndex(int pc) {
+    static constexpr std::array<int, 8> kBase = {0, 4, 2, 6, 1, 5, 3, 7};
+    return kBase[pc & 7] + (pc & 8);
+}
+
+int nearestXterm256(Rgb c) {
+    int best = 16, bestDistance = distance2(c, xtermRgb(16));
+    for (int i = 17; i < 256; ++i) {
+        int d = distance2(c, xtermRgb(i));
+        if (d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+}
+
+ColourScheme chooseColourScheme(int colours, int pairs, bool canChangeColours) {
+    if (colours < 8 || pairs < 2) return ColourScheme::None;
+    if (colours >= 16 && canChangeColours) return ColourScheme::Defined;
+    if (colours >= 256) return ColourScheme::Xterm256;
+    if (colours >= 16) return ColourScheme::Ansi16;
+    return ColourScheme::Ansi8;
+}
+
+int definedColourBase(int colours) {
+    return colours >= 32 ? 16 : 0;
+}
+
+TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg) {
+    pcFg &= 15;
+    pcBg &= 15;
+    switch (scheme) {
+        case ColourScheme::Defined: {
+            int base = definedColourBase(colours);
+            return {base + pcFg, base + pcBg};
+        }
+        case ColourScheme::Xterm256:
+            return {nearestXterm256(pcColourRgb(pcFg)), nearestXterm256(pcColourRgb(pcBg))};
+        case ColourScheme::Ansi16:
+            return {ansiIndex(pcFg), ansiIndex(pcBg)};
+        case ColourScheme::Ansi8:
+            return {ansiIndex(pcFg & 7), ansiIndex(pcBg & 7), pcFg >= 8};
+        case ColourScheme::None:
+            break;
+    }
+    // Without colour: light on dark shows plain, dark on light reversed.
+    TerminalColours out{};
+    out.bold = pcFg >= 8 && pcFg != 8;
+    out.reverse = isLight(pcBg) && !isLight(pcFg);
+    return out;
+}
+
+}  // namespace tarvel

@@ -1,0 +1,45 @@
+// The 16 PC colours in terminals of every kind: the adapter's colours defined
+// exactly where the terminal lets us, else the nearest it has.
+#pragma once
+
+namespace tarvel {
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;  // 0-255
+    friend bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// The colour graphics adapter's colour for PC colour 0-15.
+Rgb pcColourRgb(int pc);
+
+enum class ColourScheme {
+    Defined,   // PC colours defined exactly, at indices definedBase + 0..15
+    Xterm256,  // nearest of the xterm 256-colour palette
+    Ansi16,    // the 16 standard colours, bright ones at 8-15
+    Ansi8,     // 8 colours; bright foregrounds by bold
+    None,      // no colour: reverse video for light backgrounds
+};
+
+// What to use for a terminal with `colours` colours and `pairs` colour pairs.
+ColourScheme chooseColourScheme(int colours, int pairs, bool canChangeColours);
+// The first index the Defined scheme uses: above the 16 standard colours when
+// the terminal has room, so the user's palette stays as it is.
+int definedColourBase(int colours);
+
+// How one PC foreground / background is shown.
+struct TerminalColours {
+    int fg = 7, bg = 0;  // terminal colour indices
+    bool bold = false;
+    bool reverse = false;
+    friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
+};
+TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg);
+
+// The nearest colour of the xterm palette outside the 16 standard ones, whose
+// look the user may have changed: index 16-255.
+int nearestXterm256(Rgb c);
+// The standard terminal colour index (0-15) of a PC colour: the PC counts blue
+// as 1 and red as 4, the terminal the other way round.
+int ansiIndex(int pc);
+
+}  // namespace tarvel

@@ -1,0 +1,518 @@
+// The terminal front end: the console's pages drawn with ncursesw, keys read
+// without waiting, waits that sleep in poll(), and the terminal put back as it
+// was on every way out (normal end, exit(), termination and crash signals).
+//
+// Drawing is throttled: present() looks at the console's change counter and a
+// monotonic clock first and draws at most at display rate; anything held back
+// is drawn before the program next waits.
+#include "frontends/terminal/terminal_frontend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// ncurses wants the wide interface announced before it is included.
+#ifndef NCURSES_WIDECHAR
+#define NCURSES_WIDECHAR 1
+#endif
+#include <ncursesw/curses.h>
+
+#include "frontends/terminal/block_picture.h"
+#include "frontends/terminal/key_decoding.h"
+#include "frontends/terminal/terminal_colours.h"
+#include "shell/console.h"
+#include "shell/cp437.h"
+
+namespace tarvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr int kEscapeDelayMs = 25;
+constexpr std::size_t kMaxQueuedKeys = 256;
+
+// ---- restoring the terminal from anywhere -----------------------------------
+// Signal handlers may only use async-signal-safe calls, so the bytes that put
+// the terminal back and its saved modes are prepared beforehand.
+
+volatile std::sig_atomic_t g_active = 0;  // the terminal is ours
+char g_resetBytes[512];
+std::size_t g_resetLength = 0;
+termios g_savedModes{};
+bool g_haveSavedModes = false;
+bool g_instance = false;
+
+constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
+                                   SIGABRT, SIGBUS, SIGFPE, SIGILL};
+struct sigaction g_previous[std::size(kRestoreSignals)];
+
+void restoreFromSignal() {
+    if (!g_active) return;
+    g_active = 0;
+    if (g_resetLength > 0) {
+        ssize_t ignored = write(STDOUT_FILENO, g_resetBytes, g_resetLength);
+        (void)ignored;
+    }
+    if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
+}
+
+extern "C" void onRestoreSignal(int sig) {
+    restoreFromSignal();
+    // The handler was installed to reset itself: the signal now takes its
+    // default action (end, or end with a core).
+    raise(sig);
+}
+
+// The terminal's own string for a capability, without its padding marks.
+std::string capability(const char* name) {
+    char* s = tigetstr(name);
+    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
+}
+
+void prepareResetBytes(bool coloursDefined) {
+    std::string bytes = capability("sgr0");
+    if (coloursDefined) bytes += capability("oc");
+    bytes += capability("op");
+    bytes += capability("rmkx");
+    bytes += capability("cnorm");
+    bytes += capability("rmcup");
+    bytes += "\r\n";
+    g_resetLength = std::min(bytes.size(), sizeof g_resetBytes);
+    std::memcpy(g_resetBytes, bytes.data(), g_resetLength);
+}
+
+void installRestoreHandlers() {
+    for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
+        struct sigaction sa {};
+        sa.sa_handler = onRestoreSignal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(kRestoreSignals[i], &sa, &g_previous[i]);
+    }
+}
+
+void removeRestoreHandlers() {
+    for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i)
+        sigaction(kRestoreSignals[i], &g_previous[i], nullptr);
+}
+
+extern "C" void restoreAtExit() {
+    if (!g_active) return;
+    g_active = 0;
+    endwin();
+}
+
+// ---- the front end ------------------------------------------------------------
+
+class TerminalFrontEnd final : public FrontEnd {
+  public:
+    TerminalFrontEnd();
+    ~TerminalFrontEnd() override;
+    TerminalFrontEnd(const TerminalFrontEnd&) = delete;
+    TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
+
+    void present(const Console& con, bool force) override;
+    std::optional<KeyEvent> readKey() override;
+    bool waitForKey(const Console& con, double seconds) override;
+    void sleep(const Console& con, double seconds) override;
+    LocalTime now() override;
+    void tone(double hertz, double ticks) override;
+    bool runCommandInterpreter() override;
+
+  private:
+    void setUpColours();
+    void drawNow(const Console& con);
+    void drawText(const Console& con, int rows, int cols);
+    void drawGraphics(const Console& con, int rows, int cols);
+    void drawTooSmall(int rows, int cols);
+    void showLatest(const Console& con);
+    bool pumpInput();
+    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
+    short pairFor(int pcFg, int pcBg, attr_t& attrs);
+
+    SCREEN* screen_ = nullptr;
+    std::deque<KeyEvent> keys_;
+    ColourScheme scheme_ = ColourScheme::None;
+    int colours_ = 0;
+    int pairLimit_ = 0;
+    short nextPair_ = 1;
+    std::array<short, 256> pairs_{};  // by PC colours bg * 16 + fg; 0: none yet
+    std::uint64_t shownGeneration_ = 0;
+    bool shownOnce_ = false;
+    bool dirty_ = true;  // the terminal needs a full redraw (resize, shell)
+    int shownMode_ = -1;
+    Clock::time_point lastDraw_{};
+    int emptyReads_ = 0;
+};
+
+TerminalFrontEnd::TerminalFrontEnd() {
+    if (g_instance) throw std::logic_error("the terminal front end is already running");
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
+        throw std::runtime_error("standard input and output must be a terminal");
+
+    std::setlocale(LC_CTYPE, "");
+    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
+    set_escdelay(kEscapeDelayMs);
+    screen_ = newterm(nullptr, stdout, stdin);
+    if (screen_ == nullptr) {
+        const char* term = std::getenv("TERM");
+        throw std::runtime_error(std::string("cannot use the terminal of type ") +
+                                 (term ? term : "(unset)"));
+    }
+    g_instance = true;
+    raw();
+    noecho();
+    nonl();
+    intrflush(stdscr, FALSE);
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    meta(stdscr, TRUE);
+    curs_set(0);
+    for (const ExtraSequence& s : extraKeySequences())
+        if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
+    setUpColours();
+
+    prepareResetBytes(scheme_ == ColourScheme::Defined);
+    g_active = 1;
+    installRestoreHandlers();
+    static bool atExitInstalled = false;
+    if (!atExitInstalled) atExitInstalled = std::atexit(restoreAtExit) == 0;
+    erase();
+    refresh();
+}
+
+TerminalFrontEnd::~TerminalFrontEnd() {
+    if (g_active) {
+        g_active = 0;
+        endwin();
+    }
+    removeRestoreHandlers();
+    if (screen_) delscreen(screen_);
+    g_instance = false;
+}
+
+void TerminalFrontEnd::setUpColours() {
+    colours_ = 0;
+    pairLimit_ = 0;
+    if (has_colors() && start_color() == OK) {
+        colours_ = COLORS;
+        pairLimit_ = std::min(COLOR_PAIRS, 32767);
+    }
+    scheme_ = chooseColourScheme(colours_, pairLimit_, colours_ > 0 && can_change_color());
+    if (scheme_ == ColourScheme::Defined) {
+        int base = definedColourBase(colours_);
+        for (int pc = 0; pc < 16; ++pc) {
+            Rgb c = pcColourRgb(pc);
+            auto scale = [](int v) { return static_cast<short>(v * 1000 / 255); };
+            init_color(static_cast<short>(base + pc), scale(c.r), scale(c.g), scale(c.b));
+        }
+    }
+    pairs_.fill(0);
+    nextPair_ = 1;
+}
+
+// The colour pair for PC colours, made on first use.
+short TerminalFrontEnd::pairFor(int pcFg, int pcBg, attr_t& attrs) {
+    TerminalColours tc = terminalColours(scheme_, colours_, pcFg, pcBg);
+    attrs = (tc.bold ? A_BOLD : A_NORMAL) | (tc.reverse ? A_REVERSE : A_NORMAL);
+    if (scheme_ == ColourScheme::None) return 0;
+    short& pair = pairs_[(pcBg & 15) * 16 + (pcFg & 15)];
+    if (pair == 0 && nextPair_ < pairLimit_) {
+        if (init_pair(nextPair_, static_cast<short>(tc.fg), static_cast<short>(tc.bg)) == OK)
+            pair = nextPair_++;
+    }
+    return pair;
+}
+
+void TerminalFrontEnd::drawTooSmall(int rows, int cols) {
+    erase();
+    const std::string lines[] = {
+        "The terminal is too small.",
+        "Please make it at least 80 x 25 characters.",
+        "It is " + std::to_string(cols) + " x " + std::to_string(rows) + " now.",
+    };
+    int top = std::max(0, rows / 2 - 1);
+    for (int i = 0; i < 3 && top + i < rows; ++i) {
+        int x = std::max(0, (cols - static_cast<int>(lines[i].size())) / 2);
+        mvaddnstr(top + i, x, lines[i].c_str(), std::max(0, cols - x));
+    }
+}
+
+void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
+    int top = (rows - kTextRows) / 2, left = (cols - kTextCols) / 2;
+    cchar_t line[kTextCols];
+    for (int r = 0; r < kTextRows; ++r) {
+        for (int c = 0; c < kTextCols; ++c) {
+            const Cell& cell = con.text.cells[r * kTextCols + c];
+            attr_t attrs = A_NORMAL;
+            short pair = pairFor(attrForeground(cell.attr), attrBackground(cell.attr), attrs);
+            char32_t glyph = cp437ToUnicode(cell.ch);
+            if (glyph == U'\u00A0') glyph = U' ';
+            wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+            setcchar(&line[c], text, attrs, pair, nullptr);
+        }
+        mvadd_wchnstr(top + r, left, line, kTextCols);
+    }
+}
+
+void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols) {
+    CellArea area = pictureArea(cols, rows);
+    int top = (rows - area.rows) / 2, left = (cols - area.cols) / 2;
+    std::vector<BlockCell> cells = renderBlocks(con.graphics, con.mode, con.mapBackground,
+                                                con.mapPalette, area.cols, area.rows);
+    std::vector<cchar_t> line(static_cast<std::size_t>(area.cols));
+    for (int r = 0; r < area.rows; ++r) {
+        for (int c = 0; c < area.cols; ++c) {
+            const BlockCell& b = cells[static_cast<std::size_t>(r) * area.cols + c];
+            attr_t attrs = A_NORMAL;
+            short pair = pairFor(b.fg, b.bg, attrs);
+            wchar_t text[2] = {static_cast<wchar_t>(b.glyph), 0};
+            setcchar(&line[c], text, attrs, pair, nullptr);
+        }
+        mvadd_wchnstr(top + r, left, line.data(), area.cols);
+    }
+}
+
+void TerminalFrontEnd::drawNow(const Console& con) {
+    int rows = 0, cols = 0;
+    getmaxyx(stdscr, rows, cols);
+    if (dirty_ || con.mode != shownMode_) {
+        erase();
+        if (dirty_) clearok(curscr, TRUE);
+    }
+    if (rows < kTextRows || cols < kTextCols) {
+        drawTooSmall(rows, cols);
+        shownMode_ = -1;
+    } else {
+        if (con.mode == 0)
+            drawText(con, rows, cols);
+        else
+            drawGraphics(con, rows, cols);
+        shownMode_ = con.mode;
+    }
+    refresh();
+    dirty_ = false;
+    shownGeneration_ = con.generation;
+    shownOnce_ = true;
+    lastDraw_ = Clock::now();
+}
+
+void TerminalFrontEnd::present(const Console& con, bool force) {
+    if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
+    if (!force && Clock::now() - lastDraw_ < kFrameInterval) return;  // drawn later
+    drawNow(con);
+}
+
+void TerminalFrontEnd::showLatest(const Console& con) {
+    if (dirty_ || !shownOnce_ || con.generation != shownGeneration_) drawNow(con);
+}
+
+// Moves everything the terminal has sent into the key queue. True when
+// anything at all arrived (keys the program does not use, a resize).
+bool TerminalFrontEnd::pumpInput() {
+    bool arrived = false;
+    for (;;) {
+        wint_t ch = 0;
+        int kind = get_wch(&ch);
+        if (kind == ERR) break;
+        arrived = true;
+        std::optional<KeyEvent> k;
+        if (kind == KEY_CODE_YES) {
+            if (ch == KEY_RESIZE) {
+                dirty_ = true;
+                continue;
+            }
+            k = decodeFunctionKey(static_cast<int>(ch));
+        } else {
+            k = decodeCharacter(static_cast<char32_t>(ch));
+        }
+        if (k && keys_.size() < kMaxQueuedKeys) keys_.push_back(*k);
+    }
+    return arrived;
+}
+
+// Sleeps in poll() until `until` (none: no limit) or, with stopOnKey, until a
+// key is waiting. Resizes are redrawn meanwhile when the console is known.
+bool TerminalFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
+                            bool stopOnKey) {
+    bool wasReady = false;
+    for (;;) {
+        bool arrived = pumpInput();
+        // Input that keeps reporting ready but yields nothing has ended: the
+        // terminal is gone.
+        if (arrived || !wasReady)
+            emptyReads_ = 0;
+        else if (++emptyReads_ > 50)
+            raise(SIGHUP);
+        if (dirty_ && con) drawNow(*con);
+        if (stopOnKey && !keys_.empty()) return true;
+        int timeoutMs = -1;
+        if (until) {
+            auto left = *until - Clock::now();
+            if (left <= Clock::duration::zero()) return !keys_.empty();
+            timeoutMs =
+                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
+        }
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r = poll(&p, 1, timeoutMs);
+        if (r < 0 && errno != EINTR) raise(SIGHUP);
+        if (r > 0 && !(p.revents & POLLIN)) raise(SIGHUP);  // hung up
+        wasReady = r > 0;
+    }
+}
+
+std::optional<KeyEvent> TerminalFrontEnd::readKey() {
+    if (keys_.empty()) pumpInput();
+    if (keys_.empty()) return std::nullopt;
+    KeyEvent k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+Clock::time_point deadlineAfter(double seconds) {
+    auto d = std::chrono::duration<double>(std::min(seconds, 1e7));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(d);
+}
+
+bool TerminalFrontEnd::waitForKey(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds < 0) return idle(std::nullopt, &con, true);
+    return idle(deadlineAfter(seconds), &con, true);
+}
+
+void TerminalFrontEnd::sleep(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds > 0) idle(deadlineAfter(seconds), &con, false);
+}
+
+LocalTime TerminalFrontEnd::now() {
+    auto t = std::chrono::system_clock::now();
+    std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    double fraction =
+        std::chrono::duration<double>(t - std::chrono::system_clock::from_time_t(secs)).count();
+    if (fraction < 0) fraction = 0;
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    LocalTime lt;
+    lt.year = tm.tm_year + 1900;
+    lt.month = tm.tm_mon + 1;
+    lt.day = tm.tm_mday;
+    lt.hour = tm.tm_hour;
+    lt.minute = tm.tm_min;
+    lt.second = std::min(tm.tm_sec, 59);
+    lt.secondsSinceMidnight = lt.hour * 3600.0 + lt.minute * 60.0 + lt.second + fraction;
+    return lt;
+}
+
+void TerminalFrontEnd::tone(double /*hertz*/, double ticks) {
+    ::beep();
+    if (ticks > 0) idle(deadlineAfter(ticks / 18.2), nullptr, false);
+}
+
+// The user's login shell, or the system shell.
+std::vector<std::string> shellCandidates() {
+    std::vector<std::string> out;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_shell && pw->pw_shell[0] == '/')
+        out.emplace_back(pw->pw_shell);
+    if (out.empty() || out.front() != "/bin/sh") out.emplace_back("/bin/sh");
+    return out;
+}
+
+bool TerminalFrontEnd::runCommandInterpreter() {
+    std::vector<std::string> shells = shellCandidates();
+    def_prog_mode();
+    endwin();
+    g_active = 0;
+
+    // While the shell runs its keyboard signals are its own.
+    struct sigaction ignore {
+    }, oldInt{}, oldQuit{};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGINT, &ignore, &oldInt);
+    sigaction(SIGQUIT, &ignore, &oldQuit);
+
+    bool started = false;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) == 0) {
+        std::fflush(nullptr);
+        pid_t child = fork();
+        if (child == 0) {
+            close(report[0]);
+            for (int sig : kRestoreSignals) std::signal(sig, SIG_DFL);
+            for (const std::string& path : shells) {
+                std::string name = path.substr(path.rfind('/') + 1);
+                char* argv[] = {name.data(), nullptr};
+                execv(path.c_str(), argv);
+            }
+            int err = errno;
+            ssize_t ignored = write(report[1], &err, sizeof err);
+            (void)ignored;
+            _exit(127);
+        }
+        close(report[1]);
+        if (child > 0) {
+            int err = 0;
+            ssize_t n;
+            do n = read(report[0], &err, sizeof err);
+            while (n < 0 && errno == EINTR);
+            started = n == 0;  // the pipe closed on a successful exec
+            int status = 0;
+            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        close(report[0]);
+    }
+
+    sigaction(SIGINT, &oldInt, nullptr);
+    sigaction(SIGQUIT, &oldQuit, nullptr);
+    reset_prog_mode();
+    g_active = 1;
+    curs_set(0);
+    if (scheme_ == ColourScheme::Defined) setUpColours();
+    clearok(curscr, TRUE);
+    refresh();
+    dirty_ = true;
+    return started;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd() {
+    return std::make_unique<TerminalFrontEnd>();
+}
+
+}  // namespace tarvel
