@@ -119,7 +119,7 @@ TEST_F(MenuFixture, CloseBraceEditsAndSavesMflux) {
     p.settings.location = "Kept, as is";
     p.settings.cutoff1 = 7;
     fe.keys("}").check([](const Console& c) {
-        EXPECT_EQ(rowText(c, 22).substr(0, 9), "mflux#? ");
+        EXPECT_EQ(rowText(c, 22).substr(0, 8), "mflux#? ");
     });
     fe.keys("12X").key(key::Enter);
     fe.check([](const Console& c) { EXPECT_EQ(rowText(c, 23).substr(0, 15), "Redo from start"); });
