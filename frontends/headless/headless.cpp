@@ -131,7 +131,8 @@ LocalTime HeadlessFrontEnd::now() {
 }
 
 void HeadlessFrontEnd::tone(double hertz, double ticks) {
-    tones.push_back(ToneRecord{hertz, ticks, clock_});
+    tones.push_back(
+        ToneRecord{hertz, ticks, clock_, lastConsole_ ? screenText(*lastConsole_) : std::string{}});
     clock_ += ticks / 18.2;
 }
 

@@ -21,7 +21,8 @@ struct ScriptEnded {};
 struct ToneRecord {
     double hertz;
     double ticks;
-    double at;  // virtual seconds since the start of the day
+    double at;           // virtual seconds since the start of the day
+    std::string screen;  // the text page when it sounded (screenText), e.g. a message
 };
 
 class HeadlessFrontEnd : public FrontEnd {
