@@ -11,6 +11,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -38,6 +39,7 @@
 #include "frontends/terminal/block_picture.h"
 #include "frontends/terminal/key_decoding.h"
 #include "frontends/terminal/terminal_colours.h"
+#include "frontends/terminal/terminal_pictures.h"
 #include "shell/console.h"
 #include "shell/cp437.h"
 
@@ -47,6 +49,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+// A picture is many more bytes than a page of text: sent less often.
+constexpr auto kPictureInterval = std::chrono::milliseconds(125);
+constexpr int kPictureId = 1983;
 constexpr int kEscapeDelayMs = 25;
 constexpr std::size_t kMaxQueuedKeys = 256;
 
@@ -100,8 +105,9 @@ std::string capability(const char* name) {
     return out;
 }
 
-void prepareResetBytes(bool coloursDefined) {
-    std::string bytes = capability("sgr0");
+void prepareResetBytes(bool coloursDefined, bool kittyPicture) {
+    std::string bytes = kittyPicture ? kittyDelete(kPictureId) : std::string();
+    bytes += capability("sgr0");
     if (coloursDefined) bytes += capability("oc");
     bytes += capability("op");
     bytes += capability("rmkx");
@@ -155,6 +161,9 @@ class TerminalFrontEnd final : public FrontEnd {
     void drawNow(const Console& con);
     void drawText(const Console& con, int rows, int cols);
     void drawGraphics(const Console& con, int rows, int cols);
+    void sendPicture(const Console& con, int rows, int cols);
+    void removePicture();
+    bool picturesShown() const { return pictures_.usable() && shownMode_ > 0; }
     void drawTooSmall(int rows, int cols);
     void showLatest(const Console& con);
     bool pumpInput();
@@ -174,7 +183,49 @@ class TerminalFrontEnd final : public FrontEnd {
     int shownMode_ = -1;
     Clock::time_point lastDraw_{};
     int emptyReads_ = 0;
+    PictureSupport pictures_;
+    bool pictureOnScreen_ = false;
 };
+
+void writeAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+// Asks the terminal what pictures it shows; a terminal that does not answer
+// costs the timeout once. Runs with the terminal in raw mode, before the
+// terminal library reads any input.
+PictureSupport detectPictures() {
+    writeAll(kPictureQuery);
+    std::string replies;
+    auto until = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
+    while (!pictureRepliesComplete(replies) && replies.size() < 4096) {
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0) break;
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r = poll(&p, 1, static_cast<int>(left));
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0 || !(p.revents & POLLIN)) break;
+        char buffer[512];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n <= 0) break;
+        replies.append(buffer, static_cast<std::size_t>(n));
+    }
+    PictureSupport support = parsePictureReplies(replies);
+    if (support.cellWidth == 0) {
+        winsize ws{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+            ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+            support.cellWidth = ws.ws_xpixel / ws.ws_col;
+            support.cellHeight = ws.ws_ypixel / ws.ws_row;
+        }
+    }
+    return support;
+}
 
 TerminalFrontEnd::TerminalFrontEnd() {
     if (g_instance) throw std::logic_error("the terminal front end is already running");
@@ -204,8 +255,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
     for (const ExtraSequence& s : extraKeySequences())
         if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
     setUpColours();
+    pictures_ = detectPictures();
 
-    prepareResetBytes(scheme_ == ColourScheme::Defined);
+    prepareResetBytes(scheme_ == ColourScheme::Defined, pictures_.usable() && pictures_.kitty);
     g_active = 1;
     installRestoreHandlers();
     static bool atExitInstalled = false;
@@ -216,6 +268,7 @@ TerminalFrontEnd::TerminalFrontEnd() {
 
 TerminalFrontEnd::~TerminalFrontEnd() {
     if (g_active) {
+        removePicture();
         g_active = 0;
         endwin();
     }
@@ -309,21 +362,28 @@ void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols) {
 void TerminalFrontEnd::drawNow(const Console& con) {
     int rows = 0, cols = 0;
     getmaxyx(stdscr, rows, cols);
-    if (dirty_ || con.mode != shownMode_) {
+    bool tooSmall = rows < kTextRows || cols < kTextCols;
+    int mode = tooSmall ? -1 : con.mode;
+    bool picture = pictures_.usable() && mode > 0;
+    if (dirty_ || mode != shownMode_) {
+        // A picture is the terminal's, not the library's: take it away and
+        // have every cell sent again.
+        if (pictureOnScreen_) {
+            removePicture();
+            clearok(curscr, TRUE);
+        }
         erase();
         if (dirty_) clearok(curscr, TRUE);
     }
-    if (rows < kTextRows || cols < kTextCols) {
+    if (tooSmall)
         drawTooSmall(rows, cols);
-        shownMode_ = -1;
-    } else {
-        if (con.mode == 0)
-            drawText(con, rows, cols);
-        else
-            drawGraphics(con, rows, cols);
-        shownMode_ = con.mode;
-    }
+    else if (con.mode == 0)
+        drawText(con, rows, cols);
+    else if (!picture)
+        drawGraphics(con, rows, cols);
+    shownMode_ = mode;
     refresh();
+    if (picture) sendPicture(con, rows, cols);
     dirty_ = false;
     shownGeneration_ = con.generation;
     shownOnce_ = true;
@@ -332,8 +392,32 @@ void TerminalFrontEnd::drawNow(const Console& con) {
 
 void TerminalFrontEnd::present(const Console& con, bool force) {
     if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
-    if (!force && Clock::now() - lastDraw_ < kFrameInterval) return;  // drawn later
+    auto interval = picturesShown() ? kPictureInterval : kFrameInterval;
+    if (!force && Clock::now() - lastDraw_ < interval) return;  // drawn later
     drawNow(con);
+}
+
+// The page as a picture over the blank cells the library keeps there; the
+// cursor is saved and restored around it so the library's idea of it holds.
+void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
+    PicturePlacement place =
+        placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight);
+    if (place.width <= 0 || place.height <= 0) return;
+    Picture pic = pagePicture(con.graphics, con.mode, con.mapBackground, con.mapPalette,
+                              place.width, place.height);
+    std::string bytes = "\x1b" "7\x1b[" + std::to_string(place.row + 1) + ";" +
+                        std::to_string(place.col + 1) + "H";
+    bytes += pictures_.kitty ? encodeKitty(pic, kPictureId) : encodeSixel(pic);
+    bytes += "\x1b" "8";
+    std::fflush(stdout);
+    writeAll(bytes);
+    pictureOnScreen_ = true;
+}
+
+void TerminalFrontEnd::removePicture() {
+    if (!pictureOnScreen_) return;
+    if (pictures_.kitty) writeAll(kittyDelete(kPictureId));
+    pictureOnScreen_ = false;
 }
 
 void TerminalFrontEnd::showLatest(const Console& con) {
@@ -453,6 +537,7 @@ std::vector<std::string> shellCandidates() {
 
 bool TerminalFrontEnd::runCommandInterpreter() {
     std::vector<std::string> shells = shellCandidates();
+    removePicture();
     def_prog_mode();
     endwin();
     g_active = 0;

@@ -22,16 +22,13 @@ std::string imageBytes(int tag) {
     return bytes;
 }
 
-// Keeps the message row whenever the program idles on the text page, so that a
-// notice of the message line can be seen while it is up.
-struct NoticeFrontEnd : HeadlessFrontEnd {
-    std::vector<std::string> notices;
-    void sleep(const Console& con, double seconds) override {
-        if (con.mode == 0 && attrAt(con, 22, 1) == makeAttr(15, 4))
-            notices.push_back(rowText(con, 22));
-        HeadlessFrontEnd::sleep(con, seconds);
-    }
-};
+// The message rows of the notices shown (from the page kept at each message tone).
+std::vector<std::string> notices(const HeadlessFrontEnd& fe) {
+    std::vector<std::string> rows;
+    for (const ToneRecord& t : fe.tones)
+        if (t.ticks == 10) rows.push_back(t.screen.substr(21 * 81, 80));
+    return rows;
+}
 
 std::string centred(const std::string& message) {
     std::string text = message.size() % 2 ? message + " " : message;
@@ -41,12 +38,11 @@ std::string centred(const std::string& message) {
 
 struct RetrieveFixture : ::testing::Test {
     TempDir dir;
-    NoticeFrontEnd fe;
+    HeadlessFrontEnd fe;
     Console con{fe};
     Program p{con};
     void SetUp() override {
         con.softKeyF9 = "@\r";
-        p.settings.messageSeconds = 1;
     }
     void writeMaps(const std::string& folder, int count) {
         for (int i = 1; i <= count; ++i) {
@@ -178,7 +174,7 @@ TEST_F(RetrieveFixture, MapThatCannotBeLoadedGivesANoticeAndTheList) {
     fe.key(key::Enter).key(key::Esc);
     retrieveMap(p);
     EXPECT_TRUE(fe.scriptDone());
-    EXPECT_EQ(fe.notices, (std::vector<std::string>{centred("'M03.MAP' is not a Tarvel file"),
+    EXPECT_EQ(notices(fe), (std::vector<std::string>{centred("'M03.MAP' is not a Tarvel file"),
                                                     centred("'M02.MAP' is no longer in the "
                                                             "directory")}));
 }
