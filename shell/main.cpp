@@ -1,8 +1,12 @@
 // Entry point: the program on the terminal front end.
 #include <cstdio>
-#include <exception>
 
 #include "frontends/terminal/terminal_frontend.h"
+#include "screens/make_map.h"
+#include "screens/make_movie.h"
+#include "screens/retrieve_map.h"
+#include "screens/watch_movie.h"
+#include "settings/defaults_screen.h"
 #include "shell/program.h"
 
 int main(int argc, char**) {
@@ -18,6 +22,11 @@ int main(int argc, char**) {
         Console con(*front);
         Program program(con);
         ScreenTable screens;
+        screens.makeMap = makeMap;
+        screens.retrieveMap = retrieveMap;
+        screens.makeMovie = makeMovie;
+        screens.watchMovie = watchMovie;
+        screens.setDefaults = setDefaults;
         try {
             runProgram(program, screens);
         } catch (const ProgramEnded& end) {
