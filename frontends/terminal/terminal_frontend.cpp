@@ -400,15 +400,18 @@ void TerminalFrontEnd::present(const Console& con, bool force) {
 // The page as a picture over the blank cells the library keeps there; the
 // cursor is saved and restored around it so the library's idea of it holds.
 void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
-    PicturePlacement place =
-        placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight);
+    PicturePlacement place = placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight);
     if (place.width <= 0 || place.height <= 0) return;
     Picture pic = pagePicture(con.graphics, con.mode, con.mapBackground, con.mapPalette,
                               place.width, place.height);
-    std::string bytes = "\x1b" "7\x1b[" + std::to_string(place.row + 1) + ";" +
-                        std::to_string(place.col + 1) + "H";
+    std::string bytes =
+        "\x1b"
+        "7\x1b[" +
+        std::to_string(place.row + 1) + ";" + std::to_string(place.col + 1) + "H";
     bytes += pictures_.kitty ? encodeKitty(pic, kPictureId) : encodeSixel(pic);
-    bytes += "\x1b" "8";
+    bytes +=
+        "\x1b"
+        "8";
     std::fflush(stdout);
     writeAll(bytes);
     pictureOnScreen_ = true;
