@@ -1,0 +1,29 @@
+// The one-line description file of a map or movie: the description, CR LF and
+// the end-of-file byte; read back as its first line.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "screens/catalog.h"
+#include "settings/file_services.h"
+
+namespace tarvel {
+
+bool writeDescriptionFile(const std::string& path, const std::string& description) {
+    return replaceFileContent(path, description + "\r\n\x1A");
+}
+
+std::string readDescriptionFile(const std::string& path) {
+    auto host = findHostPath(path);
+    std::error_code ec;
+    if (!host || !std::filesystem::is_regular_file(*host, ec)) return "";
+    std::ifstream in(*host, std::ios::binary);
+    if (!in) return "";
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    // The line ends at its carriage return; a file without one ends at the
+    // end-of-file byte that closing a text file adds.
+    std::size_t end = bytes.find_first_of(std::string_view("\r\x1A", 2));
+    return end == std::string::npos ? bytes : bytes.substr(0, end);
+}
+
+}  // namespace tarvel
