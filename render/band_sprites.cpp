@@ -1,0 +1,69 @@
+// The band sprites: drawn on the graphics page at start (boxes and tiled fills
+// in the top left corner, left there to be seen) and captured; and the choice
+// and paste of one sprite per map cell.
+#include "render/band_sprites.h"
+
+#include <vector>
+
+namespace tarvel {
+namespace {
+
+// A display mode of 1 or 2, or 0 for any other value.
+int modeOf(const Settings& settings) {
+    if (settings.displayMode == 1) return 1;
+    if (settings.displayMode == 2) return 2;
+    return 0;
+}
+
+const std::vector<std::uint8_t> kQuarterDots = {0x11, 0x00, 0x44, 0x00};
+const std::vector<std::uint8_t> kSparseDots = {0x00, 0x00, 0x40, 0x00, 0x00, 0x00, 0x04, 0x00};
+
+}  // namespace
+
+BandSprites buildBandSprites(Console& con, const Settings& settings) {
+    BandSprites sprites;
+    int mode = modeOf(settings);
+    if (mode == 0) return sprites;
+    graphicsMode(con, mode);
+    if (mode == 1) {
+        setMapColours(con, static_cast<int>(settings.mapBackground),
+                      static_cast<int>(settings.mapPalette));
+        fillBox(con, 0, 0, 9, 9, 1);
+        sprites.band[2] = captureImage(con, 1, 1, 8, 8);
+        outlineBox(con, 20, 0, 29, 9, 3);
+        tileFill(con, 24, 5, kQuarterDots, 3);
+        sprites.band[1] = captureImage(con, 21, 1, 28, 8);
+        outlineBox(con, 40, 0, 49, 9, 3);
+        tileFill(con, 44, 5, kSparseDots, 3);
+        sprites.band[0] = captureImage(con, 41, 1, 48, 8);
+    } else {
+        fillBox(con, 0, 0, 15, 7, 1);
+        sprites.band[2] = captureImage(con, 0, 0, 15, 7);
+        outlineBox(con, 20, 0, 37, 9, 1);
+        tileFill(con, 24, 5, kQuarterDots, 1);
+        sprites.band[1] = captureImage(con, 21, 1, 36, 8);
+        outlineBox(con, 40, 0, 57, 9, 1);
+        tileFill(con, 44, 5, kSparseDots, 1);
+        sprites.band[0] = captureImage(con, 41, 1, 56, 8);
+    }
+    sprites.mode = mode;
+    return sprites;
+}
+
+void plotCell(Console& con, const Settings& settings, const BandSprites& sprites, int x, int y,
+              float frequencyMhz) {
+    int mode = modeOf(settings);
+    if (mode == 0 || sprites.mode == 0) return;
+    int px = mode == 2 ? x - 3 : x / 2 - 3;
+    int py = y - 4;
+    if (!(frequencyMhz <= 80.0f)) return;  // above 80 MHz (or no number): never plotted
+    if (frequencyMhz > settings.cutoff3) {
+        pasteImage(con, px, py, sprites.band[2], Combine::Xor);
+    } else if (frequencyMhz > settings.cutoff2) {
+        pasteImage(con, px, py, sprites.band[1], Combine::Or);
+    } else if (frequencyMhz > settings.cutoff1) {
+        pasteImage(con, px, py, sprites.band[0], Combine::Or);
+    }
+}
+
+}  // namespace tarvel

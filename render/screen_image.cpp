@@ -1,0 +1,90 @@
+// Screen image files: a 7-byte header (type 0xFD, segment 0xB800, offset and
+// length of the data, little-endian) and the page bytes. Loading reads the
+// file's bytes first and checks every length before it uses a field.
+#include "render/screen_image.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+
+#include "settings/file_services.h"
+
+namespace tarvel {
+namespace {
+
+constexpr std::uint8_t kTypeByte = 0xFD;
+constexpr unsigned kSegment = 0xB800;
+constexpr std::size_t kHeaderBytes = 7;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Little-endian 16-bit field at `at`; the caller has checked the length.
+unsigned word16(std::string_view bytes, std::size_t at) {
+    return static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at])) |
+           static_cast<unsigned>(static_cast<std::uint8_t>(bytes[at + 1])) << 8;
+}
+
+std::array<char, kHeaderBytes> header() {
+    return {static_cast<char>(kTypeByte), 0x00, static_cast<char>(0xB8), 0x00, 0x00, 0x00, 0x40};
+}
+
+}  // namespace
+
+std::string screenImageBytes(const Console& con) {
+    std::string bytes;
+    bytes.reserve(kScreenImageFileBytes);
+    auto h = header();
+    bytes.append(h.data(), h.size());
+    bytes.append(reinterpret_cast<const char*>(con.graphics.data()), con.graphics.size());
+    return bytes;
+}
+
+bool saveScreenImage(const Console& con, std::string_view path) {
+    std::optional<std::filesystem::path> host = hostPathForCreate(path);
+    std::error_code ec;
+    if (!host || std::filesystem::is_directory(*host, ec)) return false;
+    std::FILE* raw = std::fopen(host->c_str(), "wb");
+    if (raw == nullptr) return false;
+    auto h = header();
+    bool ok = std::fwrite(h.data(), 1, h.size(), raw) == h.size() &&
+              std::fwrite(con.graphics.data(), 1, con.graphics.size(), raw) == con.graphics.size();
+    ok = std::fclose(raw) == 0 && ok;
+    return ok;
+}
+
+LoadOutcome loadScreenImageBytes(Console& con, std::string_view bytes) {
+    if (bytes.size() < kHeaderBytes) return LoadOutcome::NotAnImage;
+    if (static_cast<std::uint8_t>(bytes[0]) != kTypeByte) return LoadOutcome::NotAnImage;
+    if (word16(bytes, 1) != kSegment) return LoadOutcome::NotAnImage;
+    std::size_t offset = word16(bytes, 3);
+    std::size_t length = word16(bytes, 5);
+    if (offset + length > kPageBytes) return LoadOutcome::NotAnImage;
+    if (bytes.size() - kHeaderBytes < length) return LoadOutcome::NotAnImage;
+    if (length > 0) std::memcpy(con.graphics.data() + offset, bytes.data() + kHeaderBytes, length);
+    touch(con);
+    return LoadOutcome::Loaded;
+}
+
+LoadOutcome loadScreenImage(Console& con, std::string_view path) {
+    std::optional<std::filesystem::path> host = findHostPath(path);
+    std::error_code ec;
+    if (!host || !std::filesystem::is_regular_file(*host, ec)) return LoadOutcome::NotFound;
+    File file(std::fopen(host->c_str(), "rb"));
+    if (!file) return LoadOutcome::NotFound;
+    // Bytes after the longest possible data are never used, so that is all we read.
+    std::array<char, kScreenImageFileBytes> buffer;
+    std::size_t got = 0;
+    while (got < buffer.size()) {
+        std::size_t n = std::fread(buffer.data() + got, 1, buffer.size() - got, file.get());
+        if (n == 0) break;
+        got += n;
+    }
+    if (std::ferror(file.get()) != 0) return LoadOutcome::NotAnImage;
+    return loadScreenImageBytes(con, std::string_view(buffer.data(), got));
+}
+
+}  // namespace tarvel

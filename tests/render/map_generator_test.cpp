@@ -1,0 +1,429 @@
+// The map generator through the headless console: frames and their file
+// names, labels read back from the saved pages, the progress figure, Esc,
+// the world picture, failures to save, and the removal of an older movie's
+// frames.
+#include "render/map_generator.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "frontends/headless/headless.h"
+#include "render/screen_image.h"
+#include "render_testing.h"
+#include "shell/error.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::readFile;
+using testing::textOnPage;
+using testing::WorkDir;
+using testing::writeFile;
+
+Settings mapSettings(float mode = 1) {
+    Settings s;
+    s.displayMode = mode;
+    s.latitude = 40;
+    s.longitude = 75;
+    s.utcOffset = 0;
+    s.cutoff1 = 7;
+    s.cutoff2 = 14;
+    s.cutoff3 = 21;
+    s.chartKind = "MUF";
+    s.location = "Testville";
+    s.timeZone = "EST";
+    s.mapPath = "";
+    return s;
+}
+
+MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
+    MapRun r;
+    r.fluxFrom = r.fluxTo = flux;
+    r.monthFrom = r.monthTo = month;
+    r.dayFrom = r.dayTo = day;
+    r.hourFrom = r.hourTo = hour;
+    return r;
+}
+
+MapRun timeMovie(float from, float to, float step, std::string name) {
+    MapRun r = singleRun();
+    r.hourFrom = from;
+    r.hourTo = to;
+    r.hourStep = step;
+    r.saveName = std::move(name);
+    return r;
+}
+
+// Blank world pictures in the current directory.
+void writeWorldPictures() {
+    HeadlessFrontEnd fe;
+    Console con(fe);
+    graphicsMode(con, 1);
+    ASSERT_TRUE(saveScreenImage(con, "WORLD1.PIC"));
+    ASSERT_TRUE(saveScreenImage(con, "WORLD2.PIC"));
+}
+
+std::vector<std::string> filesIn(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        std::string n = e.path().filename().string();
+        if (n != "WORLD1.PIC" && n != "WORLD2.PIC") names.push_back(n);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> movieNames(const std::string& base, int frames) {
+    std::vector<std::string> names{base + ".MOV"};
+    for (int k = 1; k < frames; ++k) names.push_back(base + "." + std::to_string(k));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct Frame {
+    HeadlessFrontEnd fe;
+    Console con{fe};
+};
+
+// A saved frame shown in `mode`.
+std::unique_ptr<Frame> loadFrame(const std::string& name, int mode = 1) {
+    auto f = std::make_unique<Frame>();
+    graphicsMode(f->con, mode);
+    EXPECT_EQ(loadScreenImage(f->con, name), LoadOutcome::Loaded) << name;
+    return f;
+}
+
+std::string progressOf(const Console& con) {
+    return textOnPage(con, 2, 2, 4);
+}
+std::string timeLabel(const Console& con) {
+    return textOnPage(con, 24, 23, 4);
+}
+std::string fluxLabel(const Console& con) {
+    return textOnPage(con, 24, 30, 9);
+}
+std::string dateLabel(const Console& con) {
+    return textOnPage(con, 24, 16, 7);
+}
+
+struct Generator {
+    HeadlessFrontEnd fe;
+    Console con{fe};
+    Settings settings;
+    BandSprites sprites;
+    explicit Generator(Settings s) : settings(std::move(s)) {
+        sprites = buildBandSprites(con, settings);
+    }
+    RunResult run(const MapRun& r) { return generateMaps(con, settings, sprites, r); }
+};
+
+TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
+    WorkDir dir;
+    writeWorldPictures();
+    writeFile("ONE.1", "not part of the map");
+    Generator g(mapSettings());
+    MapRun r = singleRun(120, 3, 21, 9.5f);
+    r.saveName = "ONE.MAP";
+    RunResult res = g.run(r);
+    EXPECT_EQ(res.end, RunEnd::Completed);
+    EXPECT_EQ(res.framesSaved, 1);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"ONE.1", "ONE.MAP"}));
+    EXPECT_EQ(readFile("ONE.MAP").size(), kScreenImageFileBytes);
+    EXPECT_EQ(readFile("ONE.MAP"), screenImageBytes(g.con));  // the page as it was left
+    auto f = loadFrame("ONE.MAP");
+    // The legend's dot and solid sprites share the character cells marked "?".
+    EXPECT_EQ(textOnPage(f->con, 23, 3, 36), " 7.0 MHz ??14.0 MHz ??21.0 MHz   MUF");
+    EXPECT_EQ(textOnPage(f->con, 24, 2, 37), "Testville       3/21 0930EST Flux=120");
+    EXPECT_EQ(progressOf(f->con), "    ");
+    // Cells were plotted: the map area is no longer blank.
+    int lit = 0;
+    for (int y = 16; y <= 167; ++y)
+        for (int x = 3; x <= 314; ++x) lit += pixelAt(f->con, x, y) != 0;
+    EXPECT_GT(lit, 0);
+}
+
+TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    RunResult res = g.run(timeMovie(0, 24, 1, "DAY.MOV"));
+    EXPECT_EQ(res.end, RunEnd::Completed);
+    EXPECT_EQ(res.framesSaved, 25);
+    EXPECT_EQ(filesIn(dir.path()), movieNames("DAY", 25));
+    for (int k = 0; k < 25; ++k) {
+        auto f = loadFrame(k == 0 ? "DAY.MOV" : "DAY." + std::to_string(k));
+        char hhmm[8];
+        std::snprintf(hhmm, sizeof hhmm, "%02d00", k);
+        EXPECT_EQ(timeLabel(f->con), hhmm) << "frame " << k;
+        EXPECT_EQ(progressOf(f->con), "    ") << "frame " << k;
+    }
+
+    WorkDir other;
+    writeWorldPictures();
+    Generator half(mapSettings(2));
+    res = half.run(timeMovie(0, 24, 0.5f, "HALF.MOV"));
+    EXPECT_EQ(res.framesSaved, 49);
+    EXPECT_EQ(filesIn(other.path()), movieNames("HALF", 49));
+    auto last = loadFrame("HALF.48", 2);
+    EXPECT_EQ(textOnPage(last->con, 24, 23, 4), "2400");
+    EXPECT_EQ(textOnPage(last->con, 2, 2, 4), "    ");
+}
+
+TEST(MapGenerator, FluxMovieStepsEvenlyInSunspotNumber) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    MapRun r = singleRun();
+    r.fluxFrom = 75;
+    r.fluxTo = 225;
+    r.fluxStep = 25;
+    r.saveName = "SUN.MOV";
+    RunResult res = g.run(r);
+    ASSERT_GE(res.framesSaved, 6);
+    ASSERT_LE(res.framesSaved, 7);
+    const char* expected[] = {" Flux= 75", " Flux= 97", " Flux=120", " Flux=144",
+                              " Flux=170", " Flux=197", " Flux=225"};
+    for (int k = 0; k < res.framesSaved; ++k) {
+        auto f = loadFrame(k == 0 ? "SUN.MOV" : "SUN." + std::to_string(k));
+        EXPECT_EQ(fluxLabel(f->con), expected[k]) << "frame " << k;
+    }
+}
+
+TEST(MapGenerator, DateMovieLabelsItsDates) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    MapRun r = singleRun(120, 1, 1);
+    r.monthTo = 2;
+    r.dayTo = 6;
+    r.dayStep = 7;
+    r.saveName = "WEEK.MOV";
+    RunResult res = g.run(r);
+    const char* expected[] = {"  1/ 1 ", "  1/ 8 ", "  1/15 ", "  1/22 ", "  1/29 ", "  2/ 6 "};
+    ASSERT_EQ(res.framesSaved, 6);
+    for (int k = 0; k < 6; ++k) {
+        auto f = loadFrame(k == 0 ? "WEEK.MOV" : "WEEK." + std::to_string(k));
+        EXPECT_EQ(dateLabel(f->con), expected[k]) << "frame " << k;
+    }
+}
+
+// The cell area of a four-colour page: lines 16 to 167.
+std::vector<int> cellArea(const Console& con) {
+    std::vector<int> px;
+    for (int y = 16; y <= 167; ++y)
+        for (int x = 0; x < 320; ++x) px.push_back(pixelAt(con, x, y));
+    return px;
+}
+
+TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
+    WorkDir dir;
+    writeWorldPictures();
+    Settings west = mapSettings();
+    west.utcOffset = -5;
+    Generator evening(west);
+    evening.run(singleRun(120, 6, 1, 21));  // 21 local is 26 UTC, computed as 2
+    Generator utcTwo(mapSettings());
+    utcTwo.run(singleRun(120, 6, 1, 2));
+    Generator utcNine(mapSettings());
+    utcNine.run(singleRun(120, 6, 1, 21));
+    EXPECT_EQ(timeLabel(evening.con), "2100");
+    EXPECT_EQ(timeLabel(utcTwo.con), "0200");
+    EXPECT_EQ(cellArea(evening.con), cellArea(utcTwo.con));
+    EXPECT_NE(cellArea(evening.con), cellArea(utcNine.con));
+}
+
+TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
+    WorkDir dir;
+    writeWorldPictures();
+    Settings s = mapSettings();
+    s.location = "ABCDEFGHIJKLMNO";
+    Generator g(s);
+    g.run(singleRun());
+    EXPECT_EQ(textOnPage(g.con, 24, 2, 15), "ABCDEFGHIJKLMN ");
+}
+
+TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    std::vector<std::string> seen;
+    for (int i = 0; i < 19; ++i) {
+        g.fe.check([&seen](const Console& con) { seen.push_back(progressOf(con)); });
+        g.fe.keys("x");  // taken and ignored
+    }
+    g.fe.keys(std::string(5, 'y'));  // rows 1 to 5 of the second frame
+    g.fe.key(key::Esc);
+    RunResult res = g.run(timeMovie(0, 24, 1, "RUN.MOV"));
+    ASSERT_EQ(seen.size(), 19u);
+    EXPECT_EQ(seen[0], "    ");
+    EXPECT_EQ(seen[1], "  5%");   // 39 cells
+    EXPECT_EQ(seen[18], " 95%");  // 702 cells
+    EXPECT_EQ(res.end, RunEnd::Escaped);
+    EXPECT_EQ(res.framesSaved, 1);
+    EXPECT_EQ(progressOf(g.con), " 26%");  // 195 cells of the unfinished frame
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"RUN.MOV"}));
+}
+
+TEST(MapGenerator, EscInTheThirdFrameKeepsTwoFrames) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    g.fe.keys(std::string(19 * 2 + 3, 'x'));
+    g.fe.key(key::Esc);
+    RunResult res = g.run(timeMovie(0, 24, 1, "NAME.MOV"));
+    EXPECT_EQ(res.end, RunEnd::Escaped);
+    EXPECT_EQ(res.framesSaved, 2);
+    EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"NAME.1", "NAME.MOV"}));
+    EXPECT_EQ(timeLabel(g.con), "0200");
+}
+
+TEST(MapGenerator, ReversedRangesGiveNoFrame) {
+    WorkDir dir;
+    writeWorldPictures();
+    Generator g(mapSettings());
+    MapRun r = timeMovie(5, 4, 1, "BACK.MOV");
+    RunResult res = g.run(r);
+    EXPECT_EQ(res.end, RunEnd::Completed);
+    EXPECT_EQ(res.framesSaved, 0);
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+    for (auto b : g.con.graphics) ASSERT_EQ(b, 0);
+}
+
+TEST(MapGenerator, MissingOrForeignWorldPictureIsFatal) {
+    WorkDir dir;
+    Generator g(mapSettings(2));
+    try {
+        g.run(singleRun());
+        FAIL() << "no error raised";
+    } catch (const TarvelError& e) {
+        EXPECT_EQ(e.number, 53);
+        EXPECT_EQ(e.site, site::WorldPicture);
+    }
+    writeFile("world2.pic", "GIF89a not a screen image");
+    try {
+        loadWorldPicture(g.con, g.settings);
+        FAIL() << "no error raised";
+    } catch (const TarvelError& e) {
+        EXPECT_EQ(e.number, 54);
+        EXPECT_EQ(e.site, site::WorldPicture);
+    }
+}
+
+TEST(MapGenerator, WorldPictureIsLoadedInTheModeAndColoursOfTheSettings) {
+    WorkDir dir;
+    HeadlessFrontEnd fe;
+    Console con(fe);
+    graphicsMode(con, 1);
+    fillBox(con, 0, 0, 319, 199, 2);
+    ASSERT_TRUE(saveScreenImage(con, "WORLD1.PIC"));
+    Settings s = mapSettings(1);
+    s.mapBackground = 4;
+    s.mapPalette = 1;
+    Console shown(fe);
+    loadWorldPicture(shown, s);
+    EXPECT_EQ(shown.mode, 1);
+    EXPECT_EQ(shown.mapBackground, 4);
+    EXPECT_EQ(shown.mapPalette, 1);
+    EXPECT_EQ(shown.graphics, con.graphics);
+}
+
+TEST(MapGenerator, FrameThatCannotBeWrittenEndsTheRunQuietly) {
+    WorkDir dir;
+    writeWorldPictures();
+    Settings s = mapSettings();
+    s.mapPath = "NOPE\\";
+    Generator g(s);
+    RunResult res = g.run(timeMovie(0, 3, 1, "LOST.MOV"));
+    EXPECT_EQ(res.end, RunEnd::SaveFailed);
+    EXPECT_EQ(res.framesSaved, 0);
+    EXPECT_EQ(res.failedFile, "NOPE\\LOST.MOV");
+    EXPECT_TRUE(filesIn(dir.path()).empty());
+
+    // A directory standing where frame 2 goes: frames 0 and 1 stay.
+    fs::create_directory("MAPS");
+    fs::create_directory("MAPS/PART.2");
+    s.mapPath = "maps\\";
+    Generator h(s);
+    res = h.run(timeMovie(0, 3, 1, "PART.MOV"));
+    EXPECT_EQ(res.end, RunEnd::SaveFailed);
+    EXPECT_EQ(res.framesSaved, 2);
+    EXPECT_EQ(res.failedFile, "maps\\PART.2");
+    EXPECT_EQ(filesIn("MAPS"), (std::vector<std::string>{"PART.1", "PART.2", "PART.MOV"}));
+}
+
+// A movie saved over a longer one leaves only its own frames.
+TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
+    WorkDir dir;
+    writeWorldPictures();
+    Settings s = mapSettings();
+    s.mapPath = "MAPS\\";
+    fs::create_directory("MAPS");
+    const std::vector<std::pair<std::string, std::string>> unrelated = {
+        {"STORM.MAP", "a map"},
+        {"STORM.DES", "a description\r\n\x1a"},
+        {"STORMY.1", "another movie"},
+        {"OTHER.3", "yet another"}};
+    for (const auto& [name, text] : unrelated) writeFile(fs::path("MAPS") / name, text);
+    auto unrelatedIntact = [&] {
+        for (const auto& [name, text] : unrelated)
+            EXPECT_EQ(readFile(fs::path("MAPS") / name), text) << name;
+    };
+    std::vector<std::string> others = {"OTHER.3", "STORM.DES", "STORM.MAP", "STORMY.1"};
+    auto expectFiles = [&](int frames) {
+        std::vector<std::string> want = others;
+        for (const auto& n : movieNames("STORM", frames)) want.push_back(n);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(filesIn("MAPS"), want);
+    };
+
+    Generator five(s);
+    EXPECT_EQ(five.run(timeMovie(0, 4, 1, "STORM.MOV")).framesSaved, 5);
+    expectFiles(5);
+
+    Generator three(s);
+    RunResult res = three.run(timeMovie(10, 12, 1, "STORM.MOV"));
+    EXPECT_EQ(res.end, RunEnd::Completed);
+    EXPECT_EQ(res.framesSaved, 3);
+    expectFiles(3);
+    const char* times[] = {"1000", "1100", "1200"};
+    for (int k = 0; k < 3; ++k) {
+        auto f = loadFrame(k == 0 ? "MAPS/STORM.MOV" : "MAPS/STORM." + std::to_string(k));
+        EXPECT_EQ(timeLabel(f->con), times[k]);
+    }
+    unrelatedIntact();
+
+    Generator stopped(s);
+    stopped.fe.keys(std::string(19 * 2, 'x'));
+    stopped.fe.key(key::Esc);  // first row of the third frame
+    res = stopped.run(timeMovie(0, 24, 1, "storm.mov"));
+    EXPECT_EQ(res.end, RunEnd::Escaped);
+    EXPECT_EQ(res.framesSaved, 2);
+    expectFiles(2);
+    unrelatedIntact();
+}
+
+TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
+    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
+    WorkDir dir;
+    writeWorldPictures();
+    fs::create_directory("MAPS");
+    Settings s = mapSettings();
+    s.mapPath = "MAPS\\";
+    Generator four(s);
+    ASSERT_EQ(four.run(timeMovie(0, 3, 1, "GALE.MOV")).framesSaved, 4);
+    fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
+    Generator two(s);
+    RunResult res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // overwrites in place
+    fs::permissions("MAPS", fs::perms::owner_all);
+    EXPECT_EQ(res.end, RunEnd::RemoveFailed);
+    EXPECT_EQ(res.framesSaved, 2);
+    EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
+}
+
+}  // namespace
+}  // namespace tarvel

@@ -1,0 +1,86 @@
+// Helpers for the render tests: a temporary working directory, files in it,
+// and text read back from the graphics page by matching the font's glyphs.
+#pragma once
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <system_error>
+
+#include "shell/console.h"
+#include "shell/graphics_text.h"
+
+namespace tarvel::testing {
+
+// A fresh directory, made the current one while the test runs.
+class WorkDir {
+  public:
+    WorkDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvel-render-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~WorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    WorkDir(const WorkDir&) = delete;
+    WorkDir& operator=(const WorkDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path().empty() ? "." : p.parent_path());
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The character drawn at a cell of the graphics page, '?' when the cell holds
+// no glyph of the font drawn whole in the text colour.
+inline char charOnPage(const Console& con, int row, int col) {
+    std::array<std::uint8_t, 8> rows{};
+    for (int r = 0; r < 8; ++r) {
+        unsigned bits = 0;
+        for (int c = 0; c < 8; ++c) {
+            int x = (col - 1) * 8 + c, y = (row - 1) * 8 + r;
+            int v = pixelAt(con, x, y);
+            int lit = con.mode == 1 ? 3 : 1;
+            if (v == lit) {
+                bits |= 0x80u >> c;
+            } else if (v != 0) {
+                return '?';
+            }
+        }
+        rows[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(bits);
+    }
+    for (int code = 32; code <= 126; ++code)
+        if (glyph(static_cast<std::uint8_t>(code)) == rows) return static_cast<char>(code);
+    return '?';
+}
+
+inline std::string textOnPage(const Console& con, int row, int col, int count) {
+    std::string s;
+    for (int i = 0; i < count; ++i) s += charOnPage(con, row, col + i);
+    return s;
+}
+
+}  // namespace tarvel::testing
