@@ -41,9 +41,7 @@ struct RetrieveFixture : ::testing::Test {
     HeadlessFrontEnd fe;
     Console con{fe};
     Program p{con};
-    void SetUp() override {
-        con.softKeyF9 = "@\r";
-    }
+    void SetUp() override { con.softKeyF9 = "@\r"; }
     void writeMaps(const std::string& folder, int count) {
         for (int i = 1; i <= count; ++i) {
             char name[32];
@@ -175,8 +173,8 @@ TEST_F(RetrieveFixture, MapThatCannotBeLoadedGivesANoticeAndTheList) {
     retrieveMap(p);
     EXPECT_TRUE(fe.scriptDone());
     EXPECT_EQ(notices(fe), (std::vector<std::string>{centred("'M03.MAP' is not a Tarvel file"),
-                                                    centred("'M02.MAP' is no longer in the "
-                                                            "directory")}));
+                                                     centred("'M02.MAP' is no longer in the "
+                                                             "directory")}));
 }
 
 }  // namespace

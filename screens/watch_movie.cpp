@@ -1,0 +1,187 @@
+// Watch a movie: the scan of mapPath, the list screen with its directory line, F10
+// to search another directory, and the player. The player runs its frames NAME.MOV,
+// NAME.1, ... in a loop with pause and stepping; a failed frame load reaches it
+// through the error trap's resume and is read back from lastErrorCode/lastErrorSite.
+#include "screens/watch_movie.h"
+
+#include <string>
+
+#include "forms/field_editor.h"
+#include "forms/validation.h"
+#include "render/screen_image.h"
+#include "settings/file_services.h"
+#include "shell/screen_frame.h"
+
+namespace tarvel {
+namespace {
+
+constexpr const char* kHints =
+    "Esc - return to main menu                                F10 - change directory";
+constexpr int kLastFrame = 999;
+
+enum class PlayEnd { BackToList, NotAMovie };
+
+void drawListScreen(Program& p) {
+    Console& con = p.con;
+    const Settings& s = p.settings;
+    textMode(con);
+    drawScreenFrame(con, s, "RETRIEVE A TARVELON", 32, kHints);
+    setPairColours(con, s.footerColours);
+    locate(con, 23, 1);
+    std::string path = s.mapPath.substr(0, 61);  // a longer path would run off the row
+    if (path.size() < 60) path.resize(60, ' ');
+    printText(con, "Current Directory: " + path, false);
+    setColours(con, 7, 0);
+}
+
+// Edits the directory on the directory line; the text is used whatever key ends the edit.
+void changeDirectory(Program& p) {
+    std::string path = p.settings.mapPath;
+    editField(p.con, p.settings, path, 23, 20, 15);
+    if (path.empty() || path.back() != '\\') path += '\\';
+    p.settings.mapPath = path;
+    setColours(p.con, 7, 0);
+}
+
+std::string readKeyWaiting(Console& con) {
+    while (true) {
+        std::string k = pollKey(con);
+        if (!k.empty()) return k;
+        waitForKeyOrTime(con, -1);
+    }
+}
+
+std::string frameFileName(const std::string& name, int n) {
+    return n <= 0 ? name + ".MOV" : name + "." + std::to_string(n);
+}
+
+// Loads one frame; a missing file raises 53, a file that is not an image 62 when it
+// is shorter than an image file, otherwise 54.
+void loadFrame(Console& con, const std::string& path) {
+    switch (loadScreenImage(con, path)) {
+        case LoadOutcome::Loaded:
+            return;
+        case LoadOutcome::NotFound:
+            raiseError(53, site::MovieFrame);
+        case LoadOutcome::NotAnImage: {
+            long size = matchSize(path);
+            bool short_ =
+                !lastCallFailed() && size >= 0 && size < static_cast<long>(kScreenImageFileBytes);
+            raiseError(short_ ? 62 : 54, site::MovieFrame);
+        }
+    }
+}
+
+bool isKey(const std::string& k, KeyEvent ev) {
+    return k == keyText(ev);
+}
+
+PlayEnd playMovie(Program& p, const std::string& name) {
+    Console& con = p.con;
+    const Settings& s = p.settings;
+    if (wholeNumber(s.displayMode) == 1) {
+        graphicsMode(con, 1);
+        setMapColours(con, wholeNumber(s.mapBackground), wholeNumber(s.mapPalette));
+    } else {
+        graphicsMode(con, 2);
+    }
+    bool stepping = false;
+    int n = 0;
+    auto stepBack = [&] {
+        stepping = true;
+        if (n > 0) n -= 2;
+    };
+    while (n <= kLastFrame) {
+        std::string k = stepping ? readKeyWaiting(con) : pollKey(con);
+        if (!k.empty()) {
+            if (isKey(k, key::Esc)) return PlayEnd::BackToList;
+            if (isKey(k, key::PgDn)) {
+                stepBack();
+            } else if (isKey(k, key::PgUp)) {
+                stepping = true;
+            } else if (stepping) {
+                stepping = false;
+            } else {  // pause: the frame stays until one more key
+                std::string next = readKeyWaiting(con);
+                if (isKey(next, key::Esc)) return PlayEnd::BackToList;
+                if (isKey(next, key::PgDn)) stepBack();
+                if (isKey(next, key::PgUp)) stepping = true;
+            }
+        }
+
+        std::string file = frameFileName(name, n);
+        p.lastErrorCode = 0;
+        p.lastErrorSite = 0;
+        try {
+            loadFrame(con, s.mapPath + file);
+        } catch (const TarvelError& e) {
+            if (!isResumable(e)) throw;
+            recordResumedError(p, e);
+        }
+        if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == 53) {
+            p.lastErrorCode = 0;
+            p.lastErrorSite = 0;
+            n = 0;  // past the last frame: from the start, without the wait
+            continue;
+        }
+        if (p.lastErrorSite == site::MovieFrame &&
+            (p.lastErrorCode == 54 || p.lastErrorCode == 62)) {
+            p.lastErrorCode = 0;
+            p.lastErrorSite = 0;
+            textMode(con);
+            showMessage(con, s, "'" + file + "' is most definitely NOT a Tarvelon file");
+            return PlayEnd::NotAMovie;
+        }
+        waitSeconds(con, s.frameSeconds);
+        ++n;
+    }
+    // After the thousandth frame the player stops until a key.
+    if (!pollKey(con).empty()) waitForKey(con);
+    waitForKey(con);
+    return PlayEnd::BackToList;
+}
+
+}  // namespace
+
+void watchMovie(Program& p) {
+    Console& con = p.con;
+    while (true) {
+        clearScreen(con);
+        locate(con, 8, 15);
+        printText(con, "Please wait while I scan the directory for movies", true);
+        scanCatalog(p.movieCatalog, CatalogKind::Movie, p.settings);
+        if (p.movieCatalog.count == 0) {
+            locate(con, 8, 15);
+            printText(con, "There are no Tarvelons in the selected directory.", true);
+            locate(con, 10, 25);
+            printText(con, "<press any key to continue>", true);
+            waitForKey(con);
+            return;
+        }
+        locate(con, 8, 15);
+        printText(con, std::string(49, ' '), true);
+        p.movieSelection = 1;
+
+        bool rescan = false;
+        while (!rescan) {
+            drawListScreen(p);
+            switch (chooseFromCatalog(con, p.settings, p.movieCatalog, CatalogKind::Movie,
+                                      p.movieSelection)) {
+                case CatalogChoice::Leave:
+                    return;
+                case CatalogChoice::ChangeDirectory:
+                    changeDirectory(p);
+                    rescan = true;
+                    break;
+                case CatalogChoice::Chosen: {
+                    const std::string& name =
+                        p.movieCatalog.entries[static_cast<std::size_t>(p.movieSelection - 1)].name;
+                    if (playMovie(p, name) == PlayEnd::NotAMovie) return;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace tarvel

@@ -1,0 +1,311 @@
+// Watch a movie through the headless console: playback order and timing on the
+// virtual clock, pause, stepping, the end of a movie, the stop after frame 999, a
+// frame that is not an image, and F10 to another directory for one visit.
+#include "screens/watch_movie.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless.h"
+#include "frontends/headless/temp_dir.h"
+
+namespace tarvel {
+namespace {
+
+std::string imageBytes(int tag) {
+    std::string bytes = std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7) + std::string(16384, '\0');
+    bytes[7] = static_cast<char>(tag);
+    return bytes;
+}
+
+// The message rows of the notices shown (from the page kept at each message tone).
+std::vector<std::string> notices(const HeadlessFrontEnd& fe) {
+    std::vector<std::string> rows;
+    for (const ToneRecord& t : fe.tones)
+        if (t.ticks == 10) rows.push_back(t.screen.substr(21 * 81, 80));
+    return rows;
+}
+
+std::string centred(const std::string& message) {
+    std::string text = message.size() % 2 ? message + " " : message;
+    std::size_t half = text.size() / 2;
+    return std::string(40 - half, ' ') + text + std::string(39 - half, ' ') + " ";
+}
+
+// What the graphics page showed when the player read the keyboard: seconds since
+// the movie was chosen and the first data byte (the frame's tag; 0 before any).
+struct Seen {
+    double at;
+    int tag;
+    friend bool operator==(const Seen& a, const Seen& b) {
+        return a.tag == b.tag && a.at > b.at - 0.05 && a.at < b.at + 0.05;
+    }
+    friend std::ostream& operator<<(std::ostream& os, const Seen& s) {
+        return os << "{" << s.at << "s, tag " << s.tag << "}";
+    }
+};
+
+struct WatchFixture : ::testing::Test {
+    TempDir dir;
+    HeadlessFrontEnd fe;
+    Console con{fe};
+    Program p{con};
+    double start = 0;
+    std::vector<Seen> seen;
+
+    void SetUp() override {
+        con.softKeyF9 = "@\r";
+        p.settings.frameSeconds = 1;
+        p.settings.displayMode = 2;
+    }
+    // Frames NAME.MOV, NAME.1, ... tagged firstTag, firstTag + 1, ...
+    void writeMovie(const std::string& path, int frames, int firstTag) {
+        for (int n = 0; n < frames; ++n)
+            dir.write(path + (n == 0 ? ".MOV" : "." + std::to_string(n)), imageBytes(firstTag + n));
+    }
+    // Enter in the list, noting the time the movie starts.
+    void choose() {
+        fe.check([this](const Console&) { start = fe.clockSeconds(); });
+        fe.key(key::Enter);
+    }
+    void probe() {
+        fe.check([this](const Console& c) {
+            seen.push_back({fe.clockSeconds() - start, c.mode == 0 ? -1 : c.graphics[0]});
+        });
+    }
+    void expectList(int highlightedRow) {
+        fe.check([highlightedRow](const Console& c) {
+            EXPECT_EQ(c.mode, 0);
+            EXPECT_EQ(rowText(c, 2).substr(31, 19), "RETRIEVE A TARVELON");
+            EXPECT_EQ(rowText(c, 5).substr(3, 52),
+                      "MOVIE NAME                         MOVIE DESCRIPTION");
+            EXPECT_EQ(attrAt(c, highlightedRow, 4), makeAttr(4, 14));
+        });
+    }
+};
+
+TEST_F(WatchFixture, FramesPlayInOrderAndTheMovieStartsAgainWithoutAnExtraWait) {
+    struct Case {
+        int frames;
+        std::vector<Seen> expected;
+    };
+    const Case cases[] = {
+        {3, {{0, 0}, {1, 10}, {2, 11}, {3, 12}, {4, 10}, {5, 11}}},
+        {1, {{0, 0}, {1, 10}, {2, 10}, {3, 10}}},
+    };
+    for (const Case& c : cases) {
+        std::string folder = "F" + std::to_string(c.frames);
+        std::filesystem::create_directory(dir / folder);
+        p.settings.mapPath = folder + "\\";
+        writeMovie(folder + "/FILM", c.frames, 10);
+        seen.clear();
+        choose();
+        probe();
+        for (std::size_t i = 1; i < c.expected.size(); ++i) fe.delay(0.9), probe();
+        fe.key(key::Esc).key(key::Esc);
+        watchMovie(p);
+        EXPECT_TRUE(fe.scriptDone());
+        EXPECT_EQ(seen, c.expected) << c.frames << " frames";
+    }
+}
+
+TEST_F(WatchFixture, LetterPausesAndAnotherPlaysOn) {
+    writeMovie("FILM", 3, 10);
+    choose();
+    fe.delay(1.5).keys("p");  // arrives while frame 1 is shown and is read after its second
+    probe();
+    fe.delay(5);
+    probe();
+    fe.keys("q");
+    probe();
+    fe.key(key::Esc).key(key::Esc);
+    watchMovie(p);
+    EXPECT_TRUE(fe.scriptDone());
+    EXPECT_EQ(seen, (std::vector<Seen>{{2, 11}, {7, 11}, {8, 12}}));
+}
+
+TEST_F(WatchFixture, EscWhilePausedGoesBackToTheListOnTheSameMovie) {
+    writeMovie("AFILM", 2, 10);
+    writeMovie("BFILM", 2, 20);
+    fe.key(key::Down);
+    choose();
+    fe.delay(1.5).keys("p");
+    probe();
+    fe.key(key::Esc);
+    expectList(8);
+    fe.key(key::Esc);
+    watchMovie(p);
+    EXPECT_TRUE(fe.scriptDone());
+    EXPECT_EQ(seen, (std::vector<Seen>{{2, 21}}));
+    EXPECT_EQ(p.movieSelection, 2);
+}
+
+TEST_F(WatchFixture, SteppingForwardsAndBackwards) {
+    struct Step {
+        std::optional<KeyEvent> key;  // none: a running frame, seen after 0.9 s
+        Seen after;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"PgUp first",
+         {{key::PgUp, {1, 10}},
+          {key::PgUp, {2, 11}},
+          {key::PgDn, {3, 10}},  // the frame before the one last shown
+          {key::PgDn, {4, 10}},  // n goes to -1
+          {key::PgUp, {5, 10}},  // and counts up through 0
+          {key::PgUp, {6, 11}},
+          {key::PgUp, {7, 12}},
+          {key::PgUp, {7, 12}},  // past the end: no frame until the next key
+          {key::PgUp, {8, 10}},
+          {key::chr('g'), {9, 11}},  // plays on by itself
+          {std::nullopt, {10, 12}}}},
+        {"PgDn first leaves n at 0", {{key::PgDn, {1, 10}}, {key::PgUp, {2, 11}}}},
+        {"PgDn while paused", {{key::chr('p'), {0, 0}}, {key::PgDn, {1, 10}}}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        writeMovie("FILM", 3, 10);
+        choose();
+        std::vector<Seen> expected;
+        for (const Step& s : c.steps) {
+            if (s.key)
+                fe.key(*s.key);
+            else
+                fe.delay(0.9);
+            probe();
+            expected.push_back(s.after);
+        }
+        fe.key(key::Esc).key(key::Esc);
+        watchMovie(p);
+        EXPECT_TRUE(fe.scriptDone()) << c.what;
+        EXPECT_EQ(seen, expected) << c.what;
+    }
+}
+
+TEST_F(WatchFixture, NoWaitBetweenFramesWithFrameSecondsZero) {
+    p.settings.frameSeconds = 0;
+    writeMovie("FILM", 3, 10);
+    std::uint64_t presentsAtStart = 0, presentsAtProbe = 0;
+    fe.check([&](const Console&) { presentsAtStart = fe.presents; });
+    choose();
+    fe.delay(0.02);
+    probe();
+    fe.check([&](const Console&) { presentsAtProbe = fe.presents; });
+    fe.key(key::Esc).key(key::Esc);
+    watchMovie(p);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_LT(seen[0].at, 0.05);
+    EXPECT_GE(presentsAtProbe - presentsAtStart, 15u);  // a frame loaded between polls
+}
+
+TEST_F(WatchFixture, StopsAfterFrame999UntilAKey) {
+    p.settings.frameSeconds = 0;
+    dir.write("FILM.MOV", imageBytes(10));
+    dir.write("FILM.1", imageBytes(11));
+    for (int n = 2; n <= 998; ++n)
+        std::filesystem::create_hard_link(dir / "FILM.1", dir / ("FILM." + std::to_string(n)));
+    dir.write("FILM.999", imageBytes(99));
+    dir.write("FILM.1000", imageBytes(77));
+    choose();
+    fe.delay(30);
+    probe();
+    fe.keys("a");
+    expectList(7);
+    fe.key(key::Esc);
+    watchMovie(p);
+    EXPECT_TRUE(fe.scriptDone());
+    EXPECT_EQ(seen, (std::vector<Seen>{{30, 99}}));
+}
+
+TEST_F(WatchFixture, FrameThatIsNotAnImageGivesTheNoticeAndTheMainMenu) {
+    std::string foreign = imageBytes(11);
+    foreign[0] = 'P';
+    for (const std::string& badFrame : {std::string(100, 'T'), foreign}) {
+        writeMovie("BAD", 1, 10);
+        dir.write("BAD.1", badFrame);
+        dir.write("BAD.2", imageBytes(12));
+        writeMovie("GOOD", 2, 20);
+        const ScreenTable screens{.watchMovie = watchMovie};
+        fe.tones.clear();
+        seen.clear();
+        fe.key(key::F4);
+        choose();
+        runMenuChoice(p, screens);
+        ASSERT_EQ(notices(fe).size(), 1u);
+        EXPECT_EQ(notices(fe)[0], centred("'BAD.1' is most definitely NOT a Tarvelon file"));
+        ASSERT_EQ(fe.tones.size(), 1u);
+        EXPECT_NEAR(fe.tones[0].at - start, 1, 0.05);  // after BAD.MOV's second
+        EXPECT_EQ(p.lastErrorCode, 0);
+        EXPECT_EQ(p.lastErrorSite, 0);
+
+        fe.check([](const Console& c) {
+            EXPECT_NE(rowText(c, 2).find("MAIN MENU"), std::string::npos);
+        });
+        fe.key(key::F4).key(key::Down);
+        choose();
+        probe();
+        fe.delay(0.9);
+        probe();
+        fe.delay(0.9);
+        probe();
+        fe.key(key::Esc).key(key::Esc);
+        runMenuChoice(p, screens);
+        EXPECT_TRUE(fe.scriptDone());
+        EXPECT_EQ(seen, (std::vector<Seen>{{0, 0}, {1, 20}, {2, 21}}));
+    }
+}
+
+TEST_F(WatchFixture, ChangedDirectoryHoldsForOneVisit) {
+    std::filesystem::create_directory(dir / "old");
+    std::filesystem::create_directory(dir / "new");
+    writeMovie("old/OLDFILM", 1, 10);
+    writeMovie("new/NEWFILM", 1, 20);
+    p.settings.mapPath = "OLD\\";
+    const ScreenTable screens{.watchMovie = watchMovie};
+    fe.key(key::F4);
+    fe.check([](const Console& c) { EXPECT_EQ(rowText(c, 7).substr(3, 7), "OLDFILM"); });
+    fe.key(key::F10).keys("new").key(key::Enter);
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 23), "Current Directory: NEW\\" + std::string(57, ' '));
+        EXPECT_EQ(rowText(c, 7).substr(3, 7), "NEWFILM");
+    });
+    choose();
+    probe();
+    fe.delay(0.9);
+    probe();
+    fe.key(key::Esc).key(key::Esc);
+    runMenuChoice(p, screens);
+    EXPECT_EQ(p.settings.mapPath, "OLD\\");
+    EXPECT_EQ(seen, (std::vector<Seen>{{0, 0}, {1, 20}}));
+
+    fe.key(key::F4);
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 23).substr(0, 23), "Current Directory: OLD\\");
+        EXPECT_EQ(rowText(c, 7).substr(3, 7), "OLDFILM");
+    });
+    fe.key(key::Esc);
+    runMenuChoice(p, screens);
+    EXPECT_TRUE(fe.scriptDone());
+}
+
+TEST_F(WatchFixture, DirectoryWithoutMoviesShowsTheNotice) {
+    dir.write("A.MAP", imageBytes(1));
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 8).substr(14, 49),
+                  "There are no Tarvelons in the selected directory.");
+        EXPECT_EQ(rowText(c, 10).substr(24, 27), "<press any key to continue>");
+    });
+    fe.key(key::F2);
+    watchMovie(p);
+    EXPECT_TRUE(fe.scriptDone());
+}
+
+}  // namespace
+}  // namespace tarvel
