@@ -11,12 +11,12 @@ JOBS       ?= $(shell nproc)
 
 # Debian packages the build, the tests and the tools need.
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-           libbenchmark-dev libpng-dev libgif-dev libsixel-dev tmux
+           libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux
 # Commands or files that show each package is there (same order).
 CHECKS   = /usr/bin/cmake /usr/bin/g++ /usr/bin/make /usr/bin/pkg-config \
            /usr/include/ncursesw/curses.h /usr/include/gtest/gtest.h /usr/include/gmock/gmock.h \
            /usr/src/googletest /usr/include/benchmark/benchmark.h /usr/include/png.h \
-           /usr/include/gif_lib.h /usr/include/sixel.h /usr/bin/tmux
+           /usr/include/gif_lib.h /usr/include/sixel.h /usr/include/zlib.h /usr/bin/tmux
 
 .PHONY: all deps configure build run test test-fast test-asan bench install clean
 

@@ -31,7 +31,7 @@ public:
         : socket_("tarvel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter()++)) {
         std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
         tmux("new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " \"cd '" + workDir.string() + "' && TERM=tmux-256color '" + binary + "'\"");
+             " \"cd '" + workDir.string() + "' && LANG=C.UTF-8 TERM=tmux-256color '" + binary + "'\"");
     }
     ~TmuxSession() { tmux("kill-server"); }
     TmuxSession(const TmuxSession&) = delete;
@@ -72,7 +72,7 @@ private:
         return n;
     }
     std::string tmux(const std::string& args) {
-        return runCommand("tmux -L " + socket_ + " " + args + " 2>/dev/null");
+        return runCommand("LANG=C.UTF-8 tmux -u -L " + socket_ + " " + args + " 2>/dev/null");
     }
     std::string socket_;
 };
