@@ -114,15 +114,20 @@ TEST_F(MakeMovieTest, StartingAtOnceInEachMode) {
     struct Case {
         const char* name;
         int pageDowns;
+        const char* typed;  // before the start key; a tab moves on a field
         KeyEvent start;
         MapRun expected;
         int frames;  // 0: whatever the generator makes of the run
     };
     const Case cases[] = {
-        {"time, F10", 0, key::F10, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
-        {"time, F6", 0, key::F6, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
-        {"date", 1, key::F10, movieRun(150, 150, 1, 7, 15, 12, 15, 30, 13.75f, 13.75f, 1), 6},
-        {"flux", 2, key::F10, movieRun(75, 225, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
+        {"time, F10", 0, "", key::F10, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
+        {"time, F6", 0, "", key::F6, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
+        {"time, half hours", 0, "\t\t0.5", key::F10,
+         movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 0.5f), 49},
+        {"date", 1, "", key::F10, movieRun(150, 150, 1, 7, 15, 12, 15, 30, 13.75f, 13.75f, 1), 6},
+        {"flux", 2, "", key::F10, movieRun(75, 225, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
+        {"flux, typed", 2, "100\t200\t50\t2/1\t0630", key::F10,
+         movieRun(100, 200, 50, 2, 1, 2, 1, 1, 6.5f, 6.5f, 1), 0},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -133,7 +138,7 @@ TEST_F(MakeMovieTest, StartingAtOnceInEachMode) {
             EXPECT_EQ(ref.polls, tc.frames * kPollsPerFrame);
         }
         for (int i = 0; i < tc.pageDowns; ++i) fe.key(key::PgDn);
-        fe.key(tc.start).delay(kRunSeconds);
+        fe.keys(tc.typed).key(tc.start).delay(kRunSeconds);
         fe.check([&](const Console& c) {
             EXPECT_NE(c.mode, 0);
             EXPECT_TRUE(c.graphics == ref.page);
