@@ -1,0 +1,82 @@
+// Map generator speed: a whole 25-frame time movie (0 to 24 hours, step 1),
+// drawn on the headless console and saved to disk in a temporary directory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "frontends/headless/headless.h"
+#include "render/map_generator.h"
+#include "render/screen_image.h"
+
+namespace tarvel {
+namespace {
+
+class TempWorkDir {
+  public:
+    TempWorkDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tarvel-bench-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+        path_ = pattern;
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+
+  private:
+    std::filesystem::path path_, previous_;
+};
+
+void timeMovie(benchmark::State& state, float displayMode) {
+    TempWorkDir dir;
+    HeadlessFrontEnd fe;
+    Console con(fe);
+    graphicsMode(con, displayMode == 2 ? 2 : 1);
+    saveScreenImage(con, displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
+
+    Settings s;
+    s.displayMode = displayMode;
+    s.latitude = 40;
+    s.longitude = 75;
+    s.utcOffset = -5;
+    s.cutoff1 = 7;
+    s.cutoff2 = 14;
+    s.cutoff3 = 21;
+    s.chartKind = "MUF";
+    s.location = "Bench";
+    s.timeZone = "EST";
+    BandSprites sprites = buildBandSprites(con, s);
+
+    MapRun run;
+    run.fluxFrom = run.fluxTo = 150;
+    run.monthFrom = run.monthTo = 3;
+    run.dayFrom = run.dayTo = 21;
+    run.hourFrom = 0;
+    run.hourTo = 24;
+    run.hourStep = 1;
+    run.saveName = "BENCH.MOV";
+    for (auto _ : state) {
+        RunResult r = generateMaps(con, s, sprites, run);
+        if (r.framesSaved != 25) state.SkipWithError("movie not saved completely");
+        benchmark::DoNotOptimize(con.graphics.data());
+    }
+}
+
+void BM_TimeMovieFourColours(benchmark::State& state) {
+    timeMovie(state, 1);
+}
+void BM_TimeMovieTwoColours(benchmark::State& state) {
+    timeMovie(state, 2);
+}
+
+BENCHMARK(BM_TimeMovieFourColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeMovieTwoColours)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tarvel
