@@ -65,9 +65,9 @@ void loadFrame(Console& con, const std::string& path) {
             raiseError(53, site::MovieFrame);
         case LoadOutcome::NotAnImage: {
             long size = matchSize(path);
-            bool short_ =
+            bool cutShort =
                 !lastCallFailed() && size >= 0 && size < static_cast<long>(kScreenImageFileBytes);
-            raiseError(short_ ? 62 : 54, site::MovieFrame);
+            raiseError(cutShort ? 62 : 54, site::MovieFrame);
         }
     }
 }
