@@ -6,50 +6,17 @@
 
 #include <string>
 
-#include "forms/field_editor.h"
 #include "forms/validation.h"
 #include "render/screen_image.h"
+#include "screens/catalog_screen.h"
 #include "settings/file_services.h"
-#include "shell/screen_frame.h"
 
 namespace tarvel {
 namespace {
 
-constexpr const char* kHints =
-    "Esc - return to main menu                                F10 - change directory";
 constexpr int kLastFrame = 999;
 
 enum class PlayEnd { BackToList, NotAMovie };
-
-void drawListScreen(Program& p) {
-    Console& con = p.con;
-    const Settings& s = p.settings;
-    textMode(con);
-    drawScreenFrame(con, s, "RETRIEVE A TARVELON", 32, kHints);
-    setPairColours(con, s.footerColours);
-    locate(con, 23, 1);
-    std::string path = s.mapPath.substr(0, 61);  // a longer path would run off the row
-    if (path.size() < 60) path.resize(60, ' ');
-    printText(con, "Current Directory: " + path, false);
-    setColours(con, 7, 0);
-}
-
-// Edits the directory on the directory line; the text is used whatever key ends the edit.
-void changeDirectory(Program& p) {
-    std::string path = p.settings.mapPath;
-    editField(p.con, p.settings, path, 23, 20, 15);
-    if (path.empty() || path.back() != '\\') path += '\\';
-    p.settings.mapPath = path;
-    setColours(p.con, 7, 0);
-}
-
-std::string readKeyWaiting(Console& con) {
-    while (true) {
-        std::string k = pollKey(con);
-        if (!k.empty()) return k;
-        waitForKeyOrTime(con, -1);
-    }
-}
 
 std::string frameFileName(const std::string& name, int n) {
     return n <= 0 ? name + ".MOV" : name + "." + std::to_string(n);
@@ -79,12 +46,7 @@ bool isKey(const std::string& k, KeyEvent ev) {
 PlayEnd playMovie(Program& p, const std::string& name) {
     Console& con = p.con;
     const Settings& s = p.settings;
-    if (wholeNumber(s.displayMode) == 1) {
-        graphicsMode(con, 1);
-        setMapColours(con, wholeNumber(s.mapBackground), wholeNumber(s.mapPalette));
-    } else {
-        graphicsMode(con, 2);
-    }
+    selectMapScreen(p);
     bool stepping = false;
     int n = 0;
     auto stepBack = [&] {
@@ -144,44 +106,13 @@ PlayEnd playMovie(Program& p, const std::string& name) {
 }  // namespace
 
 void watchMovie(Program& p) {
-    Console& con = p.con;
-    while (true) {
-        clearScreen(con);
-        locate(con, 8, 15);
-        printText(con, "Please wait while I scan the directory for movies", true);
-        scanCatalog(p.movieCatalog, CatalogKind::Movie, p.settings);
-        if (p.movieCatalog.count == 0) {
-            locate(con, 8, 15);
-            printText(con, "There are no Tarvelons in the selected directory.", true);
-            locate(con, 10, 25);
-            printText(con, "<press any key to continue>", true);
-            waitForKey(con);
-            return;
-        }
-        locate(con, 8, 15);
-        printText(con, std::string(49, ' '), true);
-        p.movieSelection = 1;
-
-        bool rescan = false;
-        while (!rescan) {
-            drawListScreen(p);
-            switch (chooseFromCatalog(con, p.settings, p.movieCatalog, CatalogKind::Movie,
-                                      p.movieSelection)) {
-                case CatalogChoice::Leave:
-                    return;
-                case CatalogChoice::ChangeDirectory:
-                    changeDirectory(p);
-                    rescan = true;
-                    break;
-                case CatalogChoice::Chosen: {
-                    const std::string& name =
-                        p.movieCatalog.entries[static_cast<std::size_t>(p.movieSelection - 1)].name;
-                    if (playMovie(p, name) == PlayEnd::NotAMovie) return;
-                    break;
-                }
-            }
-        }
-    }
+    const CatalogScreen screen{CatalogKind::Movie, "RETRIEVE A TARVELON",
+                               "Please wait while I scan the directory for movies",
+                               "There are no Tarvelons in the selected directory.", false};
+    runCatalogScreen(p, screen, p.movieCatalog, p.movieSelection, [&p](const std::string& name) {
+        return playMovie(p, name) == PlayEnd::NotAMovie ? AfterChoice::LeaveScreen
+                                                        : AfterChoice::BackToList;
+    });
 }
 
 }  // namespace tarvel
