@@ -1,0 +1,55 @@
+// A small command-line parser for the companion tools: a command word, then
+// options "--name value", "--name=value" or bare flags, checked against the
+// options the command accepts; and readers of option values that name the
+// option in their error.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvel::tools {
+
+struct OptionSpec {
+    std::string_view name;  // "--flux", "-o"
+    bool takesValue;
+    std::string_view alias = {};  // another spelling ("--output" for "-o")
+};
+
+struct ParsedArgs {
+    std::vector<std::string> positional;
+    std::map<std::string, std::string, std::less<>> values;  // flags map to ""
+    bool has(std::string_view name) const { return values.find(name) != values.end(); }
+    std::optional<std::string> value(std::string_view name) const;
+};
+
+// Raises UsageError for an unknown option, a missing value or a repeat.
+ParsedArgs parseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
+
+// Value readers; each raises UsageError naming `option` and the text.
+float numberValue(std::string_view option, std::string_view text, float min, float max);
+int wholeValue(std::string_view option, std::string_view text, int min, int max);
+
+struct LatLon {
+    float latitude;   // degrees, north positive
+    float longitude;  // degrees, west positive
+};
+LatLon latLonValue(std::string_view option, std::string_view text);
+
+struct CalendarDate {
+    int month;
+    int day;
+};
+CalendarDate dateValue(std::string_view option, std::string_view text);  // MM/DD
+// HHMM or HH:MM, 0000 to 2400; gives the HHMM number (1330 for "13:30").
+float clockValue(std::string_view option, std::string_view text);
+// "HPF", "MUF" or "FOT", any case; gives the capitals.
+std::string kindValue(std::string_view option, std::string_view text);
+// Three numbers separated by commas.
+std::vector<float> numberListValue(std::string_view option, std::string_view text,
+                                   std::size_t count);
+
+}  // namespace tarvel::tools

@@ -1,0 +1,72 @@
+// Map cells and path tables from the program's model and conversions.
+#include "tools/companion/forecasts.h"
+
+#include "model/conversions.h"
+#include "model/prediction.h"
+
+namespace tarvel::tools {
+
+int cellBand(float mhz, float cutoff1, float cutoff2, float cutoff3) {
+    if (!(mhz <= 80.0f)) return 0;
+    if (mhz > cutoff3) return 3;
+    if (mhz > cutoff2) return 2;
+    if (mhz > cutoff1) return 1;
+    return 0;
+}
+
+float wrapUtcHours(float t) {
+    if (t < 0) return t + 24;
+    if (t > 24) return t - 24;
+    return t;
+}
+
+float mapUtcHours(const MapInputs& in) {
+    return wrapUtcHours(in.localHours - in.utcOffset);
+}
+
+std::vector<MapCell> mapCells(const MapInputs& in) {
+    const float sunspot = fluxToSunspot(in.flux);
+    const float dayNumber =
+        dateToDayNumber(static_cast<float>(in.month), static_cast<float>(in.day));
+    const float utc = mapUtcHours(in);
+    const float lat1 = in.latitude * degreesToRadians;
+    const float lon1 = in.longitude * degreesToRadians;
+    std::vector<MapCell> cells;
+    cells.reserve(kGridRows * kGridColumns);
+    for (int y = kGridFirstRow; y <= kGridLastRow; y += kGridRowStep) {
+        float lat = rowToLatitude(static_cast<float>(y));
+        for (int x = kGridFirstColumn; x <= kGridLastColumn; x += kGridColumnStep) {
+            float lon = columnToLongitude(static_cast<float>(x));
+            float mhz = predictFrequency(lat1, lon1, lat * degreesToRadians, lon * degreesToRadians,
+                                         sunspot, dayNumber, utc, in.kind);
+            cells.push_back(
+                {y, x, lat, lon, mhz, cellBand(mhz, in.cutoff1, in.cutoff2, in.cutoff3)});
+        }
+    }
+    return cells;
+}
+
+std::vector<PathRow> pathTable(const PathInputs& in) {
+    const float sunspot = fluxToSunspot(in.flux);
+    const float dayNumber =
+        dateToDayNumber(static_cast<float>(in.month), static_cast<float>(in.day));
+    const float lat1 = in.fromLatitude * degreesToRadians;
+    const float lon1 = in.fromLongitude * degreesToRadians;
+    const float lat2 = in.toLatitude * degreesToRadians;
+    const float lon2 = in.toLongitude * degreesToRadians;
+    std::vector<PathRow> rows;
+    for (int i = 0;; ++i) {
+        float utc = static_cast<float>(i) * in.stepHours;
+        if (!(utc < 24)) break;
+        float local = utc + in.utcOffset;
+        if (local < 0) local += 24;
+        if (local >= 24) local -= 24;
+        auto predict = [&](const char* kind) {
+            return predictFrequency(lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kind);
+        };
+        rows.push_back({utc, local, predict("HPF"), predict("MUF"), predict("FOT")});
+    }
+    return rows;
+}
+
+}  // namespace tarvel::tools

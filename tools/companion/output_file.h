@@ -1,0 +1,21 @@
+// Output written whole or not at all: the content goes to a temporary file in
+// the target's directory, which is renamed over the target only when every
+// byte is written; on failure the temporary file is removed and an existing
+// target stays as it was. "-" writes to standard output instead.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace tarvel::tools {
+
+// `write` gets an open descriptor and returns false (with `why` filled) on
+// failure. Raises FileError naming `path` when the output cannot be made.
+void writeOutputFile(const std::string& path,
+                     const std::function<bool(int fd, std::string& why)>& write);
+
+// Writes all of `bytes` to `fd`; false on a write error.
+bool writeAll(int fd, const std::string& bytes);
+
+}  // namespace tarvel::tools

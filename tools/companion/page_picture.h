@@ -1,0 +1,42 @@
+// A graphics page as an indexed picture with square pixels: the page decoded
+// by the console's own pixel rules, each pixel value given its colour (the
+// adapter's 16 colours; mode 1 background and palette, mode 2 black and
+// white), and scaled to 640 x 400 times `scale`.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "shell/console.h"
+
+namespace tarvel::tools {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+// The 16 colours of the colour graphics adapter, 0 black ... 15 white.
+extern const std::array<Rgb, 16> kAdapterColours;
+
+struct PictureColours {
+    int mode = 1;        // 1 or 2
+    int background = 0;  // 0 to 15, mode 1
+    int palette = 0;     // 0 or 1, mode 1
+};
+
+struct IndexedPicture {
+    int width = 0, height = 0;
+    std::vector<Rgb> colours;           // pixel value -> colour (4 in mode 1, 2 in mode 2)
+    std::vector<std::uint8_t> indices;  // width * height pixel values, rows top to bottom
+};
+
+std::vector<Rgb> pageColours(const PictureColours& c);
+
+// The screen image in `bytes` on a page of mode c.mode; raises FileError
+// naming `name` when it is not a screen image.
+IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
+                                  const PictureColours& c, int scale);
+
+}  // namespace tarvel::tools

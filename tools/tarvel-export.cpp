@@ -1,0 +1,176 @@
+// tarvel-export: pictures from the program's files. "png" turns a map (or any
+// screen image) into a PNG; "gif" turns a movie (NAME.MOV, NAME.1, ...) into
+// an animated GIF. The page is decoded by the console's own pixel rules.
+#include <cmath>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/settings.h"
+#include "tools/companion/arguments.h"
+#include "tools/companion/movie_frames.h"
+#include "tools/companion/page_picture.h"
+#include "tools/companion/picture_files.h"
+#include "tools/companion/settings_at_path.h"
+#include "tools/companion/tool_errors.h"
+
+namespace {
+
+using namespace tarvel;
+using namespace tarvel::tools;
+
+constexpr const char* kUsage = R"(usage: tarvel-export png MAPFILE -o PICTURE.png [options]
+       tarvel-export gif NAME.MOV -o MOVIE.gif [options]
+
+Pictures from Tarvel II files. png: a map (NAME.MAP) or any screen image.
+gif: a movie, NAME.MOV then NAME.1, NAME.2, ... up to the first missing number.
+A screen image does not record its graphics mode or colours: give them, or
+take them from a settings file. Pixels are made square: 640 x 400 times --scale.
+
+Options:
+  --settings FILE     mode, map background, palette and frame time from a
+                      settings file (TARVELII.DAT); options override it
+  --mode 1|2          1: 320 x 200, four colours; 2: 640 x 200, black and white
+                      (default 1)
+  --background N      mode 1 background colour, 0 to 15 (default 0, black)
+  --palette 0|1       mode 1 palette: 0 green, red, brown; 1 cyan, magenta,
+                      light grey (default 0)
+  --scale N           1 to 8 (default 1)
+  --delay SECONDS     seconds between movie frames, 0 to 655 (gif; default 2)
+  -o, --output FILE   the picture to write ("-" for standard output)
+  -h, --help          this text
+
+Examples:
+  tarvel-export png STORM.MAP --settings install/TARVELII.DAT -o storm.png
+  tarvel-export png STORM.MAP --mode 1 --background 1 --palette 1 --scale 2 -o storm.png
+  tarvel-export gif DAY.MOV --mode 2 --delay 0.5 -o day.gif
+
+Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
+)";
+
+const std::vector<OptionSpec> kOptions = {
+    {"--settings", true}, {"--mode", true},  {"--background", true},   {"--palette", true},
+    {"--scale", true},    {"--delay", true}, {"-o", true, "--output"}, {"-h", false, "--help"},
+};
+
+struct ExportChoice {
+    PictureColours colours;
+    int scale = 1;
+    int delayCentiseconds = 200;
+    std::string input, output;
+};
+
+int centiseconds(double seconds) {
+    if (!(seconds > 0)) return 0;
+    if (seconds > 655.35) return 65535;
+    return static_cast<int>(std::lround(seconds * 100));
+}
+
+ExportChoice exportChoice(const std::string& command, const ParsedArgs& args) {
+    ExportChoice e;
+    if (args.positional.empty()) throw UsageError{"missing the file to export"};
+    if (args.positional.size() > 1)
+        throw UsageError{"unexpected argument '" + args.positional[1] + "'"};
+    e.input = args.positional[0];
+    auto out = args.value("-o");
+    if (!out) throw UsageError{"missing -o FILE (or -o - for standard output)"};
+    if (out->empty()) throw UsageError{"-o: no file name given"};
+    e.output = *out;
+    if (command == "png" && args.has("--delay")) throw UsageError{"--delay does not apply to png"};
+
+    Settings s;  // the program's start values unless a file is given
+    bool fromFile = false;
+    if (auto file = args.value("--settings")) {
+        s = readSettingsFile(*file);
+        fromFile = true;
+    }
+    if (auto mode = args.value("--mode")) {
+        e.colours.mode = wholeValue("--mode", *mode, 1, 2);
+    } else if (s.displayMode == 1 || s.displayMode == 2) {
+        e.colours.mode = static_cast<int>(s.displayMode);
+    } else {
+        throw UsageError{"the settings file's display mode is neither 1 nor 2; give --mode"};
+    }
+    e.colours.background = static_cast<int>(s.mapBackground);
+    e.colours.palette = static_cast<int>(s.mapPalette);
+    if (auto bg = args.value("--background")) {
+        if (e.colours.mode != 1) throw UsageError{"--background applies to mode 1 only"};
+        e.colours.background = wholeValue("--background", *bg, 0, 15);
+    }
+    if (auto palette = args.value("--palette")) {
+        if (e.colours.mode != 1) throw UsageError{"--palette applies to mode 1 only"};
+        e.colours.palette = wholeValue("--palette", *palette, 0, 1);
+    }
+    if (auto scale = args.value("--scale")) e.scale = wholeValue("--scale", *scale, 1, 8);
+    if (auto delay = args.value("--delay"))
+        e.delayCentiseconds = centiseconds(numberValue("--delay", *delay, 0, 655));
+    else
+        e.delayCentiseconds = centiseconds(fromFile ? s.frameSeconds : 2.0);
+    return e;
+}
+
+void exportPng(const ExportChoice& e) {
+    std::string bytes = readInputFile(e.input);
+    writePng(e.output, screenImagePicture(bytes, e.input, e.colours, e.scale));
+}
+
+void exportGif(const ExportChoice& e) {
+    std::vector<std::string> files = movieFrameFiles(e.input);
+    // Every frame is read and checked before anything is written.
+    std::vector<std::string> frames;
+    for (const std::string& file : files) {
+        frames.push_back(readInputFile(file));
+        screenImagePicture(frames.back(), file, e.colours, 1);
+    }
+    writeGif(
+        e.output, static_cast<int>(frames.size()),
+        [&](int k) {
+            auto i = static_cast<std::size_t>(k);
+            return screenImagePicture(frames[i], files[i], e.colours, e.scale);
+        },
+        e.delayCentiseconds);
+    std::fprintf(stderr, "tarvel-export: %zu frames written to '%s'\n", frames.size(),
+                 e.output.c_str());
+}
+
+int run(const std::vector<std::string>& argv) {
+    if (argv.empty()) {
+        std::fputs(kUsage, stderr);
+        return kExitUsage;
+    }
+    const std::string& command = argv.front();
+    if (command == "-h" || command == "--help" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command != "png" && command != "gif")
+        throw UsageError{"unknown command '" + command + "' (png or gif)"};
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    ParsedArgs args = parseArguments(rest, kOptions);
+    if (args.has("-h")) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    ExportChoice e = exportChoice(command, args);
+    if (command == "png")
+        exportPng(e);
+    else
+        exportGif(e);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return run(args);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "tarvel-export: %s\nTry 'tarvel-export --help'.\n", e.message.c_str());
+        return kExitUsage;
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "tarvel-export: %s\n", e.message.c_str());
+        return kExitFileError;
+    }
+}
