@@ -48,12 +48,18 @@ ColourCellKey editColourCell(Console& con, const Settings& settings, int row, in
     while (true) {
         setColours(con, fg, bg);
         bool reversedPhase = false;
+        double lastChange = secondsSinceMidnight(con);
         std::string k;
         while (true) {
             locate(con, row, column);
             k = pollKey(con);
             if (!k.empty()) break;
-            if (waitForKeyOrTime(con, kBlinkSeconds)) continue;
+            double elapsed = secondsSinceMidnight(con) - lastChange;
+            if (elapsed >= 0 && elapsed < kBlinkSeconds) {
+                waitForKeyOrTime(con, kBlinkSeconds - elapsed);
+                continue;
+            }
+            lastChange = secondsSinceMidnight(con);  // also after midnight
             if (reversedPhase)
                 repaintCell(con, row, column, fg, bg);
             else
