@@ -1,7 +1,9 @@
 // tarvel-predict: forecasts from the command line with the program's own
 // model. "path" prints the HPF, MUF and FOT of one path hour by hour; "grid"
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
+#include <cctype>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/forecasts.h"
+#include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/output_file.h"
 #include "tools/companion/settings_at_path.h"
@@ -23,12 +26,15 @@ using namespace tarvel::tools;
 
 constexpr const char* kUsage = R"(usage: tarvel-predict path --to LAT,LON --date MM/DD [options]
        tarvel-predict grid --date MM/DD --time HHMM [options]
+       tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
 
 Forecasts with the Tarvel II propagation model. Latitudes are degrees north
 (negative south), longitudes degrees WEST (negative east), as in the program.
 
 path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
 grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
+map    draw that map over the world picture and save it as the program does
+       (NAME.MAP); with --until, a time movie NAME.MOV, NAME.1, NAME.2, ...
 
 Options:
   --settings FILE     take location, flux, UTC offset, cutoffs and chart kind
@@ -38,10 +44,15 @@ Options:
   --date MM/DD        the date
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
-  --step H            hours between rows, 0.1 to 24 (path; default 1)
+  --step H            hours between rows, 0.1 to 24 (path; default 1), or
+                      between movie frames, 0.1 to 99 (map; default 1)
   --time HHMM         local time of the map, 0000 to 2400 (grid)
-  --kind K            HPF, MUF or FOT: the frequency of each cell (grid)
-  --cutoffs A,B,C     the three cutoff frequencies in MHz (grid)
+  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
+  --cutoffs A,B,C     the three cutoff frequencies in MHz (grid, map)
+  --until HHMM        last local time of a time movie (map)
+  --mode 1|2          graphics mode of the map (map; default from settings, 1)
+  --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
+                      settings file's directory, else the current one)
   --csv               comma-separated values (the default for grid)
   --json              JSON
   -o, --output FILE   write to FILE instead of standard output
@@ -51,23 +62,30 @@ Examples:
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --settings install/TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
   tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
+  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 0000 \
+                     --until 2400 --step 2 -o DAY.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},     {"--from", true},        {"--to", true},   {"--date", true},
-    {"--flux", true},         {"--utc-offset", true},  {"--step", true}, {"--time", true},
-    {"--kind", true},         {"--cutoffs", true},     {"--csv", false}, {"--json", false},
-    {"-o", true, "--output"}, {"-h", false, "--help"},
+    {"--settings", true},    {"--from", true},       {"--to", true},   {"--date", true},
+    {"--flux", true},        {"--utc-offset", true}, {"--step", true}, {"--time", true},
+    {"--kind", true},        {"--cutoffs", true},    {"--csv", false}, {"--json", false},
+    {"--until", true},       {"--pictures", true},   {"--mode", true}, {"-o", true, "--output"},
+    {"-h", false, "--help"},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
-    static const std::vector<std::string> pathOnly = {"--to", "--step"};
-    static const std::vector<std::string> gridOnly = {"--time", "--kind", "--cutoffs"};
-    const auto& other = command == "path" ? gridOnly : pathOnly;
-    for (const std::string& o : other)
+    static const std::vector<std::string> notPath = {"--time",  "--kind",     "--cutoffs",
+                                                     "--until", "--pictures", "--mode"};
+    static const std::vector<std::string> notGrid = {"--to", "--step", "--until", "--pictures",
+                                                     "--mode"};
+    static const std::vector<std::string> notMap = {"--to", "--csv", "--json"};
+    const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
+    for (const std::string& o : refused)
         if (o == option) return false;
     return true;
 }
@@ -228,14 +246,14 @@ std::string runPath(const ParsedArgs& args) {
     return pathText(c, in, rows);
 }
 
-std::string runGrid(const ParsedArgs& args) {
+MapInputs mapInputs(const ParsedArgs& args, Common& c) {
     std::optional<float> hhmm;
     std::optional<std::string> kind;
     std::optional<std::vector<float>> cutoffs;
     if (auto v = args.value("--time")) hhmm = clockValue("--time", *v);
     if (auto v = args.value("--kind")) kind = kindValue("--kind", *v);
     if (auto v = args.value("--cutoffs")) cutoffs = numberListValue("--cutoffs", *v, 3);
-    Common c = commonInputs(args);
+    c = commonInputs(args);
     MapInputs in;
     in.latitude = c.latitude;
     in.longitude = c.longitude;
@@ -262,6 +280,12 @@ std::string runGrid(const ParsedArgs& args) {
     } else {
         missing("--cutoffs", "A,B,C");
     }
+    return in;
+}
+
+std::string runGrid(const ParsedArgs& args) {
+    Common c;
+    MapInputs in = mapInputs(args, c);
     std::vector<MapCell> cells = mapCells(in);
     if (c.json) {
         std::string out = "{\n";
@@ -294,6 +318,56 @@ std::string runGrid(const ParsedArgs& args) {
     return out;
 }
 
+// Draws a map (or, with --until, a time movie) with the generator and saves it.
+void runMap(const ParsedArgs& args) {
+    std::optional<float> until, step;
+    std::optional<int> mode;
+    if (auto v = args.value("--until")) until = clockValue("--until", *v);
+    if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 99);
+    if (auto v = args.value("--mode")) mode = wholeValue("--mode", *v, 1, 2);
+    auto out = args.value("-o");
+    Common c;
+    MapInputs in = mapInputs(args, c);
+    if (step && !until) throw UsageError{"--step needs --until (a time movie)"};
+    if (!out) throw UsageError{"missing -o NAME.MAP (or -o NAME.MOV with --until)"};
+    if (*out == "-") throw UsageError{"-o: a map is a file, not standard output"};
+    std::string name = std::filesystem::path(*out).filename().string();
+    std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
+    for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (until && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
+
+    Settings s = c.settings.value_or(Settings{});
+    s.latitude = in.latitude;
+    s.longitude = in.longitude;
+    s.utcOffset = in.utcOffset;
+    s.chartKind = in.kind;
+    s.cutoff1 = in.cutoff1;
+    s.cutoff2 = in.cutoff2;
+    s.cutoff3 = in.cutoff3;
+    if (mode) s.displayMode = static_cast<float>(*mode);
+    if (s.displayMode != 1 && s.displayMode != 2)
+        throw UsageError{"the settings file's display mode is neither 1 nor 2; give --mode"};
+    MapRun run;
+    run.fluxFrom = run.fluxTo = in.flux;
+    run.monthFrom = run.monthTo = static_cast<float>(in.month);
+    run.dayFrom = run.dayTo = static_cast<float>(in.day);
+    run.hourFrom = run.hourTo = in.localHours;
+    if (until) {
+        run.hourTo = hhmmToHours(*until);
+        run.hourStep = step.value_or(1);
+        run.saveName = "FRAME.MOV";
+    }
+    std::string pictures = ".";
+    if (auto v = args.value("--pictures"))
+        pictures = *v;
+    else if (auto file = args.value("--settings"))
+        pictures = std::filesystem::path(*file).parent_path().string();
+    if (pictures.empty()) pictures = ".";
+    int frames = writeMapFiles(s, run, pictures, *out);
+    std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
+                 frames == 1 ? "frame" : "frames", out->c_str());
+}
+
 int run(const std::vector<std::string>& argv) {
     if (argv.empty()) {
         std::fputs(kUsage, stderr);
@@ -304,8 +378,8 @@ int run(const std::vector<std::string>& argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    if (command != "path" && command != "grid")
-        throw UsageError{"unknown command '" + command + "' (path or grid)"};
+    if (command != "path" && command != "grid" && command != "map")
+        throw UsageError{"unknown command '" + command + "' (path, grid or map)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     ParsedArgs args = parseArguments(rest, kOptions);
     if (args.has("-h")) {
@@ -317,6 +391,10 @@ int run(const std::vector<std::string>& argv) {
     for (const auto& [option, value] : args.values)
         if (!allowedFor(command, option))
             throw UsageError{option + " does not apply to " + command};
+    if (command == "map") {
+        runMap(args);
+        return 0;
+    }
     std::string output = command == "path" ? runPath(args) : runGrid(args);
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {

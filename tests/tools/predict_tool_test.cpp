@@ -205,7 +205,31 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
             seen.insert(band);
         }
         EXPECT_EQ(seen.size(), 4u) << "the inputs should give every band somewhere";
+
+        // The map command draws the same map, byte for byte.
+        ToolRun map =
+            runTool("tarvel-predict",
+                    "map --settings TARVELII.DAT --date 06/21 --time 2100 -o TOOL.MAP", dir.path());
+        ASSERT_EQ(map.status, 0) << map.err;
+        EXPECT_EQ(dir.read("TOOL.MAP"), dir.read("GRID.MAP"));
     }
+}
+
+TEST(PredictMap, TimeMovieFramesReplaceAnOlderMovie) {
+    TempDir dir;
+    std::string blank = testing::screenImageFile(std::vector<std::uint8_t>(16384, 0));
+    dir.write("WORLD2.PIC", blank);
+    dir.write("T.4", "older frame");
+    dir.write("T.5", "older frame");
+    ToolRun run = runTool("tarvel-predict",
+                          "map --from 42,71 --flux 120 --date 3/1 --time 0000 --until 0300 "
+                          "--kind MUF --cutoffs 7,14,21 --mode 2 -o T.MOV",
+                          dir.path());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(testing::fileNames(dir.path()),
+              (std::set<std::string>{"WORLD2.PIC", "T.MOV", "T.1", "T.2", "T.3"}));
+    EXPECT_EQ(dir.read("T.3").size(), 16391u);
+    EXPECT_NE(dir.read("T.MOV"), dir.read("T.3"));
 }
 
 TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
@@ -267,6 +291,14 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"path --settings SHORT.DAT --to 51,0 --date 6/21", 1,
          "'SHORT.DAT' is not a settings file"},
         {"path" + ok + " -o no/such/dir/table.txt", 1, "cannot write 'no/such/dir/table.txt'"},
+        {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21", 2,
+         "missing -o NAME.MAP"},
+        {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21 "
+         "--until 1400 -o X.MAP",
+         2, "-o: a movie is saved as NAME.MOV"},
+        {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21 "
+         "-o X.MAP",
+         1, "'./WORLD1.PIC' not found"},
     };
     const auto before = testing::fileNames(dir.path());
     for (const Case& c : cases) {
