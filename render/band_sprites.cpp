@@ -56,14 +56,18 @@ void plotCell(Console& con, const Settings& settings, const BandSprites& sprites
     if (mode == 0 || sprites.mode == 0) return;
     int px = mode == 2 ? x - 3 : x / 2 - 3;
     int py = y - 4;
-    if (!(frequencyMhz <= 80.0f)) return;  // above 80 MHz (or no number): never plotted
-    if (frequencyMhz > settings.cutoff3) {
-        pasteImage(con, px, py, sprites.band[2], Combine::Xor);
-    } else if (frequencyMhz > settings.cutoff2) {
-        pasteImage(con, px, py, sprites.band[1], Combine::Or);
-    } else if (frequencyMhz > settings.cutoff1) {
-        pasteImage(con, px, py, sprites.band[0], Combine::Or);
-    }
+    int band = cellBand(settings, frequencyMhz);
+    if (band == 0) return;
+    pasteImage(con, px, py, sprites.band[static_cast<std::size_t>(band - 1)],
+               band == 3 ? Combine::Xor : Combine::Or);
+}
+
+int cellBand(const Settings& settings, float frequencyMhz) {
+    if (!(frequencyMhz <= 80.0f)) return 0;  // above 80 MHz (or no number): never plotted
+    if (frequencyMhz > settings.cutoff3) return 3;
+    if (frequencyMhz > settings.cutoff2) return 2;
+    if (frequencyMhz > settings.cutoff1) return 1;
+    return 0;
 }
 
 }  // namespace tarvel

@@ -17,6 +17,10 @@ struct BandSprites {
 // Draws the sprites on the graphics page of `settings.displayMode` and captures them.
 BandSprites buildBandSprites(Console& con, const Settings& settings);
 
+// The band a cell of that frequency gets: 3, 2 or 1 above cutoff3, cutoff2 or
+// cutoff1 (strictly, tested in that order), 0 at or below cutoff1 and above 80 MHz.
+int cellBand(const Settings& settings, float frequencyMhz);
+
 // Pastes at most one sprite for a cell at grid position (x, y) of the 640 x 200 frame.
 void plotCell(Console& con, const Settings& settings, const BandSprites& sprites, int x, int y,
               float frequencyMhz);

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "settings/file_services.h"
@@ -106,9 +107,14 @@ void loadSettings(Settings& settings) {
         raiseError(kPathFileAccessError, site::SettingsOpen);
     std::optional<std::string> content = readWholeFile(*host);
     if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
-    scrambleText(*content, kSettingsFileName);
-    std::vector<std::string> lines = textLines(*content);
-    if (lines.size() < kLineCount) raiseError(kInputPastEnd, site::SettingsRead);
+    if (!settingsFromFileBytes(std::move(*content), settings))
+        raiseError(kInputPastEnd, site::SettingsRead);
+}
+
+bool settingsFromFileBytes(std::string bytes, Settings& settings) {
+    scrambleText(bytes, kSettingsFileName);
+    std::vector<std::string> lines = textLines(bytes);
+    if (lines.size() < kLineCount) return false;
 
     Settings s = settings;
     std::size_t n = 0;
@@ -137,6 +143,7 @@ void loadSettings(Settings& settings) {
         pair->bg = singleValue(next());
     }
     settings = s;
+    return true;
 }
 
 bool saveSettings(const Settings& settings) {

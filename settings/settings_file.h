@@ -14,7 +14,10 @@ void loadSettings(Settings& settings);
 // then stays as it was).
 bool saveSettings(const Settings& settings);
 
-// The 28 lines of the file, unscrambled, and their parsing.
+// The 28 lines of the file, unscrambled, with the end-of-file byte.
 std::string settingsFileText(const Settings& settings);
+// Fills every field from a settings file's bytes as they lie on disk (scrambled);
+// false, leaving `settings` as it was, when they hold fewer than 28 lines.
+bool settingsFromFileBytes(std::string bytes, Settings& settings);
 
 }  // namespace tarvel

@@ -3,16 +3,9 @@
 
 #include "model/conversions.h"
 #include "model/prediction.h"
+#include "render/band_sprites.h"
 
 namespace tarvel::tools {
-
-int cellBand(float mhz, float cutoff1, float cutoff2, float cutoff3) {
-    if (!(mhz <= 80.0f)) return 0;
-    if (mhz > cutoff3) return 3;
-    if (mhz > cutoff2) return 2;
-    if (mhz > cutoff1) return 1;
-    return 0;
-}
 
 float wrapUtcHours(float t) {
     if (t < 0) return t + 24;
@@ -31,6 +24,10 @@ std::vector<MapCell> mapCells(const MapInputs& in) {
     const float utc = mapUtcHours(in);
     const float lat1 = in.latitude * degreesToRadians;
     const float lon1 = in.longitude * degreesToRadians;
+    Settings cutoffs;
+    cutoffs.cutoff1 = in.cutoff1;
+    cutoffs.cutoff2 = in.cutoff2;
+    cutoffs.cutoff3 = in.cutoff3;
     std::vector<MapCell> cells;
     cells.reserve(kGridRows * kGridColumns);
     for (int y = kGridFirstRow; y <= kGridLastRow; y += kGridRowStep) {
@@ -39,8 +36,7 @@ std::vector<MapCell> mapCells(const MapInputs& in) {
             float lon = columnToLongitude(static_cast<float>(x));
             float mhz = predictFrequency(lat1, lon1, lat * degreesToRadians, lon * degreesToRadians,
                                          sunspot, dayNumber, utc, in.kind);
-            cells.push_back(
-                {y, x, lat, lon, mhz, cellBand(mhz, in.cutoff1, in.cutoff2, in.cutoff3)});
+            cells.push_back({y, x, lat, lon, mhz, cellBand(cutoffs, mhz)});
         }
     }
     return cells;

@@ -12,10 +12,6 @@ inline constexpr int kGridFirstRow = 20, kGridLastRow = 164, kGridRowStep = 8;
 inline constexpr int kGridFirstColumn = 12, kGridLastColumn = 620, kGridColumnStep = 16;
 inline constexpr int kGridRows = 19, kGridColumns = 39;
 
-// The band a map cell is marked with: 3 above cutoff3, else 2 above cutoff2,
-// else 1 above cutoff1, else 0; a frequency above 80 MHz is never marked.
-int cellBand(float mhz, float cutoff1, float cutoff2, float cutoff3);
-
 // A UTC time of the generator's time loop brought into 0 to 24.
 float wrapUtcHours(float t);
 
