@@ -44,14 +44,6 @@ int pagePixel(const PageBytes& page, int mode, int x, int y) {
     return (page[line + x / 4] >> (6 - 2 * (x % 4))) & 3;
 }
 
-int pixelColour(int mode, int value, int background, int palette) {
-    if (mode == 2) return value ? 15 : 0;
-    value &= 3;
-    if (value == 0) return background & 15;
-    static constexpr int kPalettes[2][3] = {{2, 4, 6}, {3, 5, 7}};
-    return kPalettes[palette ? 1 : 0][value - 1];
-}
-
 char32_t quadrantGlyph(int mask) {
     static constexpr char32_t kGlyphs[16] = {
         U' ', U'▘', U'▝', U'▀', U'▖', U'▌', U'▞', U'▛',
@@ -106,7 +98,7 @@ std::vector<BlockCell> renderBlocks(const PageBytes& page, int mode, int backgro
     out.reserve(static_cast<std::size_t>(cols) * rows);
     const int width = pageWidth(mode);
     std::array<int, 4> valueColour{};
-    for (int v = 0; v < 4; ++v) valueColour[v] = pixelColour(mode, v, background, palette);
+    for (int v = 0; v < 4; ++v) valueColour[v] = graphicsPixelColour(mode, v, background, palette);
 
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/console.h"
+#include "shell/pc_colours.h"
 
 namespace tarvel {
 
@@ -16,8 +17,6 @@ int pageWidth(int mode);  // 320 in mode 1, 640 in mode 2
 
 // The value (0-3 in mode 1, 0-1 in mode 2) of pixel x, y of the page; 0 outside.
 int pagePixel(const PageBytes& page, int mode, int x, int y);
-// The PC colour a pixel value shows in a mode with the map colours given.
-int pixelColour(int mode, int value, int background, int palette);
 
 struct BlockCell {
     char32_t glyph = U' ';

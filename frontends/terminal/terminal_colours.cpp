@@ -7,33 +7,11 @@ namespace tarvel {
 
 namespace {
 
-// clang-format off
-constexpr std::array<Rgb, 16> kPcColours = {{
-    //  r     g     b
-    {0x00, 0x00, 0x00},  //  0 black
-    {0x00, 0x00, 0xAA},  //  1 blue
-    {0x00, 0xAA, 0x00},  //  2 green
-    {0x00, 0xAA, 0xAA},  //  3 cyan
-    {0xAA, 0x00, 0x00},  //  4 red
-    {0xAA, 0x00, 0xAA},  //  5 magenta
-    {0xAA, 0x55, 0x00},  //  6 brown
-    {0xAA, 0xAA, 0xAA},  //  7 light grey
-    {0x55, 0x55, 0x55},  //  8 dark grey
-    {0x55, 0x55, 0xFF},  //  9 light blue
-    {0x55, 0xFF, 0x55},  // 10 light green
-    {0x55, 0xFF, 0xFF},  // 11 light cyan
-    {0xFF, 0x55, 0x55},  // 12 light red
-    {0xFF, 0x55, 0xFF},  // 13 light magenta
-    {0xFF, 0xFF, 0x55},  // 14 yellow
-    {0xFF, 0xFF, 0xFF},  // 15 white
-}};
-// clang-format on
-
-constexpr std::array<int, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
+constexpr std::array<std::uint8_t, 6> kCubeLevels = {0, 95, 135, 175, 215, 255};
 
 Rgb xtermRgb(int index) {
     if (index >= 232) {
-        int v = 8 + 10 * (index - 232);
+        auto v = static_cast<std::uint8_t>(8 + 10 * (index - 232));
         return {v, v, v};
     }
     int i = index - 16;

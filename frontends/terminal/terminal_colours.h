@@ -2,12 +2,9 @@
 // exactly where the terminal lets us, else the nearest it has.
 #pragma once
 
-namespace tarvel {
+#include "shell/pc_colours.h"
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;  // 0-255
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
+namespace tarvel {
 
 // The colour graphics adapter's colour for PC colour 0-15.
 Rgb pcColourRgb(int pc);

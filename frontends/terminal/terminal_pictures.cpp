@@ -108,7 +108,7 @@ Picture pagePicture(const PageBytes& page, int mode, int background, int palette
             static_cast<int>(static_cast<long>(x) * kPictureWidth / width) * pageW / kPictureWidth;
     std::array<std::uint8_t, 4> colour{};
     for (int v = 0; v < 4; ++v)
-        colour[v] = static_cast<std::uint8_t>(pixelColour(mode, v, background, palette));
+        colour[v] = static_cast<std::uint8_t>(graphicsPixelColour(mode, v, background, palette));
     for (int y = 0; y < height; ++y) {
         int pageY = static_cast<int>(static_cast<long>(y) * kPictureHeight / height) / 2;
         std::uint8_t* out = &pic.pixels[static_cast<std::size_t>(y) * width];

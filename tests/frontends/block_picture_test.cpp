@@ -35,15 +35,15 @@ TEST(BlockPicture, PixelAddressing) {
 }
 
 TEST(BlockPicture, MapColours) {
-    EXPECT_EQ(pixelColour(1, 0, 9, 0), 9);
-    EXPECT_EQ(pixelColour(1, 1, 9, 0), 2);
-    EXPECT_EQ(pixelColour(1, 2, 9, 0), 4);
-    EXPECT_EQ(pixelColour(1, 3, 9, 0), 6);
-    EXPECT_EQ(pixelColour(1, 1, 0, 1), 3);
-    EXPECT_EQ(pixelColour(1, 2, 0, 1), 5);
-    EXPECT_EQ(pixelColour(1, 3, 0, 1), 7);
-    EXPECT_EQ(pixelColour(2, 0, 9, 1), 0);
-    EXPECT_EQ(pixelColour(2, 1, 9, 1), 15);
+    EXPECT_EQ(graphicsPixelColour(1, 0, 9, 0), 9);
+    EXPECT_EQ(graphicsPixelColour(1, 1, 9, 0), 2);
+    EXPECT_EQ(graphicsPixelColour(1, 2, 9, 0), 4);
+    EXPECT_EQ(graphicsPixelColour(1, 3, 9, 0), 6);
+    EXPECT_EQ(graphicsPixelColour(1, 1, 0, 1), 3);
+    EXPECT_EQ(graphicsPixelColour(1, 2, 0, 1), 5);
+    EXPECT_EQ(graphicsPixelColour(1, 3, 0, 1), 7);
+    EXPECT_EQ(graphicsPixelColour(2, 0, 9, 1), 0);
+    EXPECT_EQ(graphicsPixelColour(2, 1, 9, 1), 15);
 }
 
 QuarterCounts quarters(std::array<int, 4> colour, int pixels = 8) {

@@ -86,9 +86,9 @@ TEST(PagePicture, SquarePixelsInBothModes) {
     for (int y = 0; y < 400; y += 7) {
         for (int x = 0; x < 640; x += 3) {
             ASSERT_EQ(one.pixels[y * 640 + x],
-                      pixelColour(1, pagePixel(page, 1, x / 2, y / 2), 9, 1))
+                      graphicsPixelColour(1, pagePixel(page, 1, x / 2, y / 2), 9, 1))
                 << x << "," << y;
-            ASSERT_EQ(two.pixels[y * 640 + x], pixelColour(2, pagePixel(page, 2, x, y / 2), 9, 1))
+            ASSERT_EQ(two.pixels[y * 640 + x], graphicsPixelColour(2, pagePixel(page, 2, x, y / 2), 9, 1))
                 << x << "," << y;
         }
     }

@@ -8,33 +8,12 @@
 
 namespace tarvel::tools {
 
-const std::array<Rgb, 16> kAdapterColours = {{
-    {0x00, 0x00, 0x00},  //  0 black
-    {0x00, 0x00, 0xAA},  //  1 blue
-    {0x00, 0xAA, 0x00},  //  2 green
-    {0x00, 0xAA, 0xAA},  //  3 cyan
-    {0xAA, 0x00, 0x00},  //  4 red
-    {0xAA, 0x00, 0xAA},  //  5 magenta
-    {0xAA, 0x55, 0x00},  //  6 brown
-    {0xAA, 0xAA, 0xAA},  //  7 light grey
-    {0x55, 0x55, 0x55},  //  8 dark grey
-    {0x55, 0x55, 0xFF},  //  9 light blue
-    {0x55, 0xFF, 0x55},  // 10 light green
-    {0x55, 0xFF, 0xFF},  // 11 light cyan
-    {0xFF, 0x55, 0x55},  // 12 light red
-    {0xFF, 0x55, 0xFF},  // 13 light magenta
-    {0xFF, 0xFF, 0x55},  // 14 yellow
-    {0xFF, 0xFF, 0xFF},  // 15 white
-}};
-
 std::vector<Rgb> pageColours(const PictureColours& c) {
-    if (c.mode == 2) return {kAdapterColours[0], kAdapterColours[15]};
-    static constexpr int kPalettes[2][3] = {{2, 4, 6}, {3, 5, 7}};
-    const int* p = kPalettes[c.palette & 1];
-    return {kAdapterColours[static_cast<std::size_t>(c.background & 0x0F)],
-            kAdapterColours[static_cast<std::size_t>(p[0])],
-            kAdapterColours[static_cast<std::size_t>(p[1])],
-            kAdapterColours[static_cast<std::size_t>(p[2])]};
+    std::vector<Rgb> colours;
+    for (int value = 0; value < (c.mode == 2 ? 2 : 4); ++value)
+        colours.push_back(kPcColours[static_cast<std::size_t>(
+            graphicsPixelColour(c.mode, value, c.background, c.palette & 1))]);
+    return colours;
 }
 
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,

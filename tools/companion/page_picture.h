@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "shell/console.h"
+#include "shell/pc_colours.h"
 
 namespace tarvel::tools {
-
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-// The 16 colours of the colour graphics adapter, 0 black ... 15 white.
-extern const std::array<Rgb, 16> kAdapterColours;
 
 struct PictureColours {
     int mode = 1;        // 1 or 2
