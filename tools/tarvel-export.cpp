@@ -163,14 +163,5 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    try {
-        return run(args);
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "tarvel-export: %s\nTry 'tarvel-export --help'.\n", e.message.c_str());
-        return kExitUsage;
-    } catch (const FileError& e) {
-        std::fprintf(stderr, "tarvel-export: %s\n", e.message.c_str());
-        return kExitFileError;
-    }
+    return runTool("tarvel-export", argc, argv, run);
 }

@@ -408,15 +408,5 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    try {
-        return run(args);
-    } catch (const UsageError& e) {
-        std::fprintf(stderr, "tarvel-predict: %s\nTry 'tarvel-predict --help'.\n",
-                     e.message.c_str());
-        return kExitUsage;
-    } catch (const FileError& e) {
-        std::fprintf(stderr, "tarvel-predict: %s\n", e.message.c_str());
-        return kExitFileError;
-    }
+    return runTool("tarvel-predict", argc, argv, run);
 }

@@ -80,13 +80,13 @@ ParsedArgs parseArguments(std::span<const std::string> args, std::span<const Opt
             name = arg.substr(0, eq);
             inlineValue = arg.substr(eq + 1);
         }
-        const OptionSpec* spec = nullptr;
+        const OptionSpec* option = nullptr;
         for (const OptionSpec& s : specs)
-            if (s.name == name || (!s.alias.empty() && s.alias == name)) spec = &s;
-        if (spec == nullptr) throw UsageError{"unknown option " + quoted(name)};
-        std::string key(spec->name);
+            if (s.name == name || (!s.alias.empty() && s.alias == name)) option = &s;
+        if (option == nullptr) throw UsageError{"unknown option " + quoted(name)};
+        std::string key(option->name);
         if (parsed.has(key)) throw UsageError{name + " given more than once"};
-        if (!spec->takesValue) {
+        if (!option->takesValue) {
             if (inlineValue) throw UsageError{name + " takes no value"};
             parsed.values[key] = "";
         } else if (inlineValue) {

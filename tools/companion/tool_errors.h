@@ -3,7 +3,9 @@
 // the message printed after the tool's name.
 #pragma once
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace tarvel::tools {
 
@@ -17,5 +19,21 @@ struct FileError {
 
 inline constexpr int kExitFileError = 1;
 inline constexpr int kExitUsage = 2;
+
+// Runs a tool's `run` on its arguments and turns the two errors into their
+// message on standard error and their exit status.
+template <typename Run>
+int runTool(const char* name, int argc, char** argv, Run run) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        return run(args);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "%s: %s\nTry '%s --help'.\n", name, e.message.c_str(), name);
+        return kExitUsage;
+    } catch (const FileError& e) {
+        std::fprintf(stderr, "%s: %s\n", name, e.message.c_str());
+        return kExitFileError;
+    }
+}
 
 }  // namespace tarvel::tools
