@@ -67,8 +67,17 @@ TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int 
             int base = definedColourBase(colours);
             return {base + pcFg, base + pcBg};
         }
-        case ColourScheme::Xterm256:
-            return {nearestXterm256(pcColourRgb(pcFg)), nearestXterm256(pcColourRgb(pcBg))};
+        case ColourScheme::Xterm256: {
+            // Worked out once: the search runs over the whole palette.
+            static const std::array<int, 16> kNearest = [] {
+                std::array<int, 16> nearest{};
+                for (int pc = 0; pc < 16; ++pc)
+                    nearest[static_cast<std::size_t>(pc)] = nearestXterm256(pcColourRgb(pc));
+                return nearest;
+            }();
+            return {kNearest[static_cast<std::size_t>(pcFg)],
+                    kNearest[static_cast<std::size_t>(pcBg)]};
+        }
         case ColourScheme::Ansi16:
             return {ansiIndex(pcFg), ansiIndex(pcBg)};
         case ColourScheme::Ansi8:
