@@ -45,7 +45,8 @@ build: configure
 
 # The working folder is seeded once from install/; later builds never
 # overwrite the user's settings, maps and movies there.
-run: build
+run: configure
+	cmake --build $(BUILD) -j$(JOBS) --target tarvel
 	@mkdir -p "$(RUN_DIR)"
 	@for f in install/*; do \
 	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
