@@ -128,6 +128,11 @@ TEST_F(MakeMovieTest, StartingAtOnceInEachMode) {
         {"flux", 2, "", key::F10, movieRun(75, 225, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
         {"flux, typed", 2, "100\t200\t50\t2/1\t0630", key::F10,
          movieRun(100, 200, 50, 2, 1, 2, 1, 1, 6.5f, 6.5f, 1), 0},
+        // No order check for times or fluxes: handed over as typed.
+        {"time, reversed", 0, "1800\t0600", key::F10,
+         movieRun(150, 150, 1, 7, 15, 7, 15, 1, 18, 6, 1), 0},
+        {"flux, reversed", 2, "200\t100", key::F10,
+         movieRun(200, 100, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
