@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <vector>
 
@@ -245,6 +246,32 @@ TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
     Generator g(s);
     g.run(singleRun());
     EXPECT_EQ(textOnPage(g.con, 24, 2, 15), "ABCDEFGHIJKLMN ");
+}
+
+// Each legend band stands where it would stand alone on a blank page, one
+// blank column either side, left of its cutoff label.
+TEST(MapGenerator, LegendBandsStandAtTheirPlaces) {
+    struct Case {
+        int mode;
+        std::array<int, 3> left;
+    };
+    for (const Case& c : {Case{1, {3, 93, 182}}, Case{2, {3, 86, 174}}}) {
+        WorkDir dir;
+        writeWorldPictures();
+        Generator g(mapSettings(static_cast<float>(c.mode)));
+        g.run(singleRun());
+        const int width = c.mode == 1 ? 8 : 16;
+        for (std::size_t b = 0; b < 3; ++b) {
+            HeadlessFrontEnd fe;
+            Console alone(fe);
+            graphicsMode(alone, c.mode);
+            pasteImage(alone, c.left[b], 175, g.sprites.band[b], Combine::Or);
+            for (int y = 174; y <= 183; ++y)
+                for (int x = c.left[b] - 1; x <= c.left[b] + width; ++x)
+                    ASSERT_EQ(pixelAt(g.con, x, y), pixelAt(alone, x, y))
+                        << "mode " << c.mode << " band " << b + 1 << " at " << x << "," << y;
+        }
+    }
 }
 
 TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {

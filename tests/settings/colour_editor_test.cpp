@@ -167,6 +167,12 @@ TEST_F(ColourEditor, OtherKeysDoNothingOnACellAndRingNoBell) {
         EXPECT_EQ(c.row, 17);
         EXPECT_EQ(c.col, 71);
     });
+    // The whole key is put in capitals: scan code 112 ('p') becomes 80 ('P'), Down.
+    fe.key(KeyEvent{0, 'p'});
+    fe.check([](const Console& c) {
+        EXPECT_EQ(c.row, 18);
+        EXPECT_EQ(c.col, 68);
+    });
     fe.key(key::Esc);
     run();
     EXPECT_EQ(fe.beeps(), 0);
