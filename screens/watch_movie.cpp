@@ -5,6 +5,7 @@
 #include "screens/watch_movie.h"
 
 #include <string>
+#include <string_view>
 
 #include "forms/validation.h"
 #include "render/screen_image.h"
@@ -15,6 +16,7 @@ namespace tarvel {
 namespace {
 
 constexpr int kLastFrame = 999;
+constexpr std::string_view kTitle = "RETRIEVE A TARVELON";
 
 enum class PlayEnd { BackToList, NotAMovie };
 
@@ -83,6 +85,12 @@ PlayEnd playMovie(Program& p, const std::string& name) {
         if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == 53) {
             p.lastErrorCode = 0;
             p.lastErrorSite = 0;
+            if (n <= 0) {  // the first frame has gone since the scan: nothing to play
+                drawCatalogScreen(p, kTitle);
+                drawCatalogPage(con, s, p.movieCatalog, CatalogKind::Movie, p.movieSelection);
+                showMessage(con, s, "'" + file + "' is no longer in the directory");
+                return PlayEnd::BackToList;
+            }
             n = 0;  // past the last frame: from the start, without the wait
             continue;
         }
@@ -106,7 +114,7 @@ PlayEnd playMovie(Program& p, const std::string& name) {
 }  // namespace
 
 void watchMovie(Program& p) {
-    const CatalogScreen screen{CatalogKind::Movie, "RETRIEVE A TARVELON",
+    const CatalogScreen screen{CatalogKind::Movie, kTitle,
                                "Please wait while I scan the directory for movies",
                                "There are no Tarvelons in the selected directory.", false};
     runCatalogScreen(p, screen, p.movieCatalog, p.movieSelection, [&p](const std::string& name) {

@@ -262,6 +262,21 @@ TEST_F(WatchFixture, FrameThatIsNotAnImageGivesTheNoticeAndTheMainMenu) {
     }
 }
 
+TEST_F(WatchFixture, FirstFrameGoneSinceTheScanGivesANoticeAndTheList) {
+    writeMovie("GONE", 2, 10);
+    fe.check([this](const Console&) { std::filesystem::remove(dir / "GONE.MOV"); });
+    p.settings.messageSeconds = 2;
+    choose();
+    fe.delay(5);
+    expectList(7);
+    fe.key(key::Esc);
+    watchMovie(p);
+    EXPECT_TRUE(fe.scriptDone());
+    ASSERT_EQ(notices(fe).size(), 1u);
+    EXPECT_EQ(notices(fe)[0], centred("'GONE.MOV' is no longer in the directory"));
+    EXPECT_EQ(p.lastErrorCode, 0);
+}
+
 TEST_F(WatchFixture, ChangedDirectoryHoldsForOneVisit) {
     std::filesystem::create_directory(dir / "old");
     std::filesystem::create_directory(dir / "new");
