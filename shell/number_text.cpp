@@ -1,6 +1,7 @@
 // Number text form, reading numbers from text, and masked output.
 #include "shell/number_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -74,16 +75,43 @@ struct NumberField {
     bool point = false;
 };
 
+// |value| rounded half away from zero to `decimals` places, from its 15
+// significant decimal digits, as "ddd.ddd" (at least one digit before the point).
+std::string roundedDigits(double value, int decimals) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+    std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 14);
+    int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+    int keep = exponent + 1 + decimals;  // digits at or above the last place kept
+    std::string whole;                   // |value| * 10^decimals, rounded
+    if (keep < 0) {
+        whole = "0";
+    } else if (keep >= static_cast<int>(digits.size())) {
+        whole = digits + std::string(static_cast<std::size_t>(keep) - digits.size(), '0');
+    } else {
+        whole = keep == 0 ? "0" : digits.substr(0, static_cast<std::size_t>(keep));
+        if (digits[static_cast<std::size_t>(keep)] >= '5') {
+            std::size_t i = whole.size();
+            while (i > 0 && whole[i - 1] == '9') whole[--i] = '0';
+            if (i == 0)
+                whole.insert(0, "1");
+            else
+                ++whole[i - 1];
+        }
+    }
+    auto places = static_cast<std::size_t>(decimals);
+    if (whole.size() <= places) whole.insert(0, places + 1 - whole.size(), '0');
+    std::string integer = whole.substr(0, whole.size() - places);
+    integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));
+    return places == 0 ? integer : integer + "." + whole.substr(whole.size() - places);
+}
+
 std::string formatNumberField(const NumberField& f, double value) {
-    char buf[512];
     int decimals = f.point ? f.after : 0;
     if (!std::isfinite(value)) value = 0;
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    std::string s = buf;
-    if (s == "-0" || (s.rfind("-0.", 0) == 0 && s.find_first_not_of("0.", 1) == std::string::npos))
-        s.erase(0, 1);  // no minus for a value that rounds to zero
-    bool negative = s[0] == '-';
-    std::string body = negative ? s.substr(1) : s;
+    std::string body = roundedDigits(value, decimals);
+    // No minus for a value that rounds to zero.
+    bool negative = value < 0 && body.find_first_not_of("0.") != std::string::npos;
     if (f.point && decimals == 0) body += '.';
     // The digit before the point is printed only when there is a position for it.
     std::size_t intLen = body.find('.') == std::string::npos ? body.size() : body.find('.');
