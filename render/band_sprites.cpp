@@ -26,8 +26,7 @@ BandSprites buildBandSprites(Console& con, const Settings& settings) {
     if (mode == 0) return sprites;
     graphicsMode(con, mode);
     if (mode == 1) {
-        setMapColours(con, static_cast<int>(settings.mapBackground),
-                      static_cast<int>(settings.mapPalette));
+        setMapColours(con, wholeNumber(settings.mapBackground), wholeNumber(settings.mapPalette));
         fillBox(con, 0, 0, 9, 9, 1);
         sprites.band[2] = captureImage(con, 1, 1, 8, 8);
         outlineBox(con, 20, 0, 29, 9, 3);

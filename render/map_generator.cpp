@@ -126,8 +126,7 @@ void loadWorldPicture(Console& con, const Settings& settings) {
     int mode = pictureMode(settings);
     graphicsMode(con, mode);
     if (mode == 1)
-        setMapColours(con, static_cast<int>(settings.mapBackground),
-                      static_cast<int>(settings.mapPalette));
+        setMapColours(con, wholeNumber(settings.mapBackground), wholeNumber(settings.mapPalette));
     LoadOutcome outcome = loadScreenImage(con, mode == 1 ? "WORLD1.PIC" : "WORLD2.PIC");
     if (outcome == LoadOutcome::NotFound) raiseError(53, site::WorldPicture);
     if (outcome == LoadOutcome::NotAnImage) raiseError(54, site::WorldPicture);
@@ -163,8 +162,7 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     int mode = pictureMode(settings);
     graphicsMode(con, mode);
     if (mode == 1)
-        setMapColours(con, static_cast<int>(settings.mapBackground),
-                      static_cast<int>(settings.mapPalette));
+        setMapColours(con, wholeNumber(settings.mapBackground), wholeNumber(settings.mapPalette));
     clearScreen(con);
 
     RunResult result;
