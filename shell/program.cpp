@@ -14,6 +14,7 @@ void startProgram(Program& p) {
     p.currentMenuItem = 1;
     loadSettings(p.settings);
     p.sprites = buildBandSprites(con, p.settings);
+    present(con);  // the drawings show for a moment, until the menu
     p.mapFormDate = dateText(con).substr(0, 5);
     std::string t = timeText(con);
     p.mapFormTime = t.substr(0, 2) + t.substr(3, 2);
