@@ -348,3 +348,30 @@ TEST_F(DefaultsScreen, LeavingRebuildsSpritesOnlyForAnotherDisplayMode) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// After a refused number and after a cutoff edit the screen is whole again: the
+// help lines and the footer colour label that the message blanked, and the
+// cutoff right-aligned in its form.
+TEST_F(DefaultsScreen, ScreenIsDrawnAgainAfterAMessageAndAnEdit) {
+    fe.key(key::Tab).keys("90").key(key::Tab);  // latitude 90 is refused
+    fe.keys("45").key(key::Tab);
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 21).substr(1, 28), "among the various defaults. ");
+        EXPECT_EQ(rowText(c, 21).substr(39, 34), "Change screen footer colors (F/B):");
+        EXPECT_EQ(rowText(c, 23).substr(1, 28), "and B to change background. ");
+        EXPECT_EQ(rowText(c, 7).substr(12, 5), "45___");
+    });
+    tabs(2);  // Time Zone, then past UTC Offset to the 1st cutoff
+    fe.keys("8").key(key::Tab);
+    fe.check([](const Console& c) { EXPECT_EQ(rowText(c, 13).substr(23, 4), " 8.0"); });
+    fe.key(key::Esc);
+    ASSERT_TRUE(run());
+    EXPECT_EQ(p.settings.latitude, 45.0f);
+    EXPECT_EQ(p.settings.cutoff1, 8.0f);
+}
+
+}  // namespace
+}  // namespace tarvel
