@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
+#include "frontends/headless/immutable.h"
 #include "render/screen_image.h"
 #include "render_testing.h"
 #include "shell/error.h"
@@ -435,7 +436,6 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
 }
 
 TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
-    if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind the superuser";
     WorkDir dir;
     writeWorldPictures();
     fs::create_directory("MAPS");
@@ -443,10 +443,17 @@ TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
     s.mapPath = "MAPS\\";
     Generator four(s);
     ASSERT_EQ(four.run(timeMovie(0, 3, 1, "GALE.MOV")).framesSaved, 4);
-    fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
     Generator two(s);
-    RunResult res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // overwrites in place
-    fs::permissions("MAPS", fs::perms::owner_all);
+    RunResult res;
+    if (::geteuid() == 0) {  // permissions do not bind the superuser; the flag does
+        Immutable guard("MAPS/GALE.2");
+        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));
+    } else {
+        fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
+        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // overwrites in place
+        fs::permissions("MAPS", fs::perms::owner_all);
+    }
     EXPECT_EQ(res.end, RunEnd::RemoveFailed);
     EXPECT_EQ(res.framesSaved, 2);
     EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontends/headless/immutable.h"
 #include "settings/file_services.h"
 #include "settings/scrambler.h"
 #include "shell/error.h"
@@ -264,40 +265,12 @@ TEST(LoadSettings, TheEndOfFileByteEndsTheText) {
     EXPECT_EQ(s.footerColours.bg, 4.0f);
 }
 
-// Sets and clears the immutable flag of a directory; nothing, not even root,
-// can then add or rename entries in it.
-class ImmutableDirectory {
-  public:
-    explicit ImmutableDirectory(const fs::path& dir) : fd_(::open(dir.c_str(), O_RDONLY)) {
-        int flags = 0;
-        if (fd_ >= 0 && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags |= FS_IMMUTABLE_FL;
-            set_ = ::ioctl(fd_, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-    }
-    ~ImmutableDirectory() {
-        int flags = 0;
-        if (set_ && ::ioctl(fd_, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags &= ~FS_IMMUTABLE_FL;
-            ::ioctl(fd_, FS_IOC_SETFLAGS, &flags);
-        }
-        if (fd_ >= 0) ::close(fd_);
-    }
-    ImmutableDirectory(const ImmutableDirectory&) = delete;
-    ImmutableDirectory& operator=(const ImmutableDirectory&) = delete;
-    bool isSet() const { return set_; }
-
-  private:
-    int fd_;
-    bool set_ = false;
-};
-
 TEST(SaveSettings, AWriteProtectedDirectoryLeavesTheOldFile) {
     ScratchDir dir(true);
     ASSERT_TRUE(saveSettings(sampleSettings()));
     const std::string before = dir.read("TARVELII.DAT");
     {
-        ImmutableDirectory guard(dir.path());
+        Immutable guard(dir.path());
         if (!guard.isSet()) GTEST_SKIP() << "the file system cannot make a directory immutable";
         EXPECT_FALSE(saveSettings(Settings{}));
         EXPECT_TRUE(lastCallFailed());
