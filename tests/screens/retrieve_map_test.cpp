@@ -12,29 +12,10 @@
 
 #include "frontends/headless/headless.h"
 #include "frontends/headless/temp_dir.h"
+#include "tests/screens/screen_testing.h"
 
 namespace tarvel {
 namespace {
-
-std::string imageBytes(int tag) {
-    std::string bytes = std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7) + std::string(16384, '\0');
-    bytes[7] = static_cast<char>(tag);
-    return bytes;
-}
-
-// The message rows of the notices shown (from the page kept at each message tone).
-std::vector<std::string> notices(const HeadlessFrontEnd& fe) {
-    std::vector<std::string> rows;
-    for (const ToneRecord& t : fe.tones)
-        if (t.ticks == 10) rows.push_back(t.screen.substr(21 * 81, 80));
-    return rows;
-}
-
-std::string centred(const std::string& message) {
-    std::string text = message.size() % 2 ? message + " " : message;
-    std::size_t half = text.size() / 2;
-    return std::string(40 - half, ' ') + text + std::string(39 - half, ' ') + " ";
-}
 
 struct RetrieveFixture : ::testing::Test {
     TempDir dir;
