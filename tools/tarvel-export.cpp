@@ -135,15 +135,7 @@ void exportGif(const ExportChoice& e) {
 }
 
 int run(const std::vector<std::string>& argv) {
-    if (argv.empty()) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
     const std::string& command = argv.front();
-    if (command == "-h" || command == "--help" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (command != "png" && command != "gif")
         throw UsageError{"unknown command '" + command + "' (png or gif)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
@@ -163,5 +155,5 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("tarvel-export", argc, argv, run);
+    return runTool("tarvel-export", kUsage, argc, argv, run);
 }

@@ -369,15 +369,7 @@ void runMap(const ParsedArgs& args) {
 }
 
 int run(const std::vector<std::string>& argv) {
-    if (argv.empty()) {
-        std::fputs(kUsage, stderr);
-        return kExitUsage;
-    }
     const std::string& command = argv.front();
-    if (command == "-h" || command == "--help" || command == "help") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
     if (command != "path" && command != "grid" && command != "map")
         throw UsageError{"unknown command '" + command + "' (path, grid or map)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
@@ -408,5 +400,5 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return runTool("tarvel-predict", argc, argv, run);
+    return runTool("tarvel-predict", kUsage, argc, argv, run);
 }

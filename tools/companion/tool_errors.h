@@ -20,11 +20,21 @@ struct FileError {
 inline constexpr int kExitFileError = 1;
 inline constexpr int kExitUsage = 2;
 
-// Runs a tool's `run` on its arguments and turns the two errors into their
-// message on standard error and their exit status.
+// Runs a tool's `run` on its arguments (a command first) and turns the two
+// errors into their message on standard error and their exit status. No
+// arguments print `usage` on standard error; "help", "-h" or "--help" print it
+// on standard output.
 template <typename Run>
-int runTool(const char* name, int argc, char** argv, Run run) {
+int runTool(const char* name, const char* usage, int argc, char** argv, Run run) {
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(usage, stderr);
+        return kExitUsage;
+    }
+    if (args.front() == "-h" || args.front() == "--help" || args.front() == "help") {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     try {
         return run(args);
     } catch (const UsageError& e) {
