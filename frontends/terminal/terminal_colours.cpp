@@ -47,6 +47,16 @@ int nearestXterm256(Rgb c) {
     return best;
 }
 
+std::string paletteRestore(std::string_view originalColours, int base, int count) {
+    constexpr std::string_view kResetColours = "\x1b]104";
+    if (originalColours.substr(0, kResetColours.size()) != kResetColours || count <= 0)
+        return std::string(originalColours);
+    std::string_view end = originalColours.substr(kResetColours.size());
+    std::string out(kResetColours);
+    for (int i = 0; i < count; ++i) out += ";" + std::to_string(base + i);
+    return out + std::string(end.empty() ? "\x1b\\" : end);
+}
+
 ColourScheme chooseColourScheme(int colours, int pairs, bool canChangeColours) {
     if (colours < 8 || pairs < 2) return ColourScheme::None;
     if (colours >= 16 && canChangeColours) return ColourScheme::Defined;

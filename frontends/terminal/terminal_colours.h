@@ -2,6 +2,9 @@
 // exactly where the terminal lets us, else the nearest it has.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "shell/pc_colours.h"
 
 namespace tarvel {
@@ -31,6 +34,11 @@ struct TerminalColours {
     friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
 };
 TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg);
+
+// The bytes that put back colours base .. base + count - 1 alone, given the
+// terminal's string for putting back all of them (empty: nothing to do). An
+// xterm-like terminal resets single colours; others only all at once.
+std::string paletteRestore(std::string_view originalColours, int base, int count);
 
 // The nearest colour of the xterm palette outside the 16 standard ones, whose
 // look the user may have changed: index 16-255.

@@ -2,6 +2,9 @@
 // without waiting, waits that sleep in poll(), and the terminal put back as it
 // was on every way out (normal end, exit(), termination and crash signals).
 //
+// Input is read here first: replies to the start-up queries are taken out and
+// the rest goes to the terminal library through a pipe, which decodes keys.
+//
 // Drawing is throttled: present() looks at the console's change counter and a
 // monotonic clock first and draws at most at display rate; anything held back
 // is drawn before the program next waits.
@@ -40,6 +43,8 @@
 #include "frontends/terminal/key_decoding.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "frontends/terminal/terminal_pictures.h"
+#include "frontends/terminal/terminal_replies.h"
+#include "frontends/terminal/terminal_settings.h"
 #include "shell/console.h"
 #include "shell/cp437.h"
 
@@ -52,7 +57,9 @@ constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 // A picture is many more bytes than a page of text: sent less often.
 constexpr auto kPictureInterval = std::chrono::milliseconds(125);
 constexpr int kPictureId = 1983;
-constexpr int kEscapeDelayMs = 25;
+// The library is given whole sequences at once; a lone Esc has already waited
+// in the reply filter.
+constexpr int kEscapeDelayMs = 5;
 constexpr std::size_t kMaxQueuedKeys = 256;
 
 // ---- restoring the terminal from anywhere -----------------------------------
@@ -105,10 +112,10 @@ std::string capability(const char* name) {
     return out;
 }
 
-void prepareResetBytes(bool coloursDefined, bool kittyPicture) {
+void prepareResetBytes(const std::string& palette, bool kittyPicture) {
     std::string bytes = kittyPicture ? kittyDelete(kPictureId) : std::string();
     bytes += capability("sgr0");
-    if (coloursDefined) bytes += capability("oc");
+    bytes += palette;
     bytes += capability("op");
     bytes += capability("rmkx");
     bytes += capability("cnorm");
@@ -133,9 +140,26 @@ void removeRestoreHandlers() {
         sigaction(kRestoreSignals[i], &g_previous[i], nullptr);
 }
 
+// The bytes that put back the colours we defined (the library is not told of
+// them, so it leaves the rest of the palette alone).
+char g_paletteBytes[256];
+std::size_t g_paletteLength = 0;
+
+void writeRaw(const char* bytes, std::size_t length) {
+    std::fflush(stdout);
+    while (length > 0) {
+        ssize_t n = write(STDOUT_FILENO, bytes, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        bytes += n;
+        length -= static_cast<std::size_t>(n);
+    }
+}
+
 extern "C" void restoreAtExit() {
     if (!g_active) return;
     g_active = 0;
+    writeRaw(g_paletteBytes, g_paletteLength);
     endwin();
 }
 
@@ -167,6 +191,9 @@ class TerminalFrontEnd final : public FrontEnd {
     void drawTooSmall(int rows, int cols);
     void showLatest(const Console& con);
     bool pumpInput();
+    bool readTerminal();
+    void picturesAnswered();
+    std::int64_t nowMs() const;
     bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
 
@@ -182,63 +209,69 @@ class TerminalFrontEnd final : public FrontEnd {
     bool dirty_ = true;  // the terminal needs a full redraw (resize, shell)
     int shownMode_ = -1;
     Clock::time_point lastDraw_{};
-    int emptyReads_ = 0;
     PictureSupport pictures_;
     bool pictureOnScreen_ = false;
+    TerminalEnvironment env_;
+    PictureSetting pictureSetting_ = PictureSetting::Auto;
+    GlyphSetting glyphSetting_ = GlyphSetting::Auto;
+    bool awaitingReplies_ = false;
+    ReplyFilter filter_;
+    int keyPipe_[2] = {-1, -1};  // filtered input for the library
+    FILE* libraryInput_ = nullptr;
+    std::string palette_;  // puts back the colours we defined
 };
 
 void writeAll(std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t n = write(STDOUT_FILENO, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        bytes.remove_prefix(static_cast<std::size_t>(n));
+    writeRaw(bytes.data(), bytes.size());
+}
+
+// The cell size from the terminal driver, where the terminal gave none.
+void addCellSizeFromDriver(PictureSupport& support) {
+    if (support.cellWidth > 0) return;
+    winsize ws{};
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
+        ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
+        support.cellWidth = ws.ws_xpixel / ws.ws_col;
+        support.cellHeight = ws.ws_ypixel / ws.ws_row;
     }
 }
 
-// Asks the terminal what pictures it shows; a terminal that does not answer
-// costs the timeout once. Runs with the terminal in raw mode, before the
-// terminal library reads any input.
-PictureSupport detectPictures() {
-    writeAll(kPictureQuery);
-    std::string replies;
-    auto until = Clock::now() + std::chrono::milliseconds(kQueryTimeoutMs);
-    while (!pictureRepliesComplete(replies) && replies.size() < 4096) {
-        auto left = std::chrono::ceil<std::chrono::milliseconds>(until - Clock::now()).count();
-        if (left <= 0) break;
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, static_cast<int>(left));
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0 || !(p.revents & POLLIN)) break;
-        char buffer[512];
-        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
-        if (n <= 0) break;
-        replies.append(buffer, static_cast<std::size_t>(n));
-    }
-    PictureSupport support = parsePictureReplies(replies);
-    if (support.cellWidth == 0) {
-        winsize ws{};
-        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &ws) == 0 && ws.ws_col > 0 && ws.ws_row > 0 &&
-            ws.ws_xpixel > 0 && ws.ws_ypixel > 0) {
-            support.cellWidth = ws.ws_xpixel / ws.ws_col;
-            support.cellHeight = ws.ws_ypixel / ws.ws_row;
-        }
-    }
-    return support;
+std::string settingError(const char* name, const char* value, const char* choices) {
+    return std::string(name) + "=" + value + " is not known; use one of " + choices;
 }
 
 TerminalFrontEnd::TerminalFrontEnd() {
     if (g_instance) throw std::logic_error("the terminal front end is already running");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
+    const char* picturesValue = std::getenv("TARVEL_PICTURES");
+    std::optional<PictureSetting> pictureSetting = parsePictureSetting(picturesValue);
+    if (!pictureSetting)
+        throw std::runtime_error(
+            settingError("TARVEL_PICTURES", picturesValue, "auto, sixel, kitty, off"));
+    pictureSetting_ = *pictureSetting;
+    const char* glyphsValue = std::getenv("TARVEL_GLYPHS");
+    std::optional<GlyphSetting> glyphSetting = parseGlyphSetting(glyphsValue);
+    if (!glyphSetting)
+        throw std::runtime_error(
+            settingError("TARVEL_GLYPHS", glyphsValue, "auto, quadrants, sextants"));
+    glyphSetting_ = *glyphSetting;
+    if (pipe2(keyPipe_, O_CLOEXEC | O_NONBLOCK) != 0 ||
+        (libraryInput_ = fdopen(keyPipe_[0], "r")) == nullptr) {
+        for (int fd : keyPipe_)
+            if (fd >= 0) close(fd);
+        throw std::runtime_error(std::string("cannot read the terminal: ") + std::strerror(errno));
+    }
 
     std::setlocale(LC_CTYPE, "");
     if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
 
     g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
     set_escdelay(kEscapeDelayMs);
-    screen_ = newterm(nullptr, stdout, stdin);
+    screen_ = newterm(nullptr, stdout, libraryInput_);
     if (screen_ == nullptr) {
+        std::fclose(libraryInput_);
+        close(keyPipe_[1]);
         const char* term = std::getenv("TERM");
         throw std::runtime_error(std::string("cannot use the terminal of type ") +
                                  (term ? term : "(unset)"));
@@ -252,12 +285,17 @@ TerminalFrontEnd::TerminalFrontEnd() {
     nodelay(stdscr, TRUE);
     meta(stdscr, TRUE);
     curs_set(0);
+    typeahead(-1);
     for (const ExtraSequence& s : extraKeySequences())
         if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
+    env_ = environmentNow(tigetflag("RGB") > 0 || tigetflag("Tc") > 0);
     setUpColours();
-    pictures_ = detectPictures();
+    // The replies come when they come; the program starts meanwhile.
+    std::string query = pictureQueryFor(pictureSetting_, env_);
+    if (!query.empty()) writeAll(query);
+    awaitingReplies_ = !query.empty();
 
-    prepareResetBytes(scheme_ == ColourScheme::Defined, pictures_.usable() && pictures_.kitty);
+    prepareResetBytes(palette_, false);
     g_active = 1;
     installRestoreHandlers();
     static bool atExitInstalled = false;
@@ -270,11 +308,29 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     if (g_active) {
         removePicture();
         g_active = 0;
+        writeRaw(g_paletteBytes, g_paletteLength);
         endwin();
     }
     removeRestoreHandlers();
     if (screen_) delscreen(screen_);
+    std::fclose(libraryInput_);
+    close(keyPipe_[1]);
     g_instance = false;
+}
+
+std::int64_t TerminalFrontEnd::nowMs() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
+        .count();
+}
+
+// The device attributes reply is in: pictures from now on, if the terminal shows them.
+void TerminalFrontEnd::picturesAnswered() {
+    awaitingReplies_ = false;
+    PictureSupport support = pictureSupportFor(pictureSetting_, filter_.replies);
+    addCellSizeFromDriver(support);
+    pictures_ = support;
+    prepareResetBytes(palette_, pictures_.usable() && pictures_.kitty);
+    if (pictures_.usable()) dirty_ = true;
 }
 
 void TerminalFrontEnd::setUpColours() {
@@ -284,15 +340,25 @@ void TerminalFrontEnd::setUpColours() {
         colours_ = COLORS;
         pairLimit_ = std::min(COLOR_PAIRS, 32767);
     }
-    scheme_ = chooseColourScheme(colours_, pairLimit_, colours_ > 0 && can_change_color());
+    std::string define = capability("initc");
+    scheme_ = chooseColourScheme(colours_, pairLimit_,
+                                 colours_ > 0 && can_change_color() && !define.empty());
+    palette_.clear();
     if (scheme_ == ColourScheme::Defined) {
+        // Sent by us rather than the library, which would put back the whole
+        // palette at the end.
         int base = definedColourBase(colours_);
+        std::string bytes;
         for (int pc = 0; pc < 16; ++pc) {
             Rgb c = pcColourRgb(pc);
-            auto scale = [](int v) { return static_cast<short>(v * 1000 / 255); };
-            init_color(static_cast<short>(base + pc), scale(c.r), scale(c.g), scale(c.b));
+            auto scale = [](int v) { return v * 1000 / 255; };
+            bytes += tiparm(define.c_str(), base + pc, scale(c.r), scale(c.g), scale(c.b));
         }
+        writeRaw(bytes.data(), bytes.size());
+        palette_ = paletteRestore(capability("oc"), base, 16);
     }
+    g_paletteLength = std::min(palette_.size(), sizeof g_paletteBytes);
+    std::memcpy(g_paletteBytes, palette_.data(), g_paletteLength);
     pairs_.fill(0);
     nextPair_ = 1;
 }
@@ -412,7 +478,6 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
     bytes +=
         "\x1b"
         "8";
-    std::fflush(stdout);
     writeAll(bytes);
     pictureOnScreen_ = true;
 }
@@ -430,7 +495,7 @@ void TerminalFrontEnd::showLatest(const Console& con) {
 // Moves everything the terminal has sent into the key queue. True when
 // anything at all arrived (keys the program does not use, a resize).
 bool TerminalFrontEnd::pumpInput() {
-    bool arrived = false;
+    bool arrived = readTerminal();
     for (;;) {
         wint_t ch = 0;
         int kind = get_wch(&ch);
@@ -451,19 +516,45 @@ bool TerminalFrontEnd::pumpInput() {
     return arrived;
 }
 
+// Reads what the terminal has sent, takes the replies out and hands the rest
+// to the library. True when anything arrived.
+bool TerminalFrontEnd::readTerminal() {
+    bool arrived = false;
+    std::string keys;
+    for (int reads = 0; reads < 64; ++reads) {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        int r = poll(&p, 1, 0);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        if (!(p.revents & POLLIN)) raise(SIGHUP);  // hung up
+        char buffer[4096];
+        ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) raise(SIGHUP);  // the terminal is gone
+        if (n <= 0) break;
+        arrived = true;
+        keys +=
+            filterInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+    }
+    keys += expireHeld(filter_, nowMs());
+    if (awaitingReplies_ && filter_.attributesSeen) picturesAnswered();
+    // The pipe holds far more than the key queue; what does not fit is lost
+    // like keys typed into a full queue.
+    for (std::string_view rest = keys; !rest.empty();) {
+        ssize_t n = write(keyPipe_[1], rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return arrived;
+}
+
 // Sleeps in poll() until `until` (none: no limit) or, with stopOnKey, until a
 // key is waiting. Resizes are redrawn meanwhile when the console is known.
 bool TerminalFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
                             bool stopOnKey) {
-    bool wasReady = false;
     for (;;) {
-        bool arrived = pumpInput();
-        // Input that keeps reporting ready but yields nothing has ended: the
-        // terminal is gone.
-        if (arrived || !wasReady)
-            emptyReads_ = 0;
-        else if (++emptyReads_ > 50)
-            raise(SIGHUP);
+        pumpInput();
         if (dirty_ && con) drawNow(*con);
         if (stopOnKey && !keys_.empty()) return true;
         int timeoutMs = -1;
@@ -473,11 +564,15 @@ bool TerminalFrontEnd::idle(std::optional<Clock::time_point> until, const Consol
             timeoutMs =
                 static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
         }
+        // A held Esc is let go on time.
+        if (std::optional<std::int64_t> held = heldDeadline(filter_)) {
+            int heldMs = static_cast<int>(std::max<std::int64_t>(0, *held - nowMs()));
+            timeoutMs = timeoutMs < 0 ? heldMs : std::min(timeoutMs, heldMs);
+        }
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, timeoutMs);
         if (r < 0 && errno != EINTR) raise(SIGHUP);
         if (r > 0 && !(p.revents & POLLIN)) raise(SIGHUP);  // hung up
-        wasReady = r > 0;
     }
 }
 
@@ -542,6 +637,7 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     std::vector<std::string> shells = shellCandidates();
     removePicture();
     def_prog_mode();
+    writeRaw(g_paletteBytes, g_paletteLength);
     endwin();
     g_active = 0;
 

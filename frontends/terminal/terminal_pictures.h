@@ -19,15 +19,9 @@ struct PictureSupport {
     bool usable() const { return (sixel || kitty) && cellWidth > 0 && cellHeight > 0; }
 };
 
-// Asks for the kitty protocol, the cell size and the device attributes. Every
-// terminal answers the last, so its answer ends the replies.
-inline constexpr std::string_view kPictureQuery =
-    "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\"
-    "\x1b[16t"
-    "\x1b[c";
-inline constexpr int kQueryTimeoutMs = 200;
-
-// True once the device attributes answer is among `replies`.
+// The replies to the queries for the kitty protocol, the cell size and the
+// device attributes. Every terminal answers the last, so its answer ends them:
+// true once it is among `replies`.
 bool pictureRepliesComplete(std::string_view replies);
 PictureSupport parsePictureReplies(std::string_view replies);
 

@@ -1,0 +1,98 @@
+// Terminal settings from the environment.
+#include "frontends/terminal/terminal_settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tarvel {
+
+namespace {
+
+bool startsWith(const char* s, std::string_view prefix) {
+    return s != nullptr && std::string_view(s).substr(0, prefix.size()) == prefix;
+}
+bool nonEmpty(const char* s) {
+    return s != nullptr && *s != '\0';
+}
+bool equals(const char* s, std::string_view v) {
+    return s != nullptr && std::string_view(s) == v;
+}
+
+constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
+constexpr std::string_view kSizeAndAttributes = "\x1b[16t\x1b[c";
+
+}  // namespace
+
+std::optional<PictureSetting> parsePictureSetting(const char* value) {
+    if (!nonEmpty(value) || equals(value, "auto")) return PictureSetting::Auto;
+    if (equals(value, "sixel")) return PictureSetting::Sixel;
+    if (equals(value, "kitty")) return PictureSetting::Kitty;
+    if (equals(value, "off")) return PictureSetting::Off;
+    return std::nullopt;
+}
+
+std::optional<GlyphSetting> parseGlyphSetting(const char* value) {
+    if (!nonEmpty(value) || equals(value, "auto")) return GlyphSetting::Auto;
+    if (equals(value, "quadrants")) return GlyphSetting::Quadrants;
+    if (equals(value, "sextants")) return GlyphSetting::Sextants;
+    return std::nullopt;
+}
+
+TerminalEnvironment environmentNow(bool rgbCapability) {
+    TerminalEnvironment env;
+    env.term = std::getenv("TERM");
+    env.tmux = std::getenv("TMUX");
+    env.sty = std::getenv("STY");
+    env.colorterm = std::getenv("COLORTERM");
+    env.termProgram = std::getenv("TERM_PROGRAM");
+    env.rgbCapability = rgbCapability;
+    return env;
+}
+
+bool underMultiplexer(const TerminalEnvironment& env) {
+    return nonEmpty(env.tmux) || nonEmpty(env.sty) || startsWith(env.term, "tmux") ||
+           startsWith(env.term, "screen");
+}
+
+bool hasTruecolor(const TerminalEnvironment& env) {
+    return equals(env.colorterm, "truecolor") || equals(env.colorterm, "24bit") ||
+           env.rgbCapability;
+}
+
+bool useSextants(GlyphSetting setting, const TerminalEnvironment& env) {
+    if (setting != GlyphSetting::Auto) return setting == GlyphSetting::Sextants;
+    // Behind a multiplexer the terminal that draws is not known.
+    if (underMultiplexer(env)) return false;
+    return startsWith(env.term, "xterm-kitty") || startsWith(env.term, "foot") ||
+           equals(env.termProgram, "WezTerm");
+}
+
+std::string pictureQueryFor(PictureSetting setting, const TerminalEnvironment& env) {
+    if (setting == PictureSetting::Off) return {};
+    bool askKitty = setting == PictureSetting::Kitty ||
+                    (setting == PictureSetting::Auto && !underMultiplexer(env));
+    std::string query = askKitty ? std::string(kKittyQuery) : std::string();
+    return query + std::string(kSizeAndAttributes);
+}
+
+PictureSupport pictureSupportFor(PictureSetting setting, std::string_view replies) {
+    PictureSupport s = parsePictureReplies(replies);
+    switch (setting) {
+        case PictureSetting::Auto:
+            break;
+        case PictureSetting::Sixel:
+            s.sixel = true;
+            s.kitty = false;
+            break;
+        case PictureSetting::Kitty:
+            s.kitty = true;
+            s.sixel = false;
+            break;
+        case PictureSetting::Off:
+            s.sixel = s.kitty = false;
+            break;
+    }
+    return s;
+}
+
+}  // namespace tarvel

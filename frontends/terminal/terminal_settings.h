@@ -1,0 +1,43 @@
+// What the user and the environment say about the terminal: the picture and
+// glyph settings (TARVEL_PICTURES, TARVEL_GLYPHS), multiplexers, 24-bit colour.
+// Read from values passed in, so the rules can be tested.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "frontends/terminal/terminal_pictures.h"
+
+namespace tarvel {
+
+enum class PictureSetting { Auto, Sixel, Kitty, Off };
+enum class GlyphSetting { Auto, Quadrants, Sextants };
+
+// Nothing for a value that is not one of the names; unset or empty: Auto.
+std::optional<PictureSetting> parsePictureSetting(const char* value);
+std::optional<GlyphSetting> parseGlyphSetting(const char* value);
+
+struct TerminalEnvironment {
+    const char* term = nullptr;         // TERM
+    const char* tmux = nullptr;         // TMUX
+    const char* sty = nullptr;          // STY (screen)
+    const char* colorterm = nullptr;    // COLORTERM
+    const char* termProgram = nullptr;  // TERM_PROGRAM
+    bool rgbCapability = false;         // terminfo RGB or Tc
+};
+TerminalEnvironment environmentNow(bool rgbCapability);
+
+// Inside tmux or screen, where a kitty query ends up as the pane's title.
+bool underMultiplexer(const TerminalEnvironment& env);
+// Colours given as 24-bit numbers are shown as such.
+bool hasTruecolor(const TerminalEnvironment& env);
+// Sextant glyphs: asked for, or the terminal is one known to draw them.
+bool useSextants(GlyphSetting setting, const TerminalEnvironment& env);
+
+// The queries to send at start (empty: none) and the support the replies
+// (with the setting) make of it.
+std::string pictureQueryFor(PictureSetting setting, const TerminalEnvironment& env);
+PictureSupport pictureSupportFor(PictureSetting setting, std::string_view replies);
+
+}  // namespace tarvel
