@@ -88,7 +88,8 @@ TEST(PagePicture, SquarePixelsInBothModes) {
             ASSERT_EQ(one.pixels[y * 640 + x],
                       graphicsPixelColour(1, pagePixel(page, 1, x / 2, y / 2), 9, 1))
                 << x << "," << y;
-            ASSERT_EQ(two.pixels[y * 640 + x], graphicsPixelColour(2, pagePixel(page, 2, x, y / 2), 9, 1))
+            ASSERT_EQ(two.pixels[y * 640 + x],
+                      graphicsPixelColour(2, pagePixel(page, 2, x, y / 2), 9, 1))
                 << x << "," << y;
         }
     }

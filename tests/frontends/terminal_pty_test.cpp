@@ -1,0 +1,162 @@
+// The terminal front end in a pseudo-terminal that answers its queries like a
+// terminal would: late, split across reads and mixed with keys.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "frontends/terminal/terminal_frontend.h"
+#include "shell/console.h"
+
+namespace tarvel {
+namespace {
+
+constexpr const char* kMenu = "MENU DRAWN";
+
+// The front end in a child on a pseudo-terminal: it shows kMenu, then reports
+// each key it reads as "ch/scan " on a pipe; 'g' shows a graphics page, 'q' ends.
+class FrontEndInPty {
+  public:
+    explicit FrontEndInPty(const char* term) {
+        int report[2];
+        if (pipe(report) != 0) return;
+        winsize size{};
+        size.ws_col = 80;
+        size.ws_row = 25;
+        pid_ = forkpty(&master_, nullptr, nullptr, &size);
+        if (pid_ == 0) {
+            close(report[0]);
+            setenv("TERM", term, 1);
+            unsetenv("TMUX");
+            unsetenv("STY");
+            unsetenv("TARVEL_PICTURES");
+            unsetenv("TARVEL_GLYPHS");
+            runChild(report[1]);
+            _exit(0);
+        }
+        close(report[1]);
+        report_ = report[0];
+    }
+    ~FrontEndInPty() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+        if (master_ >= 0) close(master_);
+        if (report_ >= 0) close(report_);
+    }
+    FrontEndInPty(const FrontEndInPty&) = delete;
+    FrontEndInPty& operator=(const FrontEndInPty&) = delete;
+
+    void send(const std::string& bytes) {
+        ssize_t n = write(master_, bytes.data(), bytes.size());
+        (void)n;
+    }
+    // Reads the terminal's output until `text` is in it (or time is up).
+    bool waitForOutput(const std::string& text, int ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (output_.find(text) == std::string::npos) {
+            if (std::chrono::steady_clock::now() > end) return false;
+            if (!readSome(master_, output_)) return output_.find(text) != std::string::npos;
+        }
+        return true;
+    }
+    // Everything the child reported, once it has ended.
+    std::string keysAfterExit() {
+        std::string out;
+        while (readSome(master_, output_)) {
+        }
+        while (readSome(report_, out)) {
+        }
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return out;
+    }
+    const std::string& output() const { return output_; }
+
+  private:
+    static bool readSome(int fd, std::string& into) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 5000) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        into.append(buffer, static_cast<std::size_t>(n));
+        return true;
+    }
+
+    static void runChild(int report) {
+        auto front = makeTerminalFrontEnd();
+        Console con(*front);
+        printText(con, kMenu, false);
+        front->present(con, true);
+        for (;;) {
+            if (!front->waitForKey(con, 10)) return;
+            std::optional<KeyEvent> k = front->readKey();
+            if (!k) continue;
+            std::string line = std::to_string(k->ch) + "/" + std::to_string(k->scan) + " ";
+            ssize_t n = write(report, line.data(), line.size());
+            (void)n;
+            if (k->ch == 'q') return;
+            if (k->ch == 'g') {
+                graphicsMode(con, 2);
+                fillBox(con, 0, 0, 100, 100, 1);
+                front->present(con, true);
+            }
+        }
+    }
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int report_ = -1;
+    std::string output_;
+};
+
+void pause(int ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+TEST(TerminalPty, MenuFirstThenLateSplitRepliesNeverBecomeKeys) {
+    FrontEndInPty pty("xterm-256color");
+    // The menu is drawn while the queries are still unanswered.
+    ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+    EXPECT_NE(pty.output().find("\x1b[c"), std::string::npos);
+    EXPECT_NE(pty.output().find("\x1b_Gi=31"), std::string::npos);
+    // The replies come long after, in pieces, between keys.
+    pause(300);
+    pty.send("a\x1b[?6");
+    pause(40);
+    pty.send("2;4;22cb\x1b[6;16;8t\x1b_Gi=31;ENOTSUPPORTED\x1b");
+    pause(40);
+    pty.send("\\\x1b[A");
+    pause(40);
+    pty.send("\x1b");  // a lone Esc, still a key
+    pause(200);
+    pty.send("g");
+    // The sixel reply counts though it came late: the graphics page is a picture.
+    EXPECT_TRUE(pty.waitForOutput("\x1bP")) << "no sixel picture";
+    pty.send("q");
+    EXPECT_EQ(pty.keysAfterExit(), "97/0 98/0 0/72 27/0 103/0 113/0 ");
+}
+
+TEST(TerminalPty, OnlyOurOwnColoursArePutBack) {
+    FrontEndInPty pty("xterm-256color");
+    ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+    pty.send("\x1b[?1;2cq");
+    pty.keysAfterExit();
+    std::string expected = "\x1b]104";
+    for (int i = 16; i < 32; ++i) expected += ";" + std::to_string(i);
+    EXPECT_NE(pty.output().find(expected + "\a"), std::string::npos);
+    EXPECT_EQ(pty.output().find("\x1b]104\a"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvel
