@@ -2,9 +2,11 @@
 #include "frontends/terminal/block_picture.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 
+#include "frontends/terminal/page_text.h"
 #include "frontends/terminal/terminal_colours.h"
+#include "shell/cp437.h"
 
 namespace tarvel {
 
@@ -16,12 +18,6 @@ int lineOffset(int y) {
     return (y % 2 == 0) ? (y / 2) * 80 : 8192 + ((y - 1) / 2) * 80;
 }
 
-int colourDistance(int a, int b) {
-    Rgb x = pcColourRgb(a), y = pcColourRgb(b);
-    int dr = x.r - y.r, dg = x.g - y.g, db = x.b - y.b;
-    return dr * dr + dg * dg + db * db;
-}
-
 // Start of span i of n equal spans over `length` pixels; each span has at least one.
 int spanStart(int i, int n, int length) {
     return static_cast<int>(static_cast<long>(i) * length / n);
@@ -29,6 +25,37 @@ int spanStart(int i, int n, int length) {
 int spanEnd(int i, int n, int length) {
     int start = spanStart(i, n, length);
     return std::max(start + 1, std::min(length, spanStart(i + 1, n, length)));
+}
+
+// Colours are blended in linear light, as light from neighbouring pixels mixes.
+struct Linear {
+    double r = 0, g = 0, b = 0;
+};
+double toLinear(std::uint8_t v) {
+    return std::pow(v / 255.0, 2.2);
+}
+std::uint8_t fromLinear(double v) {
+    constexpr int kSteps = 4096;
+    static const std::array<std::uint8_t, kSteps + 1> table = [] {
+        std::array<std::uint8_t, kSteps + 1> t{};
+        for (int i = 0; i <= kSteps; ++i)
+            t[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(
+                std::lround(255.0 * std::pow(static_cast<double>(i) / kSteps, 1 / 2.2)));
+        return t;
+    }();
+    return table[static_cast<std::size_t>(std::lround(std::clamp(v, 0.0, 1.0) * kSteps))];
+}
+Linear linear(Rgb c) {
+    return {toLinear(c.r), toLinear(c.g), toLinear(c.b)};
+}
+Rgb rgb(Linear c) {
+    return {fromLinear(c.r), fromLinear(c.g), fromLinear(c.b)};
+}
+// Distances are taken between the colours as shown, which is closer to how
+// different they look.
+double distance2(Rgb a, Rgb b) {
+    double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
 }
 
 }  // namespace
@@ -52,67 +79,232 @@ char32_t quadrantGlyph(int mask) {
     return kGlyphs[mask & 15];
 }
 
-BlockCell blockCellFor(const QuarterCounts& counts) {
-    std::array<int, 16> total{};
-    for (const auto& q : counts)
-        for (int c = 0; c < 16; ++c) total[c] += q[c];
-    // The two most frequent colours; ties go to the lower colour number.
-    int first = 0;
-    for (int c = 1; c < 16; ++c)
-        if (total[c] > total[first]) first = c;
-    int second = -1;
-    for (int c = 0; c < 16; ++c)
-        if (c != first && total[c] > 0 && (second < 0 || total[c] > total[second])) second = c;
-    if (second < 0) return {U' ', first, first};
-
-    // A quarter shows the cell's rarer colour when at least a quarter of its
-    // pixels have it, so one-pixel lines stay visible across and down; else
-    // the commoner. A quarter holding neither takes the one nearer its own
-    // main colour.
-    int mask = 0;
-    for (int q = 0; q < 4; ++q) {
-        int a = counts[q][first], b = counts[q][second];
-        bool takesSecond;
-        if (a == 0 && b == 0) {
-            int own = static_cast<int>(std::max_element(counts[q].begin(), counts[q].end()) -
-                                       counts[q].begin());
-            takesSecond = colourDistance(own, second) < colourDistance(own, first);
-        } else {
-            takesSecond = 4 * b >= a + b;
-        }
-        if (takesSecond) mask |= 1 << q;
+char32_t sextantGlyph(int mask) {
+    mask &= 63;
+    // The sextant block holds every pattern but these four, in order.
+    switch (mask) {
+        case 0:
+            return U' ';
+        case 21:
+            return U'▌';
+        case 42:
+            return U'▐';
+        case 63:
+            return U'█';
+        default:
+            return static_cast<char32_t>(0x1FB00 + mask - 1 - (mask > 21) - (mask > 42));
     }
-    int fg = second, bg = first;
-    if (std::popcount(static_cast<unsigned>(mask)) > 2) {  // the commoner half-blocks
-        mask ^= 15;
-        std::swap(fg, bg);
-    }
-    if (mask == 0) return {U' ', bg, bg};
-    return {quadrantGlyph(mask), fg, bg};
 }
 
-std::vector<BlockCell> renderBlocks(const PageBytes& page, int mode, int background, int palette,
-                                    int cols, int rows) {
-    std::vector<BlockCell> out;
+ShownCell cellForParts(const std::vector<Rgb>& parts, const std::vector<int>& weights,
+                       CellParts kind) {
+    const int n = static_cast<int>(parts.size());
+    std::vector<Linear> light(parts.size());
+    for (int i = 0; i < n; ++i) light[i] = linear(parts[i]);
+    ShownCell best;
+    double bestError = -1;
+    // Every split of the parts into glyph and background, each side shown in
+    // the average of its parts; the set part holding the upper left is the
+    // background, so each split is tried once.
+    for (int mask = 0; mask < (1 << n); mask += 2) {
+        Linear sum[2];
+        int count[2] = {0, 0};
+        for (int i = 0; i < n; ++i) {
+            int side = (mask >> i) & 1;
+            double w = weights[i];
+            sum[side].r += light[i].r * w, sum[side].g += light[i].g * w,
+                sum[side].b += light[i].b * w;
+            count[side] += weights[i];
+        }
+        Rgb shown[2];
+        for (int s = 0; s < 2; ++s)
+            if (count[s] > 0)
+                shown[s] = rgb({sum[s].r / count[s], sum[s].g / count[s], sum[s].b / count[s]});
+        double error = 0;
+        for (int i = 0; i < n; ++i)
+            error += weights[i] * distance2(parts[i], shown[(mask >> i) & 1]);
+        if (bestError < 0 || error < bestError) {
+            bestError = error;
+            char32_t g = kind == CellParts::Sextants ? sextantGlyph(mask) : quadrantGlyph(mask);
+            best = {g, mask ? shown[1] : shown[0], shown[0]};
+        }
+    }
+    return best;
+}
+
+namespace {
+
+double distance2(Linear a, Linear b) {
+    double dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return dr * dr + dg * dg + db * db;
+}
+
+// The cell for parts that each hold one of the page's colours: the two that
+// cover most, a part of any other colour going to the nearer of them.
+ShownCell cellForPageColours(const std::vector<int>& value, const std::vector<int>& weights,
+                             const std::array<Linear, 4>& light, const std::array<Rgb, 4>& shown,
+                             CellParts kind) {
+    std::array<int, 4> cover{};
+    for (std::size_t i = 0; i < value.size(); ++i) cover[value[i]] += weights[i];
+    int first = 0;
+    for (int v = 1; v < 4; ++v)
+        if (cover[v] > cover[first]) first = v;
+    int second = -1;
+    for (int v = 0; v < 4; ++v)
+        if (v != first && cover[v] > 0 && (second < 0 || cover[v] > cover[second])) second = v;
+    if (second < 0) return {U' ', shown[first], shown[first]};
+    int mask = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        int v = value[i];
+        bool takesSecond = v == second || (v != first && distance2(light[v], light[second]) <
+                                                             distance2(light[v], light[first]));
+        if (takesSecond) mask |= 1 << i;
+    }
+    int fg = second, bg = first;
+    if (mask & 1) {  // the upper left part is always the background
+        mask ^= (1 << value.size()) - 1;
+        std::swap(fg, bg);
+    }
+    char32_t glyph = kind == CellParts::Sextants ? sextantGlyph(mask) : quadrantGlyph(mask);
+    return {glyph, shown[fg], shown[bg]};
+}
+
+}  // namespace
+
+std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
+                                   int cols, int rows, CellParts kind, CellColours colours) {
+    std::vector<ShownCell> out;
     if (cols <= 0 || rows <= 0) return out;
     out.reserve(static_cast<std::size_t>(cols) * rows);
     const int width = pageWidth(mode);
-    std::array<int, 4> valueColour{};
-    for (int v = 0; v < 4; ++v) valueColour[v] = graphicsPixelColour(mode, v, background, palette);
+    const int values = mode == 2 ? 2 : 4;
+    const int across = 2, down = kind == CellParts::Sextants ? 3 : 2;
+    std::array<Linear, 4> valueLight{};
+    std::array<Rgb, 4> valueRgb{};
+    for (int v = 0; v < 4; ++v) {
+        valueRgb[v] = kPcColours[graphicsPixelColour(mode, v, background, palette) & 15];
+        valueLight[v] = linear(valueRgb[v]);
+    }
 
+    // The average colour and pixel count of every part of every cell.
+    const int partCols = across * cols, partRows = down * rows;
+    std::vector<Linear> part(static_cast<std::size_t>(partCols) * partRows);
+    std::vector<int> partPixels(part.size());
+    for (int sy = 0; sy < partRows; ++sy) {
+        int y0 = spanStart(sy, partRows, kPageHeight), y1 = spanEnd(sy, partRows, kPageHeight);
+        for (int sx = 0; sx < partCols; ++sx) {
+            int x0 = spanStart(sx, partCols, width), x1 = spanEnd(sx, partCols, width);
+            std::array<int, 4> counts{};
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) ++counts[pagePixel(page, mode, x, y)];
+            Linear sum;
+            int total = 0;
+            for (int v = 0; v < 4; ++v) {
+                sum.r += valueLight[v].r * counts[v], sum.g += valueLight[v].g * counts[v],
+                    sum.b += valueLight[v].b * counts[v];
+                total += counts[v];
+            }
+            std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
+            part[i] = {sum.r / total, sum.g / total, sum.b / total};
+            partPixels[i] = total;
+        }
+    }
+
+    // With the page's colours only: each part takes the nearest, and what it
+    // lacks is passed on to the parts right and below (Floyd-Steinberg).
+    std::vector<int> partValue;
+    if (colours == CellColours::PageColours) {
+        partValue.resize(part.size());
+        std::vector<Linear> want = part;
+        auto spread = [&](int sx, int sy, Linear e, double f) {
+            if (sx < 0 || sx >= partCols || sy >= partRows) return;
+            Linear& w = want[static_cast<std::size_t>(sy) * partCols + sx];
+            w.r += e.r * f, w.g += e.g * f, w.b += e.b * f;
+        };
+        for (int sy = 0; sy < partRows; ++sy) {
+            for (int sx = 0; sx < partCols; ++sx) {
+                std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
+                int best = 0;
+                for (int v = 1; v < values; ++v)
+                    if (distance2(want[i], valueLight[v]) < distance2(want[i], valueLight[best]))
+                        best = v;
+                partValue[i] = best;
+                Linear e{want[i].r - valueLight[best].r, want[i].g - valueLight[best].g,
+                         want[i].b - valueLight[best].b};
+                spread(sx + 1, sy, e, 7.0 / 16);
+                spread(sx - 1, sy + 1, e, 3.0 / 16);
+                spread(sx, sy + 1, e, 5.0 / 16);
+                spread(sx + 1, sy + 1, e, 1.0 / 16);
+            }
+        }
+    }
+
+    std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
+    std::vector<int> cellValues(parts.size()), weights(parts.size());
     for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
-            QuarterCounts counts{};
-            for (int q = 0; q < 4; ++q) {
-                int sx = 2 * col + (q & 1), sy = 2 * row + (q >> 1);
-                int x0 = spanStart(sx, 2 * cols, width), x1 = spanEnd(sx, 2 * cols, width);
-                int y0 = spanStart(sy, 2 * rows, kPageHeight);
-                int y1 = spanEnd(sy, 2 * rows, kPageHeight);
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        ++counts[q][valueColour[pagePixel(page, mode, x, y)]];
+            for (int p = 0; p < across * down; ++p) {
+                std::size_t i = static_cast<std::size_t>(down * row + p / across) * partCols +
+                                static_cast<std::size_t>(across * col + p % across);
+                parts[p] = rgb(part[i]);
+                weights[p] = partPixels[i];
+                if (!partValue.empty()) cellValues[p] = partValue[i];
             }
-            out.push_back(blockCellFor(counts));
+            out.push_back(partValue.empty() ? cellForParts(parts, weights, kind)
+                                            : cellForPageColours(cellValues, weights, valueLight,
+                                                                 valueRgb, kind));
+        }
+    }
+
+    // Text: each character cell of the page is given the first of the cells it covers.
+    const int textCols = mode == 2 ? 80 : 40;
+    std::vector<std::optional<PageChar>> text = findPageText(page, mode);
+    for (int r = 0; r < kTextRows && !text.empty(); ++r) {
+        for (int c = 0; c < textCols; ++c) {
+            const std::optional<PageChar>& ch = text[static_cast<std::size_t>(r) * textCols + c];
+            if (!ch) continue;
+            int r0 = spanStart(r, kTextRows, rows), r1 = spanEnd(r, kTextRows, rows);
+            int c0 = spanStart(c, textCols, cols), c1 = spanEnd(c, textCols, cols);
+            Rgb fg = valueRgb[ch->fg & 3], bg = valueRgb[ch->bg & 3];
+            for (int y = r0; y < r1; ++y)
+                for (int x = c0; x < c1; ++x)
+                    out[static_cast<std::size_t>(y) * cols + x] = {U' ', bg, bg};
+            out[static_cast<std::size_t>(r0) * cols + c0] = {cp437ToUnicode(ch->ch), fg, bg};
+        }
+    }
+    return out;
+}
+
+std::string truecolorCells(const std::vector<ShownCell>& cells,
+                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+    std::string out;
+    if (cols <= 0) return out;
+    const bool compare = before.size() == cells.size();
+    const int rows = static_cast<int>(cells.size()) / cols;
+    auto colour = [&out](int layer, Rgb c) {
+        out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
+               std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+    };
+    bool haveColours = false;
+    Rgb fg, bg;
+    for (int r = 0; r < rows; ++r) {
+        bool placed = false;  // the cursor is at this cell
+        for (int c = 0; c < cols; ++c) {
+            std::size_t i = static_cast<std::size_t>(r) * cols + c;
+            if (compare && cells[i] == before[i]) {
+                placed = false;
+                continue;
+            }
+            if (!placed)
+                out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) +
+                       "H";
+            placed = true;
+            const ShownCell& cell = cells[i];
+            if (!haveColours || !(cell.fg == fg)) colour(38, cell.fg);
+            if (!haveColours || !(cell.bg == bg)) colour(48, cell.bg);
+            haveColours = true;
+            fg = cell.fg, bg = cell.bg;
+            appendUtf8(out, cell.glyph);
         }
     }
     return out;

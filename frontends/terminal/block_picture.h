@@ -1,10 +1,13 @@
-// The graphics page drawn in character cells: each cell is split into 2 x 2
-// quarters shown with the Unicode quadrant blocks in two colours, the two that
-// cover most of the pixels under the cell.
+// The graphics page drawn in character cells. Each cell is split into parts
+// (2 x 2 quadrants or 2 x 3 sextants); a part is the average of the colours of
+// the pixels under it, as the eye blends a dither, and the cell shows the
+// glyph and two colours that come closest to its parts. Text of the program's
+// font found on the page is shown as characters.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "shell/console.h"
@@ -18,24 +21,39 @@ int pageWidth(int mode);  // 320 in mode 1, 640 in mode 2
 // The value (0-3 in mode 1, 0-1 in mode 2) of pixel x, y of the page; 0 outside.
 int pagePixel(const PageBytes& page, int mode, int x, int y);
 
-struct BlockCell {
+struct ShownCell {
     char32_t glyph = U' ';
-    int fg = 0, bg = 0;  // PC colours
-    friend bool operator==(const BlockCell&, const BlockCell&) = default;
+    Rgb fg, bg;
+    friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
-// Pixel counts per PC colour in the quarters of one cell, in the order
-// upper left, upper right, lower left, lower right.
-using QuarterCounts = std::array<std::array<int, 16>, 4>;
-BlockCell blockCellFor(const QuarterCounts& counts);
+enum class CellParts { Quadrants, Sextants };
 
-// The glyph whose set quarters are the bits of `mask` (1 upper left, 2 upper
-// right, 4 lower left, 8 lower right) in the foreground colour.
+// The glyph whose set parts are the bits of `mask`, in reading order (bit 0
+// upper left, bit 1 upper right, then the next row).
 char32_t quadrantGlyph(int mask);
+char32_t sextantGlyph(int mask);
+
+// The cell for parts of the given average colours (4 or 6, reading order),
+// each covering `weights` pixels.
+ShownCell cellForParts(const std::vector<Rgb>& parts, const std::vector<int>& weights,
+                       CellParts kind);
+
+// The colours cells may have: any (for 24-bit terminals), or only the page's
+// own, with blends made by spreading each part's difference to the
+// neighbouring parts (error diffusion) so that a dither keeps its density.
+enum class CellColours { Any, PageColours };
 
 // The whole page in `cols` x `rows` cells, row after row.
-std::vector<BlockCell> renderBlocks(const PageBytes& page, int mode, int background, int palette,
-                                    int cols, int rows);
+std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
+                                   int cols, int rows, CellParts kind,
+                                   CellColours colours = CellColours::Any);
+
+// Bytes that draw `cells` (cols wide) with 24-bit colours, the top-left cell
+// at terminal cell (top, left), 0-based; cells equal to the same cell of
+// `before` (when it is as large) are skipped. Colours are left as set.
+std::string truecolorCells(const std::vector<ShownCell>& cells,
+                           const std::vector<ShownCell>& before, int cols, int top, int left);
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

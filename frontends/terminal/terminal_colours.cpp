@@ -1,6 +1,7 @@
 // Colour choice for the terminal front end.
 #include "frontends/terminal/terminal_colours.h"
 
+#include <algorithm>
 #include <array>
 
 namespace tarvel {
@@ -45,6 +46,44 @@ int nearestXterm256(Rgb c) {
         if (d < bestDistance) best = i, bestDistance = d;
     }
     return best;
+}
+
+int nearestPcColour(Rgb c, bool dark) {
+    int best = 0;
+    for (int pc = 1; pc < (dark ? 8 : 16); ++pc)
+        if (distance2(c, pcColourRgb(pc)) < distance2(c, pcColourRgb(best))) best = pc;
+    return best;
+}
+
+namespace {
+
+// The nearest of the defined PC colours and the xterm colours we left alone.
+int nearestDefined(int colours, Rgb c) {
+    int base = definedColourBase(colours);
+    int best = base + nearestPcColour(c), bestDistance = distance2(c, pcColourRgb(best - base));
+    for (int i = 16; i < std::min(colours, 256); ++i) {
+        if (i >= base && i < base + 16) continue;
+        int d = distance2(c, xtermRgb(i));
+        if (d < bestDistance) best = i, bestDistance = d;
+    }
+    return best;
+}
+
+}  // namespace
+
+TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb bg) {
+    switch (scheme) {
+        case ColourScheme::Defined:
+            return {nearestDefined(colours, fg), nearestDefined(colours, bg)};
+        case ColourScheme::Xterm256:
+            return {nearestXterm256(fg), nearestXterm256(bg)};
+        case ColourScheme::Ansi8:
+            return terminalColours(scheme, colours, nearestPcColour(fg), nearestPcColour(bg, true));
+        case ColourScheme::Ansi16:
+        case ColourScheme::None:
+            break;
+    }
+    return terminalColours(scheme, colours, nearestPcColour(fg), nearestPcColour(bg));
 }
 
 std::string paletteRestore(std::string_view originalColours, int base, int count) {

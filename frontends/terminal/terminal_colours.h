@@ -35,6 +35,12 @@ struct TerminalColours {
 };
 TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg);
 
+// How a foreground and background of any colour are shown: the nearest
+// colours the scheme has.
+TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb bg);
+// The PC colour (0-15, or 0-7 with `dark`) nearest to `c`.
+int nearestPcColour(Rgb c, bool dark = false);
+
 // The bytes that put back colours base .. base + count - 1 alone, given the
 // terminal's string for putting back all of them (empty: nothing to do). An
 // xterm-like terminal resets single colours; others only all at once.

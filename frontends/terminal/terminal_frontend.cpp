@@ -31,6 +31,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // ncurses wants the wide interface announced before it is included.
@@ -196,6 +197,8 @@ class TerminalFrontEnd final : public FrontEnd {
     std::int64_t nowMs() const;
     bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
+    short pairFor(Rgb fg, Rgb bg, attr_t& attrs);
+    void sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
 
     SCREEN* screen_ = nullptr;
     std::deque<KeyEvent> keys_;
@@ -219,6 +222,10 @@ class TerminalFrontEnd final : public FrontEnd {
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
     std::string palette_;  // puts back the colours we defined
+    bool truecolor_ = false;
+    CellParts cellParts_ = CellParts::Quadrants;
+    std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg * 256 + bg
+    std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
 void writeAll(std::string_view bytes) {
@@ -289,6 +296,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
     for (const ExtraSequence& s : extraKeySequences())
         if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
     env_ = environmentNow(tigetflag("RGB") > 0 || tigetflag("Tc") > 0);
+    truecolor_ = hasTruecolor(env_);
+    cellParts_ = useSextants(glyphSetting_, env_) ? CellParts::Sextants : CellParts::Quadrants;
     setUpColours();
     // The replies come when they come; the program starts meanwhile.
     std::string query = pictureQueryFor(pictureSetting_, env_);
@@ -360,6 +369,7 @@ void TerminalFrontEnd::setUpColours() {
     g_paletteLength = std::min(palette_.size(), sizeof g_paletteBytes);
     std::memcpy(g_paletteBytes, palette_.data(), g_paletteLength);
     pairs_.fill(0);
+    colourPairs_.clear();
     nextPair_ = 1;
 }
 
@@ -373,6 +383,22 @@ short TerminalFrontEnd::pairFor(int pcFg, int pcBg, attr_t& attrs) {
         if (init_pair(nextPair_, static_cast<short>(tc.fg), static_cast<short>(tc.bg)) == OK)
             pair = nextPair_++;
     }
+    return pair;
+}
+
+// The colour pair nearest to any two colours, made on first use.
+short TerminalFrontEnd::pairFor(Rgb fg, Rgb bg, attr_t& attrs) {
+    TerminalColours tc = terminalColoursFor(scheme_, colours_, fg, bg);
+    attrs = (tc.bold ? A_BOLD : A_NORMAL) | (tc.reverse ? A_REVERSE : A_NORMAL);
+    if (scheme_ == ColourScheme::None) return 0;
+    auto key = static_cast<std::uint32_t>((tc.fg & 0xFFFF) << 16 | (tc.bg & 0xFFFF));
+    auto found = colourPairs_.find(key);
+    if (found != colourPairs_.end()) return found->second;
+    short pair = 0;
+    if (nextPair_ < pairLimit_ &&
+        init_pair(nextPair_, static_cast<short>(tc.fg), static_cast<short>(tc.bg)) == OK)
+        pair = nextPair_++;
+    colourPairs_.emplace(key, pair);
     return pair;
 }
 
@@ -410,12 +436,19 @@ void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
 void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols) {
     CellArea area = pictureArea(cols, rows);
     int top = (rows - area.rows) / 2, left = (cols - area.cols) / 2;
-    std::vector<BlockCell> cells = renderBlocks(con.graphics, con.mode, con.mapBackground,
-                                                con.mapPalette, area.cols, area.rows);
+    std::vector<ShownCell> cells =
+        renderCells(con.graphics, con.mode, con.mapBackground, con.mapPalette, area.cols, area.rows,
+                    cellParts_, truecolor_ ? CellColours::Any : CellColours::PageColours);
+    if (truecolor_) {
+        // The library keeps blanks there; the cells go out after its refresh.
+        refresh();
+        sendTruecolorCells(cells, area.cols, top, left);
+        return;
+    }
     std::vector<cchar_t> line(static_cast<std::size_t>(area.cols));
     for (int r = 0; r < area.rows; ++r) {
         for (int c = 0; c < area.cols; ++c) {
-            const BlockCell& b = cells[static_cast<std::size_t>(r) * area.cols + c];
+            const ShownCell& b = cells[static_cast<std::size_t>(r) * area.cols + c];
             attr_t attrs = A_NORMAL;
             short pair = pairFor(b.fg, b.bg, attrs);
             wchar_t text[2] = {static_cast<wchar_t>(b.glyph), 0};
@@ -434,8 +467,9 @@ void TerminalFrontEnd::drawNow(const Console& con) {
     if (dirty_ || mode != shownMode_) {
         // A picture is the terminal's, not the library's: take it away and
         // have every cell sent again.
-        if (pictureOnScreen_) {
+        if (pictureOnScreen_ || !cellsShown_.empty()) {
             removePicture();
+            cellsShown_.clear();
             clearok(curscr, TRUE);
         }
         erase();
@@ -480,6 +514,21 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
         "8";
     writeAll(bytes);
     pictureOnScreen_ = true;
+}
+
+// Cells in 24-bit colour, only those changed since the last time; the cursor
+// and colours are saved and restored around them.
+void TerminalFrontEnd::sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top,
+                                          int left) {
+    std::string bytes = truecolorCells(cells, cellsShown_, cols, top, left);
+    cellsShown_ = cells;
+    if (bytes.empty()) return;
+    writeAll(
+        "\x1b"
+        "7" +
+        bytes +
+        "\x1b[0m\x1b"
+        "8");
 }
 
 void TerminalFrontEnd::removePicture() {

@@ -1,8 +1,17 @@
-// The graphics page in quadrant blocks: pixel addressing in both modes, map
-// colours, and the glyph and two colours chosen for a cell.
+// The graphics page in character cells: pixel addressing in both modes, map
+// colours, the glyph and two colours chosen for a cell from blended colours,
+// bands that stay apart, and text shown as characters.
 #include "frontends/terminal/block_picture.h"
 
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "frontends/headless/headless.h"
+#include "frontends/terminal/terminal_colours.h"
 
 namespace tarvel {
 namespace {
@@ -46,41 +55,59 @@ TEST(BlockPicture, MapColours) {
     EXPECT_EQ(graphicsPixelColour(2, 1, 9, 1), 15);
 }
 
-QuarterCounts quarters(std::array<int, 4> colour, int pixels = 8) {
-    QuarterCounts q{};
-    for (int i = 0; i < 4; ++i) q[i][colour[i]] = pixels;
-    return q;
-}
+constexpr Rgb kBlack{0, 0, 0}, kWhite{255, 255, 255}, kBlue = kPcColours[1], kRed = kPcColours[4],
+                                                      kGreen = kPcColours[2];
 
 TEST(BlockPicture, CellChoice) {
     struct Case {
         const char* what;
-        QuarterCounts counts;
-        BlockCell cell;
+        std::vector<Rgb> parts;
+        ShownCell cell;
     };
-    QuarterCounts thinLine = quarters({1, 1, 1, 1});
-    thinLine[0][1] = 4, thinLine[0][15] = 4;  // half of the upper left quarter
-    QuarterCounts rowLine = quarters({0, 0, 0, 0});
-    rowLine[2][0] = 6, rowLine[2][14] = 2, rowLine[3][0] = 7, rowLine[3][14] = 1;
-    QuarterCounts three = quarters({1, 1, 2, 2});
-    three[3] = {};
-    three[3][9] = 8;  // a third colour nearest blue joins the blue half
+    const Rgb grey = {188, 188, 188};  // white and black blended half and half
     const Case cases[] = {
-        {"one colour", quarters({4, 4, 4, 4}), {U' ', 4, 4}},
-        {"upper half", quarters({2, 2, 0, 0}), {U'▀', 2, 0}},
-        {"left half", quarters({6, 0, 6, 0}), {U'▌', 6, 0}},
-        {"one quarter", quarters({0, 0, 0, 3}), {U'▗', 3, 0}},
-        {"three quarters shown as one", quarters({5, 5, 5, 1}), {U'▗', 1, 5}},
-        {"diagonal", quarters({7, 0, 0, 7}), {U'▚', 7, 0}},
-        {"even split shows the rarer colour", thinLine, {U'▘', 15, 1}},
-        {"a quarter of a quarter is enough, less is not", rowLine, {U'▖', 14, 0}},
-        {"third colour goes to the nearer", three, {U'▖', 2, 1}},
+        {"one colour", {kRed, kRed, kRed, kRed}, {U' ', kRed, kRed}},
+        {"lower half", {kBlue, kBlue, kGreen, kGreen}, {U'▄', kGreen, kBlue}},
+        {"right half", {kBlack, kRed, kBlack, kRed}, {U'▐', kRed, kBlack}},
+        {"one quarter", {kBlack, kBlack, kBlack, kWhite}, {U'▗', kWhite, kBlack}},
+        {"three quarters", {kBlue, kWhite, kWhite, kWhite}, {U'▟', kWhite, kBlue}},
+        {"diagonal", {kWhite, kBlack, kBlack, kWhite}, {U'▞', kBlack, kWhite}},
+        {"a blend stays a blend", {grey, grey, grey, grey}, {U' ', grey, grey}},
+        {"three colours: the two nearest share a side",
+         {kBlack, kBlack, kWhite, Rgb{230, 230, 230}},
+         {U'▄', Rgb{243, 243, 243}, kBlack}},
     };
     for (const Case& c : cases) {
-        BlockCell got = blockCellFor(c.counts);
+        ShownCell got = cellForParts(c.parts, {8, 8, 8, 8}, CellParts::Quadrants);
         EXPECT_EQ(got, c.cell) << c.what << ": got U+" << std::hex << unsigned(got.glyph)
-                               << std::dec << " " << got.fg << "/" << got.bg;
+                               << std::dec << " " << int(got.fg.r) << "," << int(got.fg.g) << ","
+                               << int(got.fg.b) << " on " << int(got.bg.r) << "," << int(got.bg.g)
+                               << "," << int(got.bg.b);
     }
+}
+
+TEST(BlockPicture, SextantGlyphs) {
+    // Bits in reading order over 2 x 3 parts.
+    EXPECT_EQ(sextantGlyph(0), U' ');
+    EXPECT_EQ(sextantGlyph(1), U'\U0001FB00');
+    EXPECT_EQ(sextantGlyph(20), U'\U0001FB13');
+    EXPECT_EQ(sextantGlyph(21), U'▌');
+    EXPECT_EQ(sextantGlyph(22), U'\U0001FB14');
+    EXPECT_EQ(sextantGlyph(42), U'▐');
+    EXPECT_EQ(sextantGlyph(62), U'\U0001FB3B');
+    EXPECT_EQ(sextantGlyph(63), U'█');
+    // A line across the middle third.
+    ShownCell middle = cellForParts({kBlack, kBlack, kWhite, kWhite, kBlack, kBlack},
+                                    {4, 4, 4, 4, 4, 4}, CellParts::Sextants);
+    EXPECT_EQ(middle, (ShownCell{sextantGlyph(12), kWhite, kBlack}));
+}
+
+// Pixel value v at x, y of a mode 1 page.
+void put(PageBytes& page, int x, int y, int v) {
+    int line = (y % 2 == 0) ? (y / 2) * 80 : 8192 + (y - 1) / 2 * 80;
+    auto& b = page[static_cast<std::size_t>(line + x / 4)];
+    int shift = 6 - 2 * (x % 4);
+    b = static_cast<std::uint8_t>((b & ~(3 << shift)) | (v << shift));
 }
 
 TEST(BlockPicture, WholePageAtEightyByTwentyFive) {
@@ -88,20 +115,19 @@ TEST(BlockPicture, WholePageAtEightyByTwentyFive) {
     // half background; a horizontal band of colour 1 on lines 100-107.
     PageBytes page{};
     for (int y = 0; y < 200; ++y) {
-        int line = (y % 2 == 0) ? (y / 2) * 80 : 8192 + (y - 1) / 2 * 80;
-        for (int b = 0; b < 40; ++b) page[line + b] = 0xAA;
+        for (int x = 0; x < 160; ++x) put(page, x, y, 2);
         if (y >= 100 && y < 108)
-            for (int b = 40; b < 80; ++b) page[line + b] = 0x55;
+            for (int x = 160; x < 320; ++x) put(page, x, y, 1);
     }
-    std::vector<BlockCell> cells = renderBlocks(page, 1, 1, 0, 80, 25);
+    std::vector<ShownCell> cells = renderCells(page, 1, 1, 0, 80, 25, CellParts::Quadrants);
     ASSERT_EQ(cells.size(), 80u * 25u);
-    EXPECT_EQ(cells[0], (BlockCell{U' ', 4, 4}));
-    EXPECT_EQ(cells[79], (BlockCell{U' ', 1, 1}));
+    EXPECT_EQ(cells[0], (ShownCell{U' ', kRed, kRed}));
+    EXPECT_EQ(cells[79], (ShownCell{U' ', kBlue, kBlue}));
     // 8 page lines per cell: lines 96-103 hold the band in their lower half,
     // lines 104-111 in their upper half.
-    EXPECT_EQ(cells[12 * 80 + 60], (BlockCell{U'▄', 2, 1}));
-    EXPECT_EQ(cells[13 * 80 + 60], (BlockCell{U'▀', 2, 1}));
-    EXPECT_EQ(cells[12 * 80 + 20], (BlockCell{U' ', 4, 4}));
+    EXPECT_EQ(cells[12 * 80 + 60], (ShownCell{U'▄', kGreen, kBlue}));
+    EXPECT_EQ(cells[13 * 80 + 60], (ShownCell{U'▄', kBlue, kGreen}));
+    EXPECT_EQ(cells[12 * 80 + 20], (ShownCell{U' ', kRed, kRed}));
 }
 
 TEST(BlockPicture, OneByOnePixelsInALargeTerminal) {
@@ -109,12 +135,121 @@ TEST(BlockPicture, OneByOnePixelsInALargeTerminal) {
     PageBytes page{};
     page[0] = 0b1001'0000;     // line 0: pixels 0 and 3
     page[8192] = 0b0000'1000;  // line 1: pixel 4
-    std::vector<BlockCell> cells = renderBlocks(page, 2, 0, 0, 320, 100);
+    std::vector<ShownCell> cells = renderCells(page, 2, 0, 0, 320, 100, CellParts::Quadrants);
     ASSERT_EQ(cells.size(), 320u * 100u);
-    EXPECT_EQ(cells[0], (BlockCell{U'▘', 15, 0}));
-    EXPECT_EQ(cells[1], (BlockCell{U'▝', 15, 0}));
-    EXPECT_EQ(cells[2], (BlockCell{U'▖', 15, 0}));
-    EXPECT_EQ(cells[3], (BlockCell{U' ', 0, 0}));
+    EXPECT_EQ(cells[0], (ShownCell{quadrantGlyph(14), kBlack, kWhite}));
+    EXPECT_EQ(cells[1], (ShownCell{U'▝', kWhite, kBlack}));
+    EXPECT_EQ(cells[2], (ShownCell{U'▖', kWhite, kBlack}));
+    EXPECT_EQ(cells[3], (ShownCell{U' ', kBlack, kBlack}));
+}
+
+// How a block of cells looks from afar: its glyphs' colours blended by the
+// share of each cell they cover, in linear light.
+Rgb appearance(const std::vector<ShownCell>& cells, int cols, int col0, int row0, int w, int h,
+               CellParts kind) {
+    const int parts = kind == CellParts::Sextants ? 6 : 4;
+    double sum[3] = {0, 0, 0};
+    auto lin = [](std::uint8_t v) { return std::pow(v / 255.0, 2.2); };
+    for (int r = row0; r < row0 + h; ++r)
+        for (int c = col0; c < col0 + w; ++c) {
+            const ShownCell& cell = cells[static_cast<std::size_t>(r) * cols + c];
+            int set = 0;
+            for (int m = 0; m < (1 << parts); ++m)
+                if ((kind == CellParts::Sextants ? sextantGlyph(m) : quadrantGlyph(m)) ==
+                    cell.glyph)
+                    set = std::popcount(static_cast<unsigned>(m));
+            double f = static_cast<double>(set) / parts;
+            sum[0] += f * lin(cell.fg.r) + (1 - f) * lin(cell.bg.r);
+            sum[1] += f * lin(cell.fg.g) + (1 - f) * lin(cell.bg.g);
+            sum[2] += f * lin(cell.fg.b) + (1 - f) * lin(cell.bg.b);
+        }
+    auto back = [&](double v) {
+        return static_cast<std::uint8_t>(std::lround(255 * std::pow(v / (w * h), 1 / 2.2)));
+    };
+    return {back(sum[0]), back(sum[1]), back(sum[2])};
+}
+
+int distance(Rgb a, Rgb b) {
+    int dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b;
+    return static_cast<int>(std::sqrt(dr * dr + dg * dg + db * db));
+}
+
+// Four bands side by side over sea (value 1) above and land (value 3) below,
+// as the band sprites leave them: unchanged; exclusive-ored with 1 but for
+// sparse dots; the same but for dots at every other pixel of every other
+// line; exclusive-ored with 1 throughout.
+PageBytes bandsPage() {
+    PageBytes page{};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) {
+            int v = y >= 100 ? 3 : 1;
+            bool keep = false;
+            switch (x / 80) {
+                case 0:
+                    keep = true;
+                    break;
+                case 1:
+                    keep = (y % 4 == 1 && x % 4 == 1) || (y % 4 == 3 && x % 4 == 3);
+                    break;
+                case 2:
+                    keep = y % 2 == 1 && x % 2 == 1;
+                    break;
+            }
+            // Sparse: 1 in 8 on every other line, 1 in 16 in all.
+            if (x / 80 == 1) keep = (y % 4 == 1 && x % 8 == 1) || (y % 4 == 3 && x % 8 == 5);
+            put(page, x, y, keep ? v : v ^ 1);
+        }
+    return page;
+}
+
+// The closest pair, red with a sixteenth or a quarter of brown, is about 21
+// apart on the page itself.
+TEST(BlockPicture, BandsStayApartOverSeaAndLand) {
+    PageBytes page = bandsPage();
+    for (auto [cols, rows] : {std::pair{80, 25}, std::pair{160, 50}}) {
+        for (CellParts kind : {CellParts::Quadrants, CellParts::Sextants}) {
+            for (CellColours colours : {CellColours::Any, CellColours::PageColours}) {
+                std::vector<ShownCell> cells =
+                    renderCells(page, 1, 0, 0, cols, rows, kind, colours);
+                for (int half = 0; half < 2; ++half) {
+                    Rgb band[4];
+                    for (int b = 0; b < 4; ++b)
+                        band[b] = appearance(cells, cols, b * cols / 4 + cols / 16,
+                                             half * rows / 2 + rows / 8, cols / 8, rows / 4, kind);
+                    for (int a = 0; a < 4; ++a)
+                        for (int b = a + 1; b < 4; ++b)
+                            EXPECT_GE(distance(band[a], band[b]), 15)
+                                << cols << "x" << rows << (half ? " land" : " sea")
+                                << (kind == CellParts::Sextants ? " sextants" : " quadrants")
+                                << (colours == CellColours::Any ? " any colours" : " page colours")
+                                << ": bands " << a << " and " << b;
+                }
+            }
+        }
+    }
+}
+
+TEST(BlockPicture, TextOfTheFontShownAsCharacters) {
+    // "Hz" printed at text cell 3, 5 in mode 2, and in mode 1 where each of
+    // its cells is two terminal cells wide at 80 columns.
+    for (int mode : {1, 2}) {
+        HeadlessFrontEnd front;
+        Console con(front);
+        graphicsMode(con, mode);
+        locate(con, 3, 5);
+        printText(con, "Hz", false);
+        std::vector<ShownCell> cells =
+            renderCells(con.graphics, mode, 1, 0, 80, 25, CellParts::Quadrants);
+        int first = mode == 2 ? 4 : 8, step = mode == 2 ? 1 : 2;
+        Rgb ink = mode == 2 ? kWhite : kPcColours[6], paper = mode == 2 ? kBlack : kBlue;
+        EXPECT_EQ(cells[2 * 80 + first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
+        EXPECT_EQ(cells[2 * 80 + first + step], (ShownCell{U'z', ink, paper})) << "mode " << mode;
+        if (mode == 1) EXPECT_EQ(cells[2 * 80 + first + 1], (ShownCell{U' ', paper, paper}));
+        // At twice the size each character keeps the first of its four cells.
+        cells = renderCells(con.graphics, mode, 1, 0, 160, 50, CellParts::Quadrants);
+        EXPECT_EQ(cells[4 * 160 + 2 * first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
+        EXPECT_EQ(cells[5 * 160 + 2 * first + 1], (ShownCell{U' ', paper, paper}));
+    }
 }
 
 TEST(BlockPicture, AreaKeepsThePageShape) {
