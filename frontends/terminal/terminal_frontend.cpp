@@ -243,26 +243,13 @@ void addCellSizeFromDriver(PictureSupport& support) {
     }
 }
 
-std::string settingError(const char* name, const char* value, const char* choices) {
-    return std::string(name) + "=" + value + " is not known; use one of " + choices;
-}
-
 TerminalFrontEnd::TerminalFrontEnd() {
     if (g_instance) throw std::logic_error("the terminal front end is already running");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
-    const char* picturesValue = std::getenv("TARVEL_PICTURES");
-    std::optional<PictureSetting> pictureSetting = parsePictureSetting(picturesValue);
-    if (!pictureSetting)
-        throw std::runtime_error(
-            settingError("TARVEL_PICTURES", picturesValue, "auto, sixel, kitty, off"));
-    pictureSetting_ = *pictureSetting;
-    const char* glyphsValue = std::getenv("TARVEL_GLYPHS");
-    std::optional<GlyphSetting> glyphSetting = parseGlyphSetting(glyphsValue);
-    if (!glyphSetting)
-        throw std::runtime_error(
-            settingError("TARVEL_GLYPHS", glyphsValue, "auto, quadrants, sextants"));
-    glyphSetting_ = *glyphSetting;
+    if (std::optional<std::string> problem = settingsProblem()) throw std::runtime_error(*problem);
+    pictureSetting_ = parsePictureSetting(std::getenv("TARVEL_PICTURES")).value();
+    glyphSetting_ = parseGlyphSetting(std::getenv("TARVEL_GLYPHS")).value();
     if (pipe2(keyPipe_, O_CLOEXEC | O_NONBLOCK) != 0 ||
         (libraryInput_ = fdopen(keyPipe_[0], "r")) == nullptr) {
         for (int fd : keyPipe_)

@@ -38,6 +38,20 @@ std::optional<GlyphSetting> parseGlyphSetting(const char* value) {
     return std::nullopt;
 }
 
+std::optional<std::string> settingsProblem(const char* pictures, const char* glyphs) {
+    if (!parsePictureSetting(pictures))
+        return std::string("TARVEL_PICTURES=") + pictures +
+               " is not known; use one of auto, sixel, kitty, off";
+    if (!parseGlyphSetting(glyphs))
+        return std::string("TARVEL_GLYPHS=") + glyphs +
+               " is not known; use one of auto, quadrants, sextants";
+    return std::nullopt;
+}
+
+std::optional<std::string> settingsProblem() {
+    return settingsProblem(std::getenv("TARVEL_PICTURES"), std::getenv("TARVEL_GLYPHS"));
+}
+
 TerminalEnvironment environmentNow(bool rgbCapability) {
     TerminalEnvironment env;
     env.term = std::getenv("TERM");

@@ -18,6 +18,12 @@ enum class GlyphSetting { Auto, Quadrants, Sextants };
 std::optional<PictureSetting> parsePictureSetting(const char* value);
 std::optional<GlyphSetting> parseGlyphSetting(const char* value);
 
+// What is wrong with TARVEL_PICTURES or TARVEL_GLYPHS as `pictures` and
+// `glyphs` give them (a message naming the variable and the choices), or
+// nothing; settingsProblem() reads them from the environment.
+std::optional<std::string> settingsProblem(const char* pictures, const char* glyphs);
+std::optional<std::string> settingsProblem();
+
 struct TerminalEnvironment {
     const char* term = nullptr;         // TERM
     const char* tmux = nullptr;         // TMUX

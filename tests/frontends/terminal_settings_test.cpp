@@ -21,6 +21,11 @@ TEST(TerminalSettings, Names) {
     EXPECT_EQ(parseGlyphSetting("quadrants"), GlyphSetting::Quadrants);
     EXPECT_EQ(parseGlyphSetting("sextants"), GlyphSetting::Sextants);
     EXPECT_EQ(parseGlyphSetting("sextant"), std::nullopt);
+    EXPECT_EQ(settingsProblem("kitty", nullptr), std::nullopt);
+    EXPECT_EQ(settingsProblem("on", "auto"),
+              "TARVEL_PICTURES=on is not known; use one of auto, sixel, kitty, off");
+    EXPECT_EQ(settingsProblem(nullptr, "hex"),
+              "TARVEL_GLYPHS=hex is not known; use one of auto, quadrants, sextants");
 }
 
 TEST(TerminalSettings, QueriesAtStart) {
