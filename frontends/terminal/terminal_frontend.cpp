@@ -347,7 +347,8 @@ void TerminalFrontEnd::setUpColours() {
         std::string bytes;
         for (int pc = 0; pc < 16; ++pc) {
             Rgb c = pcColourRgb(pc);
-            auto scale = [](int v) { return v * 1000 / 255; };
+            // Rounded up, so that the terminal's v * 255 / 1000 gives v back.
+            auto scale = [](int v) { return (v * 1000 + 254) / 255; };
             bytes += tiparm(define.c_str(), base + pc, scale(c.r), scale(c.g), scale(c.b));
         }
         writeRaw(bytes.data(), bytes.size());
