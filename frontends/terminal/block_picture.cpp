@@ -256,20 +256,35 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         }
     }
 
-    // Text: each character cell of the page is given the first of the cells it covers.
+    // Text: each character cell of the page shows its character in the first
+    // of the cells it starts in; the rest of every cell it reaches into is
+    // its background, so no pieces of glyphs are left around it.
     const int textCols = mode == 2 ? 80 : 40;
     std::vector<std::optional<PageChar>> text = findPageText(page, mode);
-    for (int r = 0; r < kTextRows && !text.empty(); ++r) {
-        for (int c = 0; c < textCols; ++c) {
-            const std::optional<PageChar>& ch = text[static_cast<std::size_t>(r) * textCols + c];
-            if (!ch) continue;
-            int r0 = spanStart(r, kTextRows, rows), r1 = spanEnd(r, kTextRows, rows);
-            int c0 = spanStart(c, textCols, cols), c1 = spanEnd(c, textCols, cols);
-            Rgb fg = valueRgb[ch->fg & 3], bg = valueRgb[ch->bg & 3];
-            for (int y = r0; y < r1; ++y)
-                for (int x = c0; x < c1; ++x)
-                    out[static_cast<std::size_t>(y) * cols + x] = {U' ', bg, bg};
-            out[static_cast<std::size_t>(r0) * cols + c0] = {cp437ToUnicode(ch->ch), fg, bg};
+    if (text.empty()) return out;
+    auto reach = [](int i, int n, int length) {  // cells [first, last) over text cell i of n
+        int first = spanStart(i, n, length);
+        int last = static_cast<int>((static_cast<long>(i + 1) * length + n - 1) / n);
+        return std::pair{first, std::max(first + 1, std::min(length, last))};
+    };
+    for (bool chars : {false, true}) {
+        for (int r = 0; r < kTextRows; ++r) {
+            for (int c = 0; c < textCols; ++c) {
+                const std::optional<PageChar>& ch =
+                    text[static_cast<std::size_t>(r) * textCols + c];
+                if (!ch) continue;
+                auto [r0, r1] = reach(r, kTextRows, rows);
+                auto [c0, c1] = reach(c, textCols, cols);
+                Rgb fg = valueRgb[ch->fg & 3], bg = valueRgb[ch->bg & 3];
+                if (chars) {
+                    out[static_cast<std::size_t>(r0) * cols + c0] = {cp437ToUnicode(ch->ch), fg,
+                                                                     bg};
+                    continue;
+                }
+                for (int y = r0; y < r1; ++y)
+                    for (int x = c0; x < c1; ++x)
+                        out[static_cast<std::size_t>(y) * cols + x] = {U' ', bg, bg};
+            }
         }
     }
     return out;

@@ -244,11 +244,21 @@ TEST(BlockPicture, TextOfTheFontShownAsCharacters) {
         Rgb ink = mode == 2 ? kWhite : kPcColours[6], paper = mode == 2 ? kBlack : kBlue;
         EXPECT_EQ(cells[2 * 80 + first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
         EXPECT_EQ(cells[2 * 80 + first + step], (ShownCell{U'z', ink, paper})) << "mode " << mode;
-        if (mode == 1) EXPECT_EQ(cells[2 * 80 + first + 1], (ShownCell{U' ', paper, paper}));
+        if (mode == 1) {
+            EXPECT_EQ(cells[2 * 80 + first + 1], (ShownCell{U' ', paper, paper}));
+        }
         // At twice the size each character keeps the first of its four cells.
         cells = renderCells(con.graphics, mode, 1, 0, 160, 50, CellParts::Quadrants);
         EXPECT_EQ(cells[4 * 160 + 2 * first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
         EXPECT_EQ(cells[5 * 160 + 2 * first + 1], (ShownCell{U' ', paper, paper}));
+        // At 120 x 37 a text row reaches into two or three rows of cells:
+        // all are the character or its background.
+        cells = renderCells(con.graphics, mode, 1, 0, 120, 37, CellParts::Quadrants);
+        for (int r = 2; r <= 4; ++r)
+            for (int c = 0; c < 120; ++c)
+                EXPECT_EQ(cells[static_cast<std::size_t>(r) * 120 + c].fg == ink,
+                          r == 2 && (c == first * 3 / 2 || c == (first + step) * 3 / 2))
+                    << "mode " << mode << " at " << r << "," << c;
     }
 }
 
