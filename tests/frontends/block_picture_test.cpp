@@ -275,5 +275,20 @@ TEST(BlockPicture, AreaKeepsThePageShape) {
     }
 }
 
+TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
+    const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue};
+    std::vector<ShownCell> before = {red, red, red, red, red, red};
+    EXPECT_EQ(truecolorCells(before, {}, 3, 4, 10),
+              "\x1b[5;11H\x1b[38;2;170;0;0m\x1b[48;2;170;0;0m   "
+              "\x1b[6;11H   ");
+    std::vector<ShownCell> after = before;
+    after[1] = glyph;
+    after[2] = glyph;
+    after[5] = red;
+    EXPECT_EQ(truecolorCells(after, before, 3, 4, 10),
+              "\x1b[5;12H\x1b[38;2;255;255;255m\x1b[48;2;0;0;170m▗▗");
+    EXPECT_EQ(truecolorCells(after, after, 3, 0, 0), "");
+}
+
 }  // namespace
 }  // namespace tarvel
