@@ -32,7 +32,12 @@ struct Linear {
     double r = 0, g = 0, b = 0;
 };
 double toLinear(std::uint8_t v) {
-    return std::pow(v / 255.0, 2.2);
+    static const std::array<double, 256> table = [] {
+        std::array<double, 256> t{};
+        for (int i = 0; i < 256; ++i) t[static_cast<std::size_t>(i)] = std::pow(i / 255.0, 2.2);
+        return t;
+    }();
+    return table[v];
 }
 std::uint8_t fromLinear(double v) {
     constexpr int kSteps = 4096;
@@ -99,6 +104,8 @@ char32_t sextantGlyph(int mask) {
 ShownCell cellForParts(const std::vector<Rgb>& parts, const std::vector<int>& weights,
                        CellParts kind) {
     const int n = static_cast<int>(parts.size());
+    if (std::all_of(parts.begin(), parts.end(), [&](Rgb p) { return p == parts[0]; }))
+        return {U' ', parts[0], parts[0]};
     std::vector<Linear> light(parts.size());
     for (int i = 0; i < n; ++i) light[i] = linear(parts[i]);
     ShownCell best;
