@@ -223,6 +223,7 @@ class TerminalFrontEnd final : public FrontEnd {
     FILE* libraryInput_ = nullptr;
     std::string palette_;  // puts back the colours we defined
     bool truecolor_ = false;
+    const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
     std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg * 256 + bg
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
@@ -479,6 +480,7 @@ void TerminalFrontEnd::drawNow(const Console& con) {
 }
 
 void TerminalFrontEnd::present(const Console& con, bool force) {
+    heldBack_ = &con;
     if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
     auto interval = picturesShown() ? kPictureInterval : kFrameInterval;
     if (!force && Clock::now() - lastDraw_ < interval) return;  // drawn later
@@ -657,8 +659,10 @@ LocalTime TerminalFrontEnd::now() {
 }
 
 void TerminalFrontEnd::tone(double /*hertz*/, double ticks) {
+    // What was held back is shown before the tone, which may be long.
+    if (heldBack_) showLatest(*heldBack_);
     ::beep();
-    if (ticks > 0) idle(deadlineAfter(ticks / 18.2), nullptr, false);
+    if (ticks > 0) idle(deadlineAfter(ticks / 18.2), heldBack_, false);
 }
 
 // The user's login shell, or the system shell.
