@@ -225,7 +225,7 @@ class TerminalFrontEnd final : public FrontEnd {
     bool truecolor_ = false;
     const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
-    std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg * 256 + bg
+    std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg << 16 | bg
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
@@ -513,12 +513,7 @@ void TerminalFrontEnd::sendTruecolorCells(const std::vector<ShownCell>& cells, i
     std::string bytes = truecolorCells(cells, cellsShown_, cols, top, left);
     cellsShown_ = cells;
     if (bytes.empty()) return;
-    writeAll(
-        "\x1b"
-        "7" +
-        bytes +
-        "\x1b[0m\x1b"
-        "8");
+    writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
 }
 
 void TerminalFrontEnd::removePicture() {
@@ -565,12 +560,17 @@ bool TerminalFrontEnd::readTerminal() {
         int r = poll(&p, 1, 0);
         if (r < 0 && errno == EINTR) continue;
         if (r <= 0) break;
-        if (!(p.revents & POLLIN)) raise(SIGHUP);  // hung up
+        if (!(p.revents & POLLIN)) {  // hung up
+            raise(SIGHUP);
+            break;
+        }
         char buffer[4096];
         ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) raise(SIGHUP);  // the terminal is gone
-        if (n <= 0) break;
+        if (n <= 0) {  // the terminal is gone
+            raise(SIGHUP);
+            break;
+        }
         arrived = true;
         keys +=
             filterInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
