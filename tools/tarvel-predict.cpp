@@ -98,22 +98,24 @@ Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},    {"--from", true},       {"--to", true},   {"--date", true},
-    {"--flux", true},        {"--utc-offset", true}, {"--step", true}, {"--time", true},
-    {"--kind", true},        {"--cutoffs", true},    {"--csv", false}, {"--json", false},
-    {"--until", true},       {"--pictures", true},   {"--mode", true}, {"-o", true, "--output"},
-    {"-h", false, "--help"}, {"--geojson", false},   {"--until-date", true},
-    {"--step-days", true},   {"--until-flux", true}, {"--step-flux", true},
+    {"--settings", true},     {"--from", true},        {"--to", true},
+    {"--date", true},         {"--flux", true},        {"--utc-offset", true},
+    {"--step", true},         {"--time", true},        {"--kind", true},
+    {"--cutoffs", true},      {"--csv", false},        {"--json", false},
+    {"--until", true},        {"--pictures", true},    {"--mode", true},
+    {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
+    {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
+    {"--step-flux", true},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
-        "--time",     "--kind",       "--cutoffs",   "--until",     "--pictures", "--mode",
-        "--geojson",  "--until-date", "--step-days", "--until-flux", "--step-flux"};
-    static const std::vector<std::string> notGrid = {
-        "--to",         "--step",      "--until",      "--pictures", "--mode",
-        "--until-date", "--step-days", "--until-flux", "--step-flux"};
+        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures", "--mode",
+        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux"};
+    static const std::vector<std::string> notGrid = {"--to",        "--step",       "--until",
+                                                     "--pictures",  "--mode",       "--until-date",
+                                                     "--step-days", "--until-flux", "--step-flux"};
     static const std::vector<std::string> notMap = {"--to", "--csv", "--json", "--geojson"};
     const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
     for (const std::string& o : refused)
@@ -170,8 +172,14 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     c.csv = args.has("--csv");
     c.json = args.has("--json");
     c.geojson = args.has("--geojson");
-    if (int(c.csv) + int(c.json) + int(c.geojson) > 1)
-        throw UsageError{"only one of --csv, --json and --geojson can be used"};
+    std::vector<std::string> formats;
+    for (const char* f : {"--csv", "--json", "--geojson"})
+        if (args.has(f)) formats.push_back(f);
+    if (formats.size() > 1)
+        throw UsageError{(formats.size() == 2
+                              ? formats[0] + " and " + formats[1]
+                              : formats[0] + ", " + formats[1] + " and " + formats[2]) +
+                         " cannot be used together"};
     if (auto out = args.value("-o"); out && out->empty())
         throw UsageError{"-o: no file name given"};
 
@@ -227,9 +235,9 @@ std::string placeText(float latitude, float longitude) {
 
 // {"latitude": 42.4, "longitudeWest": 71.1, "longitudeEast": -71.1}
 std::string jsonPlace(float latitude, float longitude) {
-    return "{\"latitude\": " + exactText(latitude) + ", \"longitudeWest\": " +
-           exactText(longitude) + ", \"longitudeEast\": " + exactText(eastLongitude(longitude)) +
-           "}";
+    return "{\"latitude\": " + exactText(latitude) +
+           ", \"longitudeWest\": " + exactText(longitude) +
+           ", \"longitudeEast\": " + exactText(eastLongitude(longitude)) + "}";
 }
 
 // 42.4,71.1,-71.1 for the columns lat, lon_west, lon_east
@@ -482,8 +490,8 @@ void runMap(const ParsedArgs& args) {
         throw UsageError{"--until-date: '" + *args.value("--until-date") + "' is before --date " +
                          dateText(c.date)};
     if (until.flux && *until.flux < in.flux)
-        throw UsageError{"--until-flux: '" + *args.value("--until-flux") +
-                         "' is below the flux " + exactText(in.flux)};
+        throw UsageError{"--until-flux: '" + *args.value("--until-flux") + "' is below the flux " +
+                         exactText(in.flux)};
 
     Settings s = c.settings.value_or(Settings{});
     s.latitude = in.latitude;

@@ -178,8 +178,9 @@ std::array<float, 3> cutoffsValue(std::string_view option, std::string_view text
     for (float f : v)
         if (f < 0 || f > 99) badValue(option, text, "has a cutoff outside 0 to 99 MHz");
     if (!(v[0] < v[1] && v[1] < v[2]))
-        badValue(option, text, "does not increase: the 1st, 2nd and 3rd cutoff frequencies must "
-                               "increase in frequency");
+        badValue(option, text,
+                 "does not increase: the 1st, 2nd and 3rd cutoff frequencies must "
+                 "increase in frequency");
     return {v[0], v[1], v[2]};
 }
 

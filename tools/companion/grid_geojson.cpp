@@ -29,8 +29,7 @@ bool inEquatorBand(int y) {
 std::array<float, 2> bandEdges(int y) {
     std::array<int, 3> rows = {kBandRows[0], kBandRows[1], kBandRows[2]};
     auto latitude = [](int row) { return rowToLatitude(static_cast<float>(row)); };
-    std::sort(rows.begin(), rows.end(),
-              [&](int a, int b) { return latitude(a) > latitude(b); });
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return latitude(a) > latitude(b); });
     std::size_t i = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), y) - rows.begin());
     float north = i == 0 ? latitude(kBandTop) : (latitude(rows[i - 1]) + latitude(rows[i])) / 2;
     float south = i == 2 ? latitude(kBandBottom) : (latitude(rows[i]) + latitude(rows[i + 1])) / 2;
@@ -72,8 +71,7 @@ std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
                ", \"x\": " + std::to_string(m.x) + ", \"latitude\": " + exactText(m.latitude) +
                ", \"longitudeWest\": " + exactText(m.longitude) +
                ", \"longitudeEast\": " + exactText(eastLongitude(m.longitude)) +
-               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) +
-               "}},\n";
+               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) + "}},\n";
     }
     out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
            point(eastLongitude(in.longitude), in.latitude) +

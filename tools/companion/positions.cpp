@@ -53,8 +53,7 @@ bool isLatitudeLetter(char h) {
     return h == 'N' || h == 'S';
 }
 
-LatLon lettersPosition(std::string_view option, std::string_view text, Coordinate a,
-                       Coordinate b) {
+LatLon lettersPosition(std::string_view option, std::string_view text, Coordinate a, Coordinate b) {
     if (!isLatitudeLetter(a.hemisphere)) std::swap(a, b);
     if (!isLatitudeLetter(a.hemisphere) || isLatitudeLetter(b.hemisphere))
         badPosition(option, text, "needs one of N or S and one of E or W");
