@@ -59,7 +59,9 @@ LatLon lettersPosition(std::string_view option, std::string_view text, Coordinat
         badPosition(option, text, "needs one of N or S and one of E or W");
     if (a.value > 90) badPosition(option, text, "has a latitude above 90");
     if (b.value > 180) badPosition(option, text, "has a longitude above 180");
-    return {a.hemisphere == 'S' ? -a.value : a.value, b.hemisphere == 'E' ? -b.value : b.value};
+    // 0S and 0E are 0, not -0.
+    return {a.hemisphere == 'S' ? -a.value + 0.0f : a.value,
+            b.hemisphere == 'E' ? eastLongitude(b.value) : b.value};
 }
 
 constexpr const char* kPositionForms =
@@ -113,7 +115,7 @@ LatLon latLonValue(std::string_view option, std::string_view text) {
         badPosition(option, text, "has a latitude outside -90 to 90");
     if (b->value < -180 || b->value > 180)
         badPosition(option, text, "has a longitude outside -180 to 180");
-    return {a->value, b->value};
+    return {a->value + 0.0f, b->value + 0.0f};  // no -0
 }
 
 PathMeasures pathMeasures(const LatLon& from, const LatLon& to) {
