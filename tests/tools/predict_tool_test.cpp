@@ -237,6 +237,79 @@ TEST(PredictMap, TimeMovieFramesReplaceAnOlderMovie) {
     EXPECT_NE(dir.read("T.MOV"), dir.read("T.3"));
 }
 
+// The frames of one run drawn by the program's generator, saved as BASE.MOV,
+// BASE.1, ...; gives their number.
+int generatorFrames(const Settings& s, MapRun run, const std::string& base) {
+    HeadlessFrontEnd front;
+    Console con(front);
+    BandSprites sprites = buildBandSprites(con, s);
+    run.saveName = base + ".MOV";
+    RunResult result = generateMaps(con, s, sprites, run);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    return result.framesSaved;
+}
+
+TEST(PredictMap, DateAndFluxMoviesAreTheGeneratorsFrames) {
+    struct Case {
+        std::string options;
+        MapRun run;  // as the program's movie screen hands it to the generator
+        int mode;
+    };
+    MapRun date;
+    date.fluxFrom = date.fluxTo = 120;
+    date.monthFrom = 1, date.dayFrom = 15, date.monthTo = 3, date.dayTo = 1, date.dayStep = 20;
+    date.hourFrom = date.hourTo = 21.5f;
+    MapRun flux;
+    flux.fluxFrom = 75, flux.fluxTo = 225, flux.fluxStep = 25;
+    flux.monthFrom = flux.monthTo = 7, flux.dayFrom = flux.dayTo = 4;
+    flux.hourFrom = flux.hourTo = 6;
+    MapRun fluxDefaultStep = flux;
+    fluxDefaultStep.fluxTo = 130;
+    MapRun dateDefaultStep = date;
+    dateDefaultStep.monthTo = 4, dateDefaultStep.dayTo = 20, dateDefaultStep.dayStep = 30;
+    const Case cases[] = {
+        {"--flux 120 --date 01/15 --time 2130 --until-date 03/01 --step-days 20", date, 1},
+        {"--flux 120 --date 01/15 --time 2130 --until-date 04/20", dateDefaultStep, 2},
+        {"--flux 75 --date 07/04 --time 0600 --until-flux 225 --step-flux 25", flux, 2},
+        {"--flux 75 --date 07/04 --time 0600 --until-flux 130", fluxDefaultStep, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        TempDir dir;
+        dir.write("WORLD1.PIC", testing::screenImageFile(testing::patternPage(1)));
+        dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(2)));
+        Settings s;
+        s.location = "Boston";
+        s.timeZone = "EST";
+        s.latitude = 42.4f;
+        s.longitude = 71.1f;
+        s.utcOffset = -5;
+        s.displayMode = static_cast<float>(c.mode);
+        s.cutoff1 = 9;
+        s.cutoff2 = 14;
+        s.cutoff3 = 21;
+        s.chartKind = "MUF";
+        ASSERT_TRUE(saveSettings(s));
+        const int frames = generatorFrames(s, c.run, "REF");
+        ASSERT_GE(frames, 3);
+        // An older, longer movie of the same name loses its extra frames.
+        for (int k = frames; k < frames + 2; ++k) dir.write("M." + std::to_string(k), "older");
+
+        ToolRun run = runTool("tarvel-predict",
+                              "map --settings TARVELII.DAT " + c.options + " -o M.MOV", dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  "tarvel-predict: " + std::to_string(frames) + " frames written to 'M.MOV'\n");
+        EXPECT_EQ(dir.read("M.MOV"), dir.read("REF.MOV"));
+        EXPECT_NE(dir.read("M.MOV"), dir.read("M.1"));
+        for (int k = 1; k < frames; ++k)
+            EXPECT_EQ(dir.read("M." + std::to_string(k)), dir.read("REF." + std::to_string(k)))
+                << "frame " << k;
+        EXPECT_FALSE(dir.exists("M." + std::to_string(frames)));
+        EXPECT_FALSE(dir.exists("M." + std::to_string(frames + 1)));
+    }
+}
+
 TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
     TempDir dir;
     const std::string inputs =
