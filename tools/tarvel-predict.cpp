@@ -78,8 +78,9 @@ Options:
 
 CSV has lat, lon_west and lon_east; JSON latitude, longitudeWest and
 longitudeEast. The grid's rows are not evenly spaced in latitude: they follow
-the map's projection, from about 80 N to 50 S, closest together near 20 N and
-20 S, with three rows at about 1 N, 2 S and 1 S by the equator.
+the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
+farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
+by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
 Examples:
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
