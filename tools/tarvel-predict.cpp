@@ -58,7 +58,7 @@ Options:
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
-  --time HHMM         local time of the map, 0000 to 2400 (grid)
+  --time HHMM         local time of the map, 0000 to 2400 (grid, map)
   --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
   --cutoffs A,B,C     the three cutoff frequencies in MHz, increasing (grid, map)
   --until HHMM        last local time of a time movie (map)

@@ -94,6 +94,12 @@ TEST(PredictPlaces, HeadingGivesDistanceBearingsAndHops) {
         EXPECT_NEAR((*v)["bearing"].number, c.bearing, 1e-4);
         EXPECT_NEAR((*v)["backBearing"].number, c.back, 1e-4);
         EXPECT_NEAR((*v)["hops"].number, c.hops, 1e-4);
+        for (const char* end : {"from", "to"}) {
+            const auto& place = (*v)[end];
+            EXPECT_EQ(place.members.size(), 3u) << end << ": latitude and both longitudes only";
+            EXPECT_EQ(place["longitudeEast"].number, -place["longitudeWest"].number) << end;
+            EXPECT_TRUE(place.has("latitude")) << end;
+        }
         ToolRun text = runTool("tarvel-predict", args, dir.path());
         ASSERT_EQ(text.status, 0) << text.err;
         EXPECT_NE(text.out.find(c.heading), std::string::npos) << text.out;
