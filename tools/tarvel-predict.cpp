@@ -60,12 +60,15 @@ Options:
                       between movie frames, 0.1 to 99 (map; default 1)
   --time HHMM         local time of the map, 0000 to 2400 (grid, map)
   --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
-  --cutoffs A,B,C     the three cutoff frequencies in MHz, increasing (grid, map)
+  --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
+                      before (grid, map)
   --until HHMM        last local time of a time movie (map)
   --until-date MM/DD  last date of a date movie (map)
-  --step-days N       days between frames of a date movie, 1 to 999 (default 30)
+  --step-days N       days between frames of a date movie, 1 to 999
+                      (default 30)
   --until-flux F      last solar flux of a flux movie (map)
-  --step-flux N       flux between frames of a flux movie, 1 to 999 (default 25)
+  --step-flux N       flux between frames of a flux movie, 1 to 999
+                      (default 25)
   --mode 1|2          graphics mode of the map (map; default from settings, 1)
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
                       settings file's directory, else the current one)
