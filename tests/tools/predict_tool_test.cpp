@@ -412,6 +412,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {path + " --to 91N,0E", 2, "--to: '91N,0E' has a latitude above 90"},
         {path + " --to 10N,181W", 2, "--to: '10N,181W' has a longitude above 180"},
         {path + " --to -10N,5W", 2, "--to: '-10N,5W' is not LAT,LON"},
+        {path + " --to 'N +10,E5'", 2, "--to: 'N +10,E5' is not LAT,LON"},
         {path + " --to 10N,5", 2, "--to: '10N,5' has a hemisphere letter on one number only"},
         {path + " --to 10N,5S", 2, "--to: '10N,5S' needs one of N or S and one of E or W"},
         {path + " --to 10W,5E", 2, "--to: '10W,5E' needs one of N or S and one of E or W"},

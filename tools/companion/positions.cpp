@@ -39,10 +39,11 @@ std::optional<Coordinate> coordinate(std::string_view raw) {
         c.hemisphere = upper(text.front());
         text.erase(0, 1);
     }
-    if (c.hemisphere != 0 && (text.empty() || text[0] == '-' || text[0] == '+' ||
-                              std::isspace(static_cast<unsigned char>(text[0])) ||
-                              std::isspace(static_cast<unsigned char>(text.back()))))
-        return std::nullopt;
+    // With a letter the number has no sign; blanks may stand between the two.
+    if (c.hemisphere != 0) {
+        text = trimmedText(text);
+        if (text.empty() || text[0] == '-' || text[0] == '+') return std::nullopt;
+    }
     std::optional<float> value = numberText(text);
     if (!value) return std::nullopt;
     c.value = *value;
