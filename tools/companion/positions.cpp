@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "model/conversions.h"
 #include "model/prediction_steps.h"
