@@ -1,6 +1,7 @@
 // tarvel-predict: forecasts from the command line with the program's own
 // model. "path" prints the HPF, MUF and FOT of one path hour by hour; "grid"
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
+#include <array>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -13,9 +14,11 @@
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/forecasts.h"
+#include "tools/companion/grid_geojson.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
 #include "tools/companion/tool_errors.h"
 
@@ -24,86 +27,145 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to LAT,LON --date MM/DD [options]
+constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE --date MM/DD [options]
        tarvel-predict grid --date MM/DD --time HHMM [options]
        tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
 
-Forecasts with the Tarvel II propagation model. Latitudes are degrees north
-(negative south), longitudes degrees WEST (negative east), as in the program.
+Forecasts with the Tarvel II propagation model. A PLACE is LAT,LON in the
+program's convention: degrees north (negative south), degrees WEST (negative
+east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
+locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC),
+       with the great-circle distance, the bearings and the hops of the path
 grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
 map    draw that map over the world picture and save it as the program does
-       (NAME.MAP); with --until, a time movie NAME.MOV, NAME.1, NAME.2, ...
+       (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
+       --until-date (date) or --until-flux (flux)
+
+HPF is the model's highest possible frequency: 1.1 times the lowest F2 MUF of
+the path's control points. MUF here is 0.87 x HPF (0.957 of that lowest MUF)
+and FOT 0.74 x HPF. Other MINIMUF tools print that lowest MUF itself as the
+MUF: HPF / 1.1, 4.3 % above our MUF.
 
 Options:
   --settings FILE     take location, flux, UTC offset, cutoffs and chart kind
                       from a settings file (TARVELII.DAT); options override it
-  --from LAT,LON      your location
-  --to LAT,LON        the other end of the path (path)
+  --from PLACE        your location
+  --to PLACE          the other end of the path (path)
   --date MM/DD        the date
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
-  --time HHMM         local time of the map, 0000 to 2400 (grid)
+  --time HHMM         local time of the map, 0000 to 2400 (grid, map)
   --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
-  --cutoffs A,B,C     the three cutoff frequencies in MHz (grid, map)
+  --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
+                      before (grid, map)
   --until HHMM        last local time of a time movie (map)
+  --until-date MM/DD  last date of a date movie (map)
+  --step-days N       days between frames of a date movie, 1 to 999
+                      (default 30)
+  --until-flux F      last solar flux of a flux movie (map)
+  --step-flux N       flux between frames of a flux movie, 1 to 999
+                      (default 25)
   --mode 1|2          graphics mode of the map (map; default from settings, 1)
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
                       settings file's directory, else the current one)
   --csv               comma-separated values (the default for grid)
   --json              JSON
+  --geojson           GeoJSON: each cell as a polygon, your location as a point
+                      (grid; longitudes east-positive, as GeoJSON has them)
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
+
+CSV has lat, lon_west and lon_east; JSON latitude, longitudeWest and
+longitudeEast. The grid's rows are not evenly spaced in latitude: they follow
+the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
+farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
+by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
 Examples:
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --settings install/TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
+  tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
   tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 \
+                      --geojson -o grid.geojson
   tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
   tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 0000 \
                      --until 2400 --step 2 -o DAY.MOV
+  tarvel-predict map --settings install/TARVELII.DAT --date 01/01 --time 1200 \
+                     --until-date 12/31 --step-days 30 -o YEAR.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},    {"--from", true},       {"--to", true},   {"--date", true},
-    {"--flux", true},        {"--utc-offset", true}, {"--step", true}, {"--time", true},
-    {"--kind", true},        {"--cutoffs", true},    {"--csv", false}, {"--json", false},
-    {"--until", true},       {"--pictures", true},   {"--mode", true}, {"-o", true, "--output"},
-    {"-h", false, "--help"},
+    {"--settings", true},     {"--from", true},        {"--to", true},
+    {"--date", true},         {"--flux", true},        {"--utc-offset", true},
+    {"--step", true},         {"--time", true},        {"--kind", true},
+    {"--cutoffs", true},      {"--csv", false},        {"--json", false},
+    {"--until", true},        {"--pictures", true},    {"--mode", true},
+    {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
+    {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
+    {"--step-flux", true},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
-    static const std::vector<std::string> notPath = {"--time",  "--kind",     "--cutoffs",
-                                                     "--until", "--pictures", "--mode"};
-    static const std::vector<std::string> notGrid = {"--to", "--step", "--until", "--pictures",
-                                                     "--mode"};
-    static const std::vector<std::string> notMap = {"--to", "--csv", "--json"};
+    static const std::vector<std::string> notPath = {
+        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures", "--mode",
+        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux"};
+    static const std::vector<std::string> notGrid = {"--to",        "--step",       "--until",
+                                                     "--pictures",  "--mode",       "--until-date",
+                                                     "--step-days", "--until-flux", "--step-flux"};
+    static const std::vector<std::string> notMap = {"--to", "--csv", "--json", "--geojson"};
     const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
     for (const std::string& o : refused)
         if (o == option) return false;
     return true;
 }
 
+// Required options not given, gathered so that one error names them all.
+struct Missing {
+    std::vector<std::string> options;     // "--from LAT,LON"
+    std::vector<std::string> inSettings;  // those a settings file would give
+    void add(const std::string& option, const std::string& what, bool settingsGive = false) {
+        options.push_back(option + " " + what);
+        if (settingsGive) inSettings.push_back(option);
+    }
+    void raiseIfAny() const {
+        if (options.empty()) return;
+        std::string text = "missing ";
+        for (std::size_t i = 0; i < options.size(); ++i)
+            text += (i == 0 ? "" : i + 1 == options.size() ? " and " : ", ") + options[i];
+        if (!inSettings.empty()) {
+            text += " (or --settings FILE";
+            if (inSettings.size() < options.size()) {
+                text += " for ";
+                for (std::size_t i = 0; i < inSettings.size(); ++i)
+                    text += (i == 0 ? "" : ", ") + inSettings[i];
+            }
+            text += ")";
+        }
+        throw UsageError{text};
+    }
+};
+
 struct Common {
     std::optional<Settings> settings;
     float latitude = 0, longitude = 0, flux = 0, utcOffset = 0;
     CalendarDate date{1, 1};
-    bool csv = false, json = false;
+    bool csv = false, json = false, geojson = false;
+    bool fluxFromSettings = false;
 };
 
-[[noreturn]] void missing(const std::string& option, const std::string& what) {
-    throw UsageError{"missing " + option + " " + what + " (or --settings FILE)"};
-}
-
-Common commonInputs(const ParsedArgs& args) {
+// Reads the options every command takes, then the settings file; what is
+// neither given nor in the settings goes to `missing`. Values given are checked
+// first, so a bad one is named before anything missing.
+Common commonInputs(const ParsedArgs& args, Missing& missing) {
     Common c;
-    // Values given are checked first, so a bad one is named before anything missing.
     std::optional<LatLon> from;
     std::optional<float> flux, offset;
     std::optional<CalendarDate> date;
@@ -113,7 +175,15 @@ Common commonInputs(const ParsedArgs& args) {
     if (auto v = args.value("--date")) date = dateValue("--date", *v);
     c.csv = args.has("--csv");
     c.json = args.has("--json");
-    if (c.csv && c.json) throw UsageError{"--csv and --json cannot be used together"};
+    c.geojson = args.has("--geojson");
+    std::vector<std::string> formats;
+    for (const char* f : {"--csv", "--json", "--geojson"})
+        if (args.has(f)) formats.push_back(f);
+    if (formats.size() > 1)
+        throw UsageError{(formats.size() == 2
+                              ? formats[0] + " and " + formats[1]
+                              : formats[0] + ", " + formats[1] + " and " + formats[2]) +
+                         " cannot be used together"};
     if (auto out = args.value("-o"); out && out->empty())
         throw UsageError{"-o: no file name given"};
 
@@ -125,25 +195,30 @@ Common commonInputs(const ParsedArgs& args) {
         c.latitude = c.settings->latitude;
         c.longitude = c.settings->longitude;
     } else {
-        missing("--from", "LAT,LON");
+        missing.add("--from", "PLACE", true);
     }
+    if (!date) missing.add("--date", "MM/DD");
     if (flux) {
         c.flux = *flux;
     } else if (c.settings) {
         c.flux = c.settings->solarFlux;
-        if (!(c.flux >= 65 && c.flux <= 999))
-            throw UsageError{"the settings file's solar flux " + exactText(c.flux) +
-                             " is not 65 to 999; give --flux"};
+        c.fluxFromSettings = true;
     } else {
-        missing("--flux", "F");
+        missing.add("--flux", "F", true);
     }
     if (offset)
         c.utcOffset = *offset;
     else if (c.settings)
         c.utcOffset = c.settings->utcOffset;
-    if (!date) throw UsageError{"missing --date MM/DD"};
-    c.date = *date;
+    if (date) c.date = *date;
     return c;
+}
+
+// Checks of values that came from the settings file, once nothing is missing.
+void checkSettingsFlux(const Common& c) {
+    if (c.fluxFromSettings && !(c.flux >= 65 && c.flux <= 999))
+        throw UsageError{"the settings file's solar flux " + exactText(c.flux) +
+                         " is not 65 to 999; give --flux"};
 }
 
 std::string dateText(const CalendarDate& d) {
@@ -162,13 +237,27 @@ std::string placeText(float latitude, float longitude) {
     return buffer;
 }
 
+// {"latitude": 42.4, "longitudeWest": 71.1, "longitudeEast": -71.1}
+std::string jsonPlace(float latitude, float longitude) {
+    return "{\"latitude\": " + exactText(latitude) +
+           ", \"longitudeWest\": " + exactText(longitude) +
+           ", \"longitudeEast\": " + exactText(eastLongitude(longitude)) + "}";
+}
+
+// 42.4,71.1,-71.1 for the columns lat, lon_west, lon_east
+std::string csvPlace(float latitude, float longitude) {
+    return exactText(latitude) + "," + exactText(longitude) + "," +
+           exactText(eastLongitude(longitude));
+}
+
 // A frequency of the table: above 80 MHz the model gives no usable figure.
 std::string tableFrequency(float mhz) {
     std::string text = mhz <= 80.0f ? fixedText(mhz, 1) : "--";
     return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
 }
 
-std::string pathText(const Common& c, const PathInputs& in, const std::vector<PathRow>& rows) {
+std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
+                     const std::vector<PathRow>& rows) {
     std::string out;
     if (c.settings && !c.settings->location.empty())
         out += "From " + cp437ToUtf8(c.settings->location) + " (" +
@@ -176,37 +265,52 @@ std::string pathText(const Common& c, const PathInputs& in, const std::vector<Pa
     else
         out += "From " + placeText(in.fromLatitude, in.fromLongitude);
     out += " to " + placeText(in.toLatitude, in.toLongitude) + "\n";
+    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km, bearing " +
+           fixedText(static_cast<float>(m.bearing), 1) + " degrees (back " +
+           fixedText(static_cast<float>(m.backBearing), 1) + "), " + fixedText(m.hops, 2) +
+           " hops\n";
+    const bool local = in.utcOffset != 0;
     out += "Date " + dateText(c.date) + ", solar flux " + exactText(in.flux) + " (sunspot number " +
-           fixedText(fluxToSunspot(in.flux), 1) + "), local time = UTC " +
-           (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset) : "+ " + exactText(in.utcOffset)) +
-           "\n\n";
-    out += "  UTC   Local     HPF    MUF    FOT\n";
+           fixedText(fluxToSunspot(in.flux), 1) + ")";
+    if (local)
+        out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
+                                                         : "+ " + exactText(in.utcOffset));
+    out += "\n\n";
+    out += local ? "  UTC   Local     HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
     bool anyMissing = false;
     for (const PathRow& r : rows) {
-        out += clockText(r.utcHours) + "  " + clockText(r.localHours) + "  " +
+        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + "  " : "") +
                tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
                "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
-    out += "\nFrequencies in MHz.";
-    if (anyMissing) out += " -- : above 80 MHz, no usable figure (never plotted on a map).";
+    out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
+    if (anyMissing) out += "\n-- : above 80 MHz, no usable figure (never plotted on a map).";
     return out + "\n";
 }
 
-std::string pathCsv(const std::vector<PathRow>& rows) {
-    std::string out = "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz\n";
+std::string pathCsv(const PathInputs& in, const std::vector<PathRow>& rows) {
+    std::string out =
+        "from_lat,from_lon_west,from_lon_east,to_lat,to_lon_west,to_lon_east,"
+        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz\n";
+    const std::string ends = csvPlace(in.fromLatitude, in.fromLongitude) + "," +
+                             csvPlace(in.toLatitude, in.toLongitude) + ",";
     for (const PathRow& r : rows)
-        out += clockText(r.utcHours) + "," + clockText(r.localHours) + "," + exactText(r.utcHours) +
-               "," + exactText(r.hpf) + "," + exactText(r.muf) + "," + exactText(r.fot) + "\n";
+        out += ends + clockText(r.utcHours) + "," + clockText(r.localHours) + "," +
+               exactText(r.utcHours) + "," + exactText(r.hpf) + "," + exactText(r.muf) + "," +
+               exactText(r.fot) + "\n";
     return out;
 }
 
-std::string pathJson(const Common& c, const PathInputs& in, const std::vector<PathRow>& rows) {
+std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
+                     const std::vector<PathRow>& rows) {
     std::string out = "{\n";
-    out += "  \"from\": {\"latitude\": " + exactText(in.fromLatitude) +
-           ", \"longitude\": " + exactText(in.fromLongitude) + "},\n";
-    out += "  \"to\": {\"latitude\": " + exactText(in.toLatitude) +
-           ", \"longitude\": " + exactText(in.toLongitude) + "},\n";
+    out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
+    out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
+    out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
+    out += "  \"bearing\": " + exactText(static_cast<float>(m.bearing)) + ",\n";
+    out += "  \"backBearing\": " + exactText(static_cast<float>(m.backBearing)) + ",\n";
+    out += "  \"hops\": " + exactText(m.hops) + ",\n";
     out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
@@ -228,8 +332,11 @@ std::string runPath(const ParsedArgs& args) {
     float step = 1;
     if (auto v = args.value("--to")) far = latLonValue("--to", *v);
     if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 24);
-    Common c = commonInputs(args);
-    if (!far) throw UsageError{"missing --to LAT,LON"};
+    Missing missing;
+    if (!far) missing.add("--to", "PLACE");
+    Common c = commonInputs(args, missing);
+    missing.raiseIfAny();
+    checkSettingsFlux(c);
     PathInputs in;
     in.fromLatitude = c.latitude;
     in.fromLongitude = c.longitude;
@@ -241,19 +348,23 @@ std::string runPath(const ParsedArgs& args) {
     in.day = c.date.day;
     in.stepHours = step;
     std::vector<PathRow> rows = pathTable(in);
-    if (c.json) return pathJson(c, in, rows);
-    if (c.csv) return pathCsv(rows);
-    return pathText(c, in, rows);
+    PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
+    if (c.json) return pathJson(c, in, m, rows);
+    if (c.csv) return pathCsv(in, rows);
+    return pathText(c, in, m, rows);
 }
 
-MapInputs mapInputs(const ParsedArgs& args, Common& c) {
+// The inputs of one map; what is missing goes to `missing`, which the caller
+// raises once its own options are in.
+MapInputs mapInputs(const ParsedArgs& args, Common& c, Missing& missing) {
     std::optional<float> hhmm;
     std::optional<std::string> kind;
-    std::optional<std::vector<float>> cutoffs;
+    std::optional<std::array<float, 3>> cutoffs;
     if (auto v = args.value("--time")) hhmm = clockValue("--time", *v);
     if (auto v = args.value("--kind")) kind = kindValue("--kind", *v);
-    if (auto v = args.value("--cutoffs")) cutoffs = numberListValue("--cutoffs", *v, 3);
-    c = commonInputs(args);
+    if (auto v = args.value("--cutoffs")) cutoffs = cutoffsValue("--cutoffs", *v);
+    if (!hhmm) missing.add("--time", "HHMM");
+    c = commonInputs(args, missing);
     MapInputs in;
     in.latitude = c.latitude;
     in.longitude = c.longitude;
@@ -261,14 +372,13 @@ MapInputs mapInputs(const ParsedArgs& args, Common& c) {
     in.flux = c.flux;
     in.month = c.date.month;
     in.day = c.date.day;
-    if (!hhmm) throw UsageError{"missing --time HHMM"};
-    in.localHours = hhmmToHours(*hhmm);
+    if (hhmm) in.localHours = hhmmToHours(*hhmm);
     if (kind)
         in.kind = *kind;
     else if (c.settings)
         in.kind = c.settings->chartKind;
     else
-        missing("--kind", "HPF|MUF|FOT");
+        missing.add("--kind", "HPF|MUF|FOT", true);
     if (cutoffs) {
         in.cutoff1 = (*cutoffs)[0];
         in.cutoff2 = (*cutoffs)[1];
@@ -278,63 +388,114 @@ MapInputs mapInputs(const ParsedArgs& args, Common& c) {
         in.cutoff2 = c.settings->cutoff2;
         in.cutoff3 = c.settings->cutoff3;
     } else {
-        missing("--cutoffs", "A,B,C");
+        missing.add("--cutoffs", "A,B,C", true);
     }
     return in;
 }
 
+// Checks of the map's values that came from the settings file.
+void checkSettingsMap(const Common& c, const MapInputs& in, bool cutoffsGiven) {
+    checkSettingsFlux(c);
+    if (!cutoffsGiven && !(in.cutoff1 < in.cutoff2 && in.cutoff2 < in.cutoff3))
+        throw UsageError{"the settings file's cutoffs " + exactText(in.cutoff1) + ", " +
+                         exactText(in.cutoff2) + ", " + exactText(in.cutoff3) +
+                         " do not increase; give --cutoffs"};
+}
+
+std::string gridJson(const Common& c, const MapInputs& in, const std::vector<MapCell>& cells) {
+    std::string out = "{\n";
+    out += "  \"from\": " + jsonPlace(in.latitude, in.longitude) + ",\n";
+    out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
+    out += "  \"localTime\": " + jsonString(clockText(in.localHours)) + ",\n";
+    out += "  \"utcHours\": " + exactText(mapUtcHours(in)) + ",\n";
+    out += "  \"flux\": " + exactText(in.flux) + ",\n";
+    out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
+    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
+    out += "  \"cutoffs\": [" + exactText(in.cutoff1) + ", " + exactText(in.cutoff2) + ", " +
+           exactText(in.cutoff3) + "],\n";
+    out += "  \"cells\": [\n";
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const MapCell& m = cells[i];
+        out += "    {\"y\": " + std::to_string(m.y) + ", \"x\": " + std::to_string(m.x) +
+               ", \"latitude\": " + exactText(m.latitude) +
+               ", \"longitudeWest\": " + exactText(m.longitude) +
+               ", \"longitudeEast\": " + exactText(eastLongitude(m.longitude)) +
+               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) + "}" +
+               (i + 1 < cells.size() ? "," : "") + "\n";
+    }
+    return out + "  ]\n}\n";
+}
+
 std::string runGrid(const ParsedArgs& args) {
     Common c;
-    MapInputs in = mapInputs(args, c);
+    Missing missing;
+    MapInputs in = mapInputs(args, c, missing);
+    missing.raiseIfAny();
+    checkSettingsMap(c, in, args.has("--cutoffs"));
     std::vector<MapCell> cells = mapCells(in);
-    if (c.json) {
-        std::string out = "{\n";
-        out += "  \"from\": {\"latitude\": " + exactText(in.latitude) +
-               ", \"longitude\": " + exactText(in.longitude) + "},\n";
-        out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
-        out += "  \"localTime\": " + jsonString(clockText(in.localHours)) + ",\n";
-        out += "  \"utcHours\": " + exactText(mapUtcHours(in)) + ",\n";
-        out += "  \"flux\": " + exactText(in.flux) + ",\n";
-        out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
-        out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-        out += "  \"cutoffs\": [" + exactText(in.cutoff1) + ", " + exactText(in.cutoff2) + ", " +
-               exactText(in.cutoff3) + "],\n";
-        out += "  \"cells\": [\n";
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const MapCell& m = cells[i];
-            out += "    {\"y\": " + std::to_string(m.y) + ", \"x\": " + std::to_string(m.x) +
-                   ", \"latitude\": " + exactText(m.latitude) +
-                   ", \"longitude\": " + exactText(m.longitude) + ", \"mhz\": " + exactText(m.mhz) +
-                   ", \"band\": " + std::to_string(m.band) + "}" +
-                   (i + 1 < cells.size() ? "," : "") + "\n";
-        }
-        return out + "  ]\n}\n";
+    if (c.json) return gridJson(c, in, cells);
+    if (c.geojson) {
+        std::string name = c.settings && !args.has("--from") ? c.settings->location : "";
+        return gridGeoJson(in, cells, name.empty() ? "your location" : name);
     }
-    std::string out = "y,x,latitude,longitude,mhz,band\n";
+    std::string out = "y,x,lat,lon_west,lon_east,mhz,band\n";
     for (const MapCell& m : cells)
-        out += std::to_string(m.y) + "," + std::to_string(m.x) + "," + exactText(m.latitude) + "," +
-               exactText(m.longitude) + "," + exactText(m.mhz) + "," + std::to_string(m.band) +
-               "\n";
+        out += std::to_string(m.y) + "," + std::to_string(m.x) + "," +
+               csvPlace(m.latitude, m.longitude) + "," + exactText(m.mhz) + "," +
+               std::to_string(m.band) + "\n";
     return out;
 }
 
-// Draws a map (or, with --until, a time movie) with the generator and saves it.
+// The range of a movie, from the option that ends it.
+struct MovieEnd {
+    std::optional<float> hhmm, flux, fluxStep, hourStep;
+    std::optional<CalendarDate> date;
+    std::optional<int> dayStep;
+};
+
+MovieEnd movieEnd(const ParsedArgs& args) {
+    MovieEnd e;
+    if (auto v = args.value("--until")) e.hhmm = clockValue("--until", *v);
+    if (auto v = args.value("--step")) e.hourStep = numberValue("--step", *v, 0.1f, 99);
+    if (auto v = args.value("--until-date")) e.date = dateValue("--until-date", *v);
+    if (auto v = args.value("--step-days")) e.dayStep = wholeValue("--step-days", *v, 1, 999);
+    if (auto v = args.value("--until-flux")) e.flux = numberValue("--until-flux", *v, 65, 999);
+    if (auto v = args.value("--step-flux"))
+        e.fluxStep = static_cast<float>(wholeValue("--step-flux", *v, 1, 999));
+    if (int(e.hhmm.has_value()) + int(e.date.has_value()) + int(e.flux.has_value()) > 1)
+        throw UsageError{"only one of --until, --until-date and --until-flux can be used"};
+    if (e.hourStep && !e.hhmm) throw UsageError{"--step needs --until (a time movie)"};
+    if (e.dayStep && !e.date) throw UsageError{"--step-days needs --until-date (a date movie)"};
+    if (e.fluxStep && !e.flux) throw UsageError{"--step-flux needs --until-flux (a flux movie)"};
+    return e;
+}
+
+// Draws a map (or a time, date or flux movie) with the generator and saves it.
 void runMap(const ParsedArgs& args) {
-    std::optional<float> until, step;
     std::optional<int> mode;
-    if (auto v = args.value("--until")) until = clockValue("--until", *v);
-    if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 99);
+    MovieEnd until = movieEnd(args);
+    const bool movie = until.hhmm || until.date || until.flux;
     if (auto v = args.value("--mode")) mode = wholeValue("--mode", *v, 1, 2);
     auto out = args.value("-o");
     Common c;
-    MapInputs in = mapInputs(args, c);
-    if (step && !until) throw UsageError{"--step needs --until (a time movie)"};
-    if (!out) throw UsageError{"missing -o NAME.MAP (or -o NAME.MOV with --until)"};
+    Missing missing;
+    MapInputs in = mapInputs(args, c, missing);
+    if (!out) missing.add("-o", movie ? "NAME.MOV" : "NAME.MAP");
+    missing.raiseIfAny();
+    checkSettingsMap(c, in, args.has("--cutoffs"));
     if (*out == "-") throw UsageError{"-o: a map is a file, not standard output"};
     std::string name = std::filesystem::path(*out).filename().string();
     std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    if (until && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
+    if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
+    // As the program's movie screen, a date movie must not run backwards.
+    if (until.date && (until.date->month < c.date.month ||
+                       (until.date->month == c.date.month && until.date->day < c.date.day)))
+        throw UsageError{"--until-date: '" + *args.value("--until-date") + "' is before --date " +
+                         dateText(c.date)};
+    if (until.flux && *until.flux < in.flux)
+        throw UsageError{"--until-flux: '" + *args.value("--until-flux") + "' is below the flux " +
+                         exactText(in.flux)};
 
     Settings s = c.settings.value_or(Settings{});
     s.latitude = in.latitude;
@@ -352,11 +513,18 @@ void runMap(const ParsedArgs& args) {
     run.monthFrom = run.monthTo = static_cast<float>(in.month);
     run.dayFrom = run.dayTo = static_cast<float>(in.day);
     run.hourFrom = run.hourTo = in.localHours;
-    if (until) {
-        run.hourTo = hhmmToHours(*until);
-        run.hourStep = step.value_or(1);
-        run.saveName = "FRAME.MOV";
+    if (until.hhmm) {
+        run.hourTo = hhmmToHours(*until.hhmm);
+        run.hourStep = until.hourStep.value_or(1);
+    } else if (until.date) {
+        run.monthTo = static_cast<float>(until.date->month);
+        run.dayTo = static_cast<float>(until.date->day);
+        run.dayStep = static_cast<float>(until.dayStep.value_or(30));
+    } else if (until.flux) {
+        run.fluxTo = *until.flux;
+        run.fluxStep = until.fluxStep.value_or(25);
     }
+    if (movie) run.saveName = "FRAME.MOV";
     std::string pictures = ".";
     if (auto v = args.value("--pictures"))
         pictures = *v;

@@ -64,20 +64,24 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
     ASSERT_EQ(run.status, 0) << run.err;
     auto rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[0], (std::vector<std::string>{"utc", "local", "utc_hours", "hpf_mhz", "muf_mhz",
-                                                 "fot_mhz"}));
+    EXPECT_EQ(rows[0],
+              (std::vector<std::string>{"from_lat", "from_lon_west", "from_lon_east", "to_lat",
+                                        "to_lon_west", "to_lon_east", "utc", "local", "utc_hours",
+                                        "hpf_mhz", "muf_mhz", "fot_mhz"}));
     for (int h = 0; h < 24; ++h) {
         const auto& r = rows[static_cast<std::size_t>(h + 1)];
-        ASSERT_EQ(r.size(), 6u);
+        ASSERT_EQ(r.size(), 12u);
+        EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 6),
+                  (std::vector<std::string>{"42.4", "71.1", "-71.1", "-33.9", "-151.2", "151.2"}));
         char utc[8], local[8];
         std::snprintf(utc, sizeof utc, "%02d:00", h);
         std::snprintf(local, sizeof local, "%02d:00", (h + 19) % 24);
-        EXPECT_EQ(r[0], utc);
-        EXPECT_EQ(r[1], local);
+        EXPECT_EQ(r[6], utc);
+        EXPECT_EQ(r[7], local);
         const float t = static_cast<float>(h);
-        EXPECT_EQ(asFloat(r[3]), predictPath(boston, 150, 12, 1, t, "HPF")) << "hour " << h;
-        EXPECT_EQ(asFloat(r[4]), predictPath(boston, 150, 12, 1, t, "MUF")) << "hour " << h;
-        EXPECT_EQ(asFloat(r[5]), predictPath(boston, 150, 12, 1, t, "FOT")) << "hour " << h;
+        EXPECT_EQ(asFloat(r[9]), predictPath(boston, 150, 12, 1, t, "HPF")) << "hour " << h;
+        EXPECT_EQ(asFloat(r[10]), predictPath(boston, 150, 12, 1, t, "MUF")) << "hour " << h;
+        EXPECT_EQ(asFloat(r[11]), predictPath(boston, 150, 12, 1, t, "FOT")) << "hour " << h;
     }
 }
 
@@ -184,24 +188,25 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
         ASSERT_EQ(grid.status, 0) << grid.err;
         auto rows = csvRows(grid.out);
         ASSERT_EQ(rows.size(), 742u);
-        EXPECT_EQ(rows[0],
-                  (std::vector<std::string>{"y", "x", "latitude", "longitude", "mhz", "band"}));
+        EXPECT_EQ(rows[0], (std::vector<std::string>{"y", "x", "lat", "lon_west", "lon_east", "mhz",
+                                                     "band"}));
         std::set<int> seen;
         for (std::size_t i = 0; i < 741; ++i) {
             const auto& r = rows[i + 1];
-            ASSERT_EQ(r.size(), 6u);
+            ASSERT_EQ(r.size(), 7u);
             int y = std::atoi(r[0].c_str()), x = std::atoi(r[1].c_str());
             EXPECT_EQ(y, 20 + static_cast<int>(i / 39) * 8);
             EXPECT_EQ(x, 12 + static_cast<int>(i % 39) * 16);
             EXPECT_EQ(asFloat(r[2]), rowToLatitude(static_cast<float>(y)));
             EXPECT_EQ(asFloat(r[3]), columnToLongitude(static_cast<float>(x)));
+            EXPECT_EQ(asFloat(r[4]), -columnToLongitude(static_cast<float>(x)));
             float f = predictFrequency(42.4f * degreesToRadians, 71.1f * degreesToRadians,
                                        rowToLatitude(static_cast<float>(y)) * degreesToRadians,
                                        columnToLongitude(static_cast<float>(x)) * degreesToRadians,
                                        fluxToSunspot(150), dateToDayNumber(6, 21), 2.0f, "MUF");
-            EXPECT_EQ(asFloat(r[4]), f) << "cell " << x << "," << y;
-            int band = std::atoi(r[5].c_str());
-            EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[4] << " MHz";
+            EXPECT_EQ(asFloat(r[5]), f) << "cell " << x << "," << y;
+            int band = std::atoi(r[6].c_str());
+            EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[5] << " MHz";
             seen.insert(band);
         }
         EXPECT_EQ(seen.size(), 4u) << "the inputs should give every band somewhere";
@@ -232,6 +237,79 @@ TEST(PredictMap, TimeMovieFramesReplaceAnOlderMovie) {
     EXPECT_NE(dir.read("T.MOV"), dir.read("T.3"));
 }
 
+// The frames of one run drawn by the program's generator, saved as BASE.MOV,
+// BASE.1, ...; gives their number.
+int generatorFrames(const Settings& s, MapRun run, const std::string& base) {
+    HeadlessFrontEnd front;
+    Console con(front);
+    BandSprites sprites = buildBandSprites(con, s);
+    run.saveName = base + ".MOV";
+    RunResult result = generateMaps(con, s, sprites, run);
+    EXPECT_EQ(result.end, RunEnd::Completed);
+    return result.framesSaved;
+}
+
+TEST(PredictMap, DateAndFluxMoviesAreTheGeneratorsFrames) {
+    struct Case {
+        std::string options;
+        MapRun run;  // as the program's movie screen hands it to the generator
+        int mode;
+    };
+    MapRun date;
+    date.fluxFrom = date.fluxTo = 120;
+    date.monthFrom = 1, date.dayFrom = 15, date.monthTo = 3, date.dayTo = 1, date.dayStep = 20;
+    date.hourFrom = date.hourTo = 21.5f;
+    MapRun flux;
+    flux.fluxFrom = 75, flux.fluxTo = 225, flux.fluxStep = 25;
+    flux.monthFrom = flux.monthTo = 7, flux.dayFrom = flux.dayTo = 4;
+    flux.hourFrom = flux.hourTo = 6;
+    MapRun fluxDefaultStep = flux;
+    fluxDefaultStep.fluxTo = 130;
+    MapRun dateDefaultStep = date;
+    dateDefaultStep.monthTo = 4, dateDefaultStep.dayTo = 20, dateDefaultStep.dayStep = 30;
+    const Case cases[] = {
+        {"--flux 120 --date 01/15 --time 2130 --until-date 03/01 --step-days 20", date, 1},
+        {"--flux 120 --date 01/15 --time 2130 --until-date 04/20", dateDefaultStep, 2},
+        {"--flux 75 --date 07/04 --time 0600 --until-flux 225 --step-flux 25", flux, 2},
+        {"--flux 75 --date 07/04 --time 0600 --until-flux 130", fluxDefaultStep, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        TempDir dir;
+        dir.write("WORLD1.PIC", testing::screenImageFile(testing::patternPage(1)));
+        dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(2)));
+        Settings s;
+        s.location = "Boston";
+        s.timeZone = "EST";
+        s.latitude = 42.4f;
+        s.longitude = 71.1f;
+        s.utcOffset = -5;
+        s.displayMode = static_cast<float>(c.mode);
+        s.cutoff1 = 9;
+        s.cutoff2 = 14;
+        s.cutoff3 = 21;
+        s.chartKind = "MUF";
+        ASSERT_TRUE(saveSettings(s));
+        const int frames = generatorFrames(s, c.run, "REF");
+        ASSERT_GE(frames, 3);
+        // An older, longer movie of the same name loses its extra frames.
+        for (int k = frames; k < frames + 2; ++k) dir.write("M." + std::to_string(k), "older");
+
+        ToolRun run = runTool("tarvel-predict",
+                              "map --settings TARVELII.DAT " + c.options + " -o M.MOV", dir.path());
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err,
+                  "tarvel-predict: " + std::to_string(frames) + " frames written to 'M.MOV'\n");
+        EXPECT_EQ(dir.read("M.MOV"), dir.read("REF.MOV"));
+        EXPECT_NE(dir.read("M.MOV"), dir.read("M.1"));
+        for (int k = 1; k < frames; ++k)
+            EXPECT_EQ(dir.read("M." + std::to_string(k)), dir.read("REF." + std::to_string(k)))
+                << "frame " << k;
+        EXPECT_FALSE(dir.exists("M." + std::to_string(frames)));
+        EXPECT_FALSE(dir.exists("M." + std::to_string(frames + 1)));
+    }
+}
+
 TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
     TempDir dir;
     const std::string inputs =
@@ -242,12 +320,12 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
     ASSERT_EQ(json.status, 0) << json.err;
     auto rows = csvRows(csv.out);
     std::regex cell(
-        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitude": ([-0-9.e]+), "mhz": ([-0-9.e]+), "band": (\d)\})re");
+        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitudeWest": ([-0-9.e]+), "longitudeEast": ([-0-9.e]+), "mhz": ([-0-9.e]+), "band": (\d)\})re");
     std::size_t i = 1;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), cell);
          it != std::sregex_iterator(); ++it, ++i) {
         ASSERT_LT(i, rows.size());
-        for (std::size_t k = 0; k < 6; ++k)
+        for (std::size_t k = 0; k < 7; ++k)
             EXPECT_EQ((*it)[k + 1].str(), rows[i][k]) << "row " << i;
     }
     EXPECT_EQ(i, 742u);
@@ -258,7 +336,20 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
 TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     TempDir dir;
     dir.write("SHORT.DAT", "only\r\nthree\r\nlines\r\n");
+    Settings s;
+    s.solarFlux = 150;
+    s.cutoff1 = 14;
+    s.cutoff2 = 7;
+    s.cutoff3 = 21;
+    ASSERT_TRUE(saveSettings(s));
+    std::filesystem::rename("TARVELII.DAT", "BADCUT.DAT");
+    s.cutoff1 = 7;
+    s.cutoff2 = 14;
+    ASSERT_TRUE(saveSettings(s));
     const std::string ok = " --from 42,71 --to 51,0 --date 6/21 --flux 150";
+    const std::string grid = "grid --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF";
+    const std::string map = "map --settings TARVELII.DAT --date 6/21 --time 1200";
+    const std::string path = "path --from 42,71 --date 6/21 --flux 150";
     struct Case {
         std::string args;
         int status;
@@ -266,8 +357,17 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     } cases[] = {
         {"", 2, "usage: tarvel-predict path"},
         {"forecast", 2, "unknown command 'forecast'"},
-        {"path --to 51,0 --date 6/21 --flux 150", 2, "missing --from LAT,LON"},
-        {"path --from 42,71 --date 6/21 --flux 150", 2, "missing --to LAT,LON"},
+        {"path --to 51,0 --date 6/21 --flux 150", 2, "missing --from PLACE (or --settings FILE)"},
+        {"path --from 42,71 --date 6/21 --flux 150", 2, "missing --to PLACE\n"},
+        {"path", 2,
+         "missing --to PLACE, --from PLACE, --date MM/DD and --flux F (or --settings FILE for "
+         "--from, --flux)"},
+        {"grid --date 6/21", 2,
+         "missing --time HHMM, --from PLACE, --flux F, --kind HPF|MUF|FOT and --cutoffs A,B,C "
+         "(or --settings FILE for --from, --flux, --kind, --cutoffs)"},
+        {"map --settings TARVELII.DAT --time 1200", 2, "missing --date MM/DD and -o NAME.MAP\n"},
+        {"map --settings TARVELII.DAT --time 1200 --until-flux 200", 2,
+         "missing --date MM/DD and -o NAME.MOV\n"},
         {"path" + ok + " --bogus", 2, "unknown option '--bogus'"},
         {"path --from 42,71 --to 51,0 --date 6/21 --flux 40", 2,
          "--flux: '40' is out of range (65 to 999)"},
@@ -279,6 +379,9 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"path" + ok + " --flux 100", 2, "--flux given more than once"},
         {"path" + ok + " --time 1200", 2, "--time does not apply to path"},
         {"path" + ok + " --csv --json", 2, "--csv and --json cannot be used together"},
+        {grid + " --cutoffs 7,14,21 --json --geojson", 2,
+         "--json and --geojson cannot be used together"},
+        {path + " --to 1,1 --geojson", 2, "--geojson does not apply to path"},
         {"path" + ok + " -o", 2, "-o needs a value"},
         {"grid --from 42,71 --date 6/21 --flux 150 --time 2460 --kind MUF --cutoffs 7,14,21", 2,
          "--time: '2460' is not a time of day"},
@@ -299,6 +402,38 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21 "
          "-o X.MAP",
          1, "'./WORLD1.PIC' not found"},
+        {grid + " --cutoffs 14,7,21", 2,
+         "--cutoffs: '14,7,21' does not increase: the 1st, 2nd and 3rd cutoff frequencies must "
+         "increase in frequency"},
+        {grid + " --cutoffs 7,14,14", 2, "--cutoffs: '7,14,14' does not increase"},
+        {grid + " --cutoffs 7,14,120", 2, "--cutoffs: '7,14,120' has a cutoff outside 0 to 99"},
+        {"grid --settings BADCUT.DAT --date 6/21 --time 1200", 2,
+         "the settings file's cutoffs 14, 7, 21 do not increase; give --cutoffs"},
+        {path + " --to 91N,0E", 2, "--to: '91N,0E' has a latitude above 90"},
+        {path + " --to 10N,181W", 2, "--to: '10N,181W' has a longitude above 180"},
+        {path + " --to -10N,5W", 2, "--to: '-10N,5W' is not LAT,LON"},
+        {path + " --to 'N +10,E5'", 2, "--to: 'N +10,E5' is not LAT,LON"},
+        {path + " --to 10N,5", 2, "--to: '10N,5' has a hemisphere letter on one number only"},
+        {path + " --to 10N,5S", 2, "--to: '10N,5S' needs one of N or S and one of E or W"},
+        {path + " --to 10W,5E", 2, "--to: '10W,5E' needs one of N or S and one of E or W"},
+        {path + " --to 1,2,3", 2, "--to: '1,2,3' is not LAT,LON"},
+        {path + " --to 12.5", 2, "--to: '12.5' is not LAT,LON"},
+        {path + " --to SS00", 2, "--to: 'SS00' is not a Maidenhead locator"},
+        {path + " --to FN4", 2, "--to: 'FN4' is not a Maidenhead locator"},
+        {path + " --to FN42l", 2, "--to: 'FN42l' is not a Maidenhead locator"},
+        {path + " --to FN42yy", 2, "--to: 'FN42yy' is not a Maidenhead locator"},
+        {"path --from 42,181 --to 1,1 --date 6/21 --flux 150", 2,
+         "--from: '42,181' has a longitude outside -180 to 180"},
+        {map + " --until 1400 --until-flux 200 -o X.MOV", 2,
+         "only one of --until, --until-date and --until-flux can be used"},
+        {map + " --step-days 7 -o X.MOV", 2, "--step-days needs --until-date (a date movie)"},
+        {map + " --step-flux 10 -o X.MOV", 2, "--step-flux needs --until-flux (a flux movie)"},
+        {map + " --until-date 6/30 --step-days 0 -o X.MOV", 2,
+         "--step-days: '0' is out of range (1 to 999)"},
+        {map + " --until-date 6/30 -o X.MAP", 2, "-o: a movie is saved as NAME.MOV"},
+        {map + " --until-date 01/05 -o X.MOV", 2, "--until-date: '01/05' is before --date 06/21"},
+        {map + " --flux 150 --until-flux 100 -o X.MOV", 2,
+         "--until-flux: '100' is below the flux 150"},
     };
     const auto before = testing::fileNames(dir.path());
     for (const Case& c : cases) {

@@ -20,26 +20,6 @@ std::string quoted(std::string_view text) {
     throw UsageError{std::string(option) + ": " + quoted(text) + " " + std::string(why)};
 }
 
-std::string trimmed(std::string_view text) {
-    std::size_t b = 0, e = text.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
-    return std::string(text.substr(b, e - b));
-}
-
-// The whole text as a finite number, or nullopt.
-std::optional<float> parseNumber(std::string_view raw) {
-    std::string text = trimmed(raw);
-    if (text.empty()) return std::nullopt;
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (*first == '+') ++first;
-    float value = 0;
-    auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc{} || end != last || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
 std::string rangeText(double min, double max) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "(%g to %g)", min, max);
@@ -59,6 +39,25 @@ std::vector<std::string> splitAt(std::string_view text, char separator) {
 }
 
 }  // namespace
+
+std::string trimmedText(std::string_view text) {
+    std::size_t b = 0, e = text.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(text[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(text[e - 1]))) --e;
+    return std::string(text.substr(b, e - b));
+}
+
+std::optional<float> numberText(std::string_view raw) {
+    std::string text = trimmedText(raw);
+    if (text.empty()) return std::nullopt;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    if (*first == '+') ++first;
+    float value = 0;
+    auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || end != last || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
 
 std::optional<std::string> ParsedArgs::value(std::string_view name) const {
     auto it = values.find(name);
@@ -100,7 +99,7 @@ ParsedArgs parseArguments(std::span<const std::string> args, std::span<const Opt
 }
 
 float numberValue(std::string_view option, std::string_view text, float min, float max) {
-    std::optional<float> value = parseNumber(text);
+    std::optional<float> value = numberText(text);
     if (!value) badValue(option, text, "is not a number");
     if (*value < min || *value > max)
         badValue(option, text, "is out of range " + rangeText(min, max));
@@ -108,29 +107,18 @@ float numberValue(std::string_view option, std::string_view text, float min, flo
 }
 
 int wholeValue(std::string_view option, std::string_view text, int min, int max) {
-    std::optional<float> value = parseNumber(text);
+    std::optional<float> value = numberText(text);
     if (!value || *value != std::floor(*value)) badValue(option, text, "is not a whole number");
     if (*value < static_cast<float>(min) || *value > static_cast<float>(max))
         badValue(option, text, "is out of range " + rangeText(min, max));
     return static_cast<int>(*value);
 }
 
-LatLon latLonValue(std::string_view option, std::string_view text) {
-    std::vector<std::string> parts = splitAt(text, ',');
-    if (parts.size() != 2) badValue(option, text, "is not LATITUDE,LONGITUDE");
-    std::optional<float> lat = parseNumber(parts[0]);
-    std::optional<float> lon = parseNumber(parts[1]);
-    if (!lat || !lon) badValue(option, text, "is not LATITUDE,LONGITUDE");
-    if (*lat < -90 || *lat > 90) badValue(option, text, "has a latitude outside -90 to 90");
-    if (*lon < -180 || *lon > 180) badValue(option, text, "has a longitude outside -180 to 180");
-    return {*lat, *lon};
-}
-
 CalendarDate dateValue(std::string_view option, std::string_view text) {
     std::vector<std::string> parts = splitAt(text, '/');
     if (parts.size() != 2) badValue(option, text, "is not a date MM/DD");
-    std::optional<float> month = parseNumber(parts[0]);
-    std::optional<float> day = parseNumber(parts[1]);
+    std::optional<float> month = numberText(parts[0]);
+    std::optional<float> day = numberText(parts[1]);
     if (!month || !day || *month != std::floor(*month) || *day != std::floor(*day))
         badValue(option, text, "is not a date MM/DD");
     if (*month < 1 || *month > 12) badValue(option, text, "has no month 1 to 12");
@@ -142,7 +130,7 @@ CalendarDate dateValue(std::string_view option, std::string_view text) {
 
 float clockValue(std::string_view option, std::string_view text) {
     std::string digits;
-    std::string t = trimmed(text);
+    std::string t = trimmedText(text);
     std::size_t colon = t.find(':');
     if (colon != std::string::npos) {
         if (colon == 0 || colon > 2 || t.size() - colon - 1 != 2)
@@ -164,7 +152,7 @@ float clockValue(std::string_view option, std::string_view text) {
 }
 
 std::string kindValue(std::string_view option, std::string_view text) {
-    std::string kind = trimmed(text);
+    std::string kind = trimmedText(text);
     for (char& c : kind) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     if (kind != "HPF" && kind != "MUF" && kind != "FOT")
         badValue(option, text, "is not HPF, MUF or FOT");
@@ -176,13 +164,24 @@ std::vector<float> numberListValue(std::string_view option, std::string_view tex
     std::vector<std::string> parts = splitAt(text, ',');
     std::vector<float> values;
     for (const std::string& part : parts) {
-        std::optional<float> v = parseNumber(part);
+        std::optional<float> v = numberText(part);
         if (!v) break;
         values.push_back(*v);
     }
     if (parts.size() != count || values.size() != count)
         badValue(option, text, "is not " + std::to_string(count) + " numbers separated by commas");
     return values;
+}
+
+std::array<float, 3> cutoffsValue(std::string_view option, std::string_view text) {
+    std::vector<float> v = numberListValue(option, text, 3);
+    for (float f : v)
+        if (f < 0 || f > 99) badValue(option, text, "has a cutoff outside 0 to 99 MHz");
+    if (!(v[0] < v[1] && v[1] < v[2]))
+        badValue(option, text,
+                 "does not increase: the 1st, 2nd and 3rd cutoff frequencies must "
+                 "increase in frequency");
+    return {v[0], v[1], v[2]};
 }
 
 }  // namespace tarvel::tools

@@ -4,6 +4,7 @@
 // option in their error.
 #pragma once
 
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -29,6 +30,10 @@ struct ParsedArgs {
 // Raises UsageError for an unknown option, a missing value or a repeat.
 ParsedArgs parseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
+// The text without blanks around it; the whole text as a finite number, or nullopt.
+std::string trimmedText(std::string_view text);
+std::optional<float> numberText(std::string_view text);
+
 // Value readers; each raises UsageError naming `option` and the text.
 float numberValue(std::string_view option, std::string_view text, float min, float max);
 int wholeValue(std::string_view option, std::string_view text, int min, int max);
@@ -37,6 +42,7 @@ struct LatLon {
     float latitude;   // degrees, north positive
     float longitude;  // degrees, west positive
 };
+// Any position form of positions.h.
 LatLon latLonValue(std::string_view option, std::string_view text);
 
 struct CalendarDate {
@@ -51,5 +57,7 @@ std::string kindValue(std::string_view option, std::string_view text);
 // Three numbers separated by commas.
 std::vector<float> numberListValue(std::string_view option, std::string_view text,
                                    std::size_t count);
+// Three cutoff frequencies, 0 to 99 MHz, each above the one before.
+std::array<float, 3> cutoffsValue(std::string_view option, std::string_view text);
 
 }  // namespace tarvel::tools

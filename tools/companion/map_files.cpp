@@ -97,7 +97,8 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         });
     }
     // Frames of an older movie of the same name would play on after the new ones.
-    const bool movie = run.hourFrom != run.hourTo;
+    const bool movie = run.fluxFrom != run.fluxTo || run.monthFrom != run.monthTo ||
+                       run.dayFrom != run.dayTo || run.hourFrom != run.hourTo;
     for (std::size_t k = frames.size(); movie; ++k) {
         fs::path stale = target.parent_path() / (base + "." + std::to_string(k));
         std::error_code ec;

@@ -1,0 +1,125 @@
+// tarvel-predict grid --geojson: a FeatureCollection read back with a strict
+// JSON reader; its 741 cell polygons tile the map from 180 W to 180 E between
+// the top and bottom of the grid, each holds its own cell centre and carries
+// the CSV's frequency and band, and the user's location is a point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/temp_dir.h"
+#include "json_reader.h"
+#include "model/conversions.h"
+#include "settings/settings_file.h"
+#include "tools_testing.h"
+
+namespace tarvel {
+namespace {
+
+using testing::JsonReader;
+using testing::JsonValue;
+using testing::runTool;
+using testing::ToolRun;
+
+struct Box {
+    double west, east, south, north;
+};
+
+// The rectangle of a polygon's one ring, which must run anticlockwise
+// (west-south, east-south, east-north, west-north, back to the start).
+std::optional<Box> rectangle(const JsonValue& geometry) {
+    if (geometry["type"].text != "Polygon" || geometry["coordinates"].items.size() != 1)
+        return std::nullopt;
+    const auto& ring = geometry["coordinates"].items[0].items;
+    if (ring.size() != 5) return std::nullopt;
+    auto at = [&](std::size_t i, std::size_t k) { return ring[i].items.at(k).number; };
+    Box b{at(0, 0), at(1, 0), at(0, 1), at(2, 1)};
+    bool shape = at(1, 1) == b.south && at(2, 0) == b.east && at(3, 0) == b.west &&
+                 at(3, 1) == b.north && at(4, 0) == b.west && at(4, 1) == b.south;
+    if (!shape || !(b.west < b.east) || !(b.south < b.north)) return std::nullopt;
+    return b;
+}
+
+TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
+    TempDir dir;
+    Settings s;
+    s.location = "Harbour \"Q\"";
+    s.latitude = -33.9f;
+    s.longitude = -151.2f;
+    s.utcOffset = 10;
+    s.solarFlux = 170;
+    s.chartKind = "FOT";
+    s.cutoff1 = 8;
+    s.cutoff2 = 12;
+    s.cutoff3 = 18;
+    ASSERT_TRUE(saveSettings(s));
+    const std::string args = "grid --settings TARVELII.DAT --date 09/02 --time 0600";
+    ToolRun geo = runTool("tarvel-predict", args + " --geojson", dir.path());
+    ToolRun csv = runTool("tarvel-predict", args, dir.path());
+    ASSERT_EQ(geo.status, 0) << geo.err;
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::string error;
+    std::optional<JsonValue> doc = JsonReader::read(geo.out, &error);
+    ASSERT_TRUE(doc) << error;
+    EXPECT_EQ((*doc)["type"].text, "FeatureCollection");
+    const auto& features = (*doc)["features"].items;
+    ASSERT_EQ(features.size(), 742u);
+
+    std::vector<std::string> csvLines;
+    for (std::size_t at = 0, next; (next = csv.out.find('\n', at)) != std::string::npos;
+         at = next + 1)
+        csvLines.push_back(csv.out.substr(at, next - at));
+    ASSERT_EQ(csvLines.size(), 742u);
+
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < 741; ++i) {
+        const JsonValue& f = features[i];
+        const JsonValue& p = f["properties"];
+        SCOPED_TRACE("cell " + p["x"].text + "," + p["y"].text);
+        EXPECT_EQ(f["type"].text, "Feature");
+        std::optional<Box> box = rectangle(f["geometry"]);
+        ASSERT_TRUE(box) << "not an anticlockwise rectangle";
+        boxes.push_back(*box);
+        // Its centre in east-positive degrees lies inside it.
+        EXPECT_EQ(p["longitudeEast"].number, -p["longitudeWest"].number);
+        EXPECT_GT(p["longitudeEast"].number, box->west);
+        EXPECT_LT(p["longitudeEast"].number, box->east);
+        EXPECT_GT(p["latitude"].number, box->south);
+        EXPECT_LT(p["latitude"].number, box->north);
+        // The same cell, frequency and band as the CSV row.
+        EXPECT_EQ(p["y"].text + "," + p["x"].text + "," + p["latitude"].text + "," +
+                      p["longitudeWest"].text + "," + p["longitudeEast"].text + "," +
+                      p["mhz"].text + "," + p["band"].text,
+                  csvLines[i + 1]);
+    }
+
+    // A tiling: no two cells overlap, and together they fill the map's box.
+    const double top = rowToLatitude(16), bottom = rowToLatitude(168);
+    double area = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const Box& a = boxes[i];
+        EXPECT_TRUE(a.west >= -180 && a.east <= 180 && a.south >= bottom && a.north <= top) << i;
+        area += (a.east - a.west) * (a.north - a.south);
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Box& b = boxes[j];
+            bool overlap = std::min(a.east, b.east) > std::max(a.west, b.west) &&
+                           std::min(a.north, b.north) > std::max(a.south, b.south);
+            EXPECT_FALSE(overlap) << "cells " << i << " and " << j;
+        }
+    }
+    EXPECT_NEAR(area, 360.0 * (top - bottom), 1e-6 * area);
+    EXPECT_GT(top, 80);
+    EXPECT_LT(bottom, -50);
+
+    const JsonValue& location = features[741];
+    EXPECT_EQ(location["geometry"]["type"].text, "Point");
+    const auto& point = location["geometry"]["coordinates"].items;
+    ASSERT_EQ(point.size(), 2u);
+    EXPECT_EQ(point[0].text, "151.2");
+    EXPECT_EQ(point[1].text, "-33.9");
+    EXPECT_EQ(location["properties"]["name"].text, "Harbour \"Q\"");
+}
+
+}  // namespace
+}  // namespace tarvel

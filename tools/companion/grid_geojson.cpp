@@ -1,0 +1,85 @@
+// Cell areas follow the map's projection: a row's cell reaches halfway to the
+// rows above and below it on the screen, a column's halfway to its neighbours.
+// The projection has no latitudes between the screen rows next to row 124
+// (it jumps from the equator on one side to the equator on the other), so
+// the three rows there (116, 124 and 132, at about 1 N, 2 S and 1 S) share the
+// band between the screen rows 112 and 136, in the order of their latitudes and
+// split halfway between them. The first and last columns reach a little past
+// 180 degrees and are cut there.
+#include "tools/companion/grid_geojson.h"
+
+#include <algorithm>
+#include <array>
+
+#include "model/conversions.h"
+#include "tools/companion/number_format.h"
+#include "tools/companion/positions.h"
+
+namespace tarvel::tools {
+namespace {
+
+constexpr int kBandRows[] = {116, 124, 132};
+constexpr int kBandTop = 112, kBandBottom = 136;
+
+bool inEquatorBand(int y) {
+    return y > kBandTop && y < kBandBottom;
+}
+
+// North and south edges of a row in the equator band.
+std::array<float, 2> bandEdges(int y) {
+    std::array<int, 3> rows = {kBandRows[0], kBandRows[1], kBandRows[2]};
+    auto latitude = [](int row) { return rowToLatitude(static_cast<float>(row)); };
+    std::sort(rows.begin(), rows.end(), [&](int a, int b) { return latitude(a) > latitude(b); });
+    std::size_t i = static_cast<std::size_t>(std::find(rows.begin(), rows.end(), y) - rows.begin());
+    float north = i == 0 ? latitude(kBandTop) : (latitude(rows[i - 1]) + latitude(rows[i])) / 2;
+    float south = i == 2 ? latitude(kBandBottom) : (latitude(rows[i]) + latitude(rows[i + 1])) / 2;
+    return {north, south};
+}
+
+std::string point(float lonEast, float lat) {
+    return "[" + exactText(lonEast) + ", " + exactText(lat) + "]";
+}
+
+}  // namespace
+
+CellArea cellArea(int y, int x) {
+    CellArea a{};
+    if (inEquatorBand(y)) {
+        auto [north, south] = bandEdges(y);
+        a.north = north;
+        a.south = south;
+    } else {
+        a.north = rowToLatitude(static_cast<float>(y - kGridRowStep / 2));
+        a.south = rowToLatitude(static_cast<float>(y + kGridRowStep / 2));
+    }
+    float westEdge = columnToLongitude(static_cast<float>(x - kGridColumnStep / 2));
+    float eastEdge = columnToLongitude(static_cast<float>(x + kGridColumnStep / 2));
+    a.west = std::max(-180.0f, eastLongitude(westEdge));
+    a.east = std::min(180.0f, eastLongitude(eastEdge));
+    return a;
+}
+
+std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
+                        const std::string& locationName) {
+    std::string out = "{\"type\": \"FeatureCollection\", \"features\": [\n";
+    for (const MapCell& m : cells) {
+        CellArea a = cellArea(m.y, m.x);
+        out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Polygon\", \"coordinates\": [[" +
+               point(a.west, a.south) + ", " + point(a.east, a.south) + ", " +
+               point(a.east, a.north) + ", " + point(a.west, a.north) + ", " +
+               point(a.west, a.south) + "]]}, \"properties\": {\"y\": " + std::to_string(m.y) +
+               ", \"x\": " + std::to_string(m.x) + ", \"latitude\": " + exactText(m.latitude) +
+               ", \"longitudeWest\": " + exactText(m.longitude) +
+               ", \"longitudeEast\": " + exactText(eastLongitude(m.longitude)) +
+               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) + "}},\n";
+    }
+    out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
+           point(eastLongitude(in.longitude), in.latitude) +
+           "}, \"properties\": {\"name\": " + jsonString(locationName) +
+           ", \"latitude\": " + exactText(in.latitude) +
+           ", \"longitudeWest\": " + exactText(in.longitude) +
+           ", \"longitudeEast\": " + exactText(eastLongitude(in.longitude)) + "}}\n";
+    return out + "]}\n";
+}
+
+}  // namespace tarvel::tools
