@@ -16,6 +16,7 @@
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/picture_folder.h"
 #include "tools/companion/settings_at_path.h"
 #include "tools/companion/tool_errors.h"
 
@@ -52,18 +53,22 @@ Options:
   --until HHMM        last local time of a time movie (map)
   --mode 1|2          graphics mode of the map (map; default from settings, 1)
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
-                      settings file's directory, else the current one)
+                      first that holds them of the settings file's folder, the
+                      current folder, ~/.local/share/tarvel2 and the installed
+                      data folder)
   --csv               comma-separated values (the default for grid)
   --json              JSON
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
+  --version           the version
 
-Examples:
+Examples (the program keeps your settings in ~/.local/share/tarvel2):
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
-  tarvel-predict path --settings install/TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
-  tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
-  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
-  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 0000 \
+  cd ~/.local/share/tarvel2
+  tarvel-predict path --settings TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
+  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
+  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 0000 \
                      --until 2400 --step 2 -o DAY.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
@@ -357,12 +362,12 @@ void runMap(const ParsedArgs& args) {
         run.hourStep = step.value_or(1);
         run.saveName = "FRAME.MOV";
     }
-    std::string pictures = ".";
+    std::string pictures;
     if (auto v = args.value("--pictures"))
-        pictures = *v;
-    else if (auto file = args.value("--settings"))
-        pictures = std::filesystem::path(*file).parent_path().string();
-    if (pictures.empty()) pictures = ".";
+        pictures = v->empty() ? "." : *v;
+    else
+        pictures = worldPicturesFolder(args.value("--settings"),
+                                       s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
     int frames = writeMapFiles(s, run, pictures, *out);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());
