@@ -24,14 +24,25 @@ inline std::string runCommand(const std::string& command) {
     return out;
 }
 
+// A shell command line for a pane. It is passed in double quotes, so it holds
+// none of its own and each "$" in it is escaped with a backslash.
+struct ShellCommand {
+    std::string text;
+};
+
 class TmuxSession {
 public:
     // Starts tarvel in `workDir` in an 80 x 25 pane.
     TmuxSession(const std::filesystem::path& workDir, int cols = 80, int rows = 25)
+        : TmuxSession(ShellCommand{"cd '" + workDir.string() +
+                                   "' && LANG=C.UTF-8 TERM=tmux-256color '" +
+                                   std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'"},
+                      cols, rows) {}
+    // Runs `command` in the pane; the session ends when it does.
+    explicit TmuxSession(const ShellCommand& command, int cols = 80, int rows = 25)
         : socket_("tarvel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter()++)) {
-        std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
         tmux("new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " \"cd '" + workDir.string() + "' && LANG=C.UTF-8 TERM=tmux-256color '" + binary + "'\"");
+             " \"" + command.text + "\"");
     }
     ~TmuxSession() { tmux("kill-server"); }
     TmuxSession(const TmuxSession&) = delete;
