@@ -2,10 +2,7 @@
 // unpacked into a scratch root, and run from there as an installed program
 // (an empty folder, an empty home).
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "shell/version.h"
@@ -16,22 +13,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs `command` with sh; gives its exit status and standard output.
 int shell(const std::string& command, std::string* out = nullptr) {
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return -1;
     std::string text;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) text.append(buffer, n);
-    int raw = pclose(pipe);
+    int status = runShell(command, text);
     if (out) *out = text;
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return status;
 }
 
 // One test, so the package is made once: its contents, the installed program
@@ -80,11 +66,11 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
         }
-        EXPECT_EQ(readAll(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
+        EXPECT_EQ(readFile(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
         EXPECT_NE(
-            readAll(root / "usr/share/applications/tarvel2.desktop").find("\nTerminal=true\n"),
+            readFile(root / "usr/share/applications/tarvel2.desktop").find("\nTerminal=true\n"),
             std::string::npos);
-        EXPECT_NE(readAll(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
+        EXPECT_NE(readFile(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
                   std::string::npos);
     }
     {
@@ -95,14 +81,15 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
             "cd '" + (dir / "empty").string() + "'; HOME='" + (dir / "home").string() +
             "' LANG=C.UTF-8 TERM=tmux-256color '" + (root / "usr/bin/tarvel").string() +
             "' 2>../err; echo status \\$?; sleep 30"});
-        ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen() << readAll(dir / "err");
+        ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen() << readFile(dir / "err");
         tmux.send("F7");
         ASSERT_TRUE(tmux.waitFor("status 0")) << tmux.screen();
-        EXPECT_EQ(readAll(dir / "err"), "");
+        EXPECT_EQ(readFile(dir / "err"), "");
         EXPECT_TRUE(fs::is_empty(dir / "empty"));
         fs::path user = dir / "home/.local/share/tarvel2";
         for (const char* name : {"TARVELII.DAT", "WORLD1.PIC", "WORLD2.PIC", "DEFAULTS.PIC"})
-            EXPECT_EQ(readAll(user / name), readAll(fs::path(TARVEL_SOURCE_DIR) / "install" / name))
+            EXPECT_EQ(readFile(user / name),
+                      readFile(fs::path(TARVEL_SOURCE_DIR) / "install" / name))
                 << name;
     }
     {

@@ -2,10 +2,7 @@
 // before the full screen (no terminal, unusable terminal types), the fatal
 // report left on standard error, and a named working folder.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "shell/version.h"
@@ -15,11 +12,6 @@ namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 std::string bin(const std::string& program) {
     return std::string(TARVEL_BINARY_DIR) + (program == "tarvel" ? "/shell/" : "/tools/") + program;
@@ -46,17 +38,11 @@ ProgramRun runProgram(const std::string& program, const std::string& args,
                       const fs::path& scratch) {
     fs::path err = scratch / "stderr";
     ProgramRun run;
-    FILE* pipe = popen(("cd '" + scratch.string() + "' && HOME='" + (scratch / "home").string() +
-                        "' '" + bin(program) + "' " + args + " </dev/null 2>'" + err.string() + "'")
-                           .c_str(),
-                       "r");
-    if (pipe == nullptr) return run;
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = readAll(err);
+    run.status =
+        runShell("cd '" + scratch.string() + "' && HOME='" + (scratch / "home").string() + "' '" +
+                     bin(program) + "' " + args + " </dev/null 2>'" + err.string() + "'",
+                 run.out);
+    run.err = readFile(err);
     return run;
 }
 
@@ -119,7 +105,7 @@ TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
     for (const Case& c : cases) {
         // A pipeline's status is its last command's.
         expected += c.name + " status " + (c.tail.empty() ? "1" : "0") + "\n";
-        EXPECT_EQ(readAll(s.dir / (c.name + ".err")), c.err) << c.name;
+        EXPECT_EQ(readFile(s.dir / (c.name + ".err")), c.err) << c.name;
     }
     expected += "all done\n";
     // Nothing else reached the pane: no clearing, no full screen.
@@ -139,7 +125,7 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
     ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.screen();
     tmux.send("x", true);
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
-    EXPECT_EQ(readAll(s.dir / "err"),
+    EXPECT_EQ(readFile(s.dir / "err"),
               "tarvel: FATAL ERROR.  CALL VELMORANTWORKS 53 10\n"
               "tarvel: File not found in line 10\n");
     // The folder holds a program file, so it was used as it is.

@@ -2,26 +2,42 @@
 // working folder seeded from install/, send keys, read the pane.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 namespace tarvel {
 
-inline std::string runCommand(const std::string& command) {
-    std::string out;
+// Runs `command` with sh: its exit status (-1 when it did not end by itself),
+// its standard output in `out`.
+inline int runShell(const std::string& command, std::string& out) {
+    out.clear();
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
+    if (pipe == nullptr) return -1;
     std::array<char, 4096> buf{};
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
+    int raw = pclose(pipe);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+inline std::string runCommand(const std::string& command) {
+    std::string out;
+    runShell(command, out);
     return out;
+}
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // A shell command line for a pane. It is passed in double quotes, so it holds
