@@ -1,5 +1,6 @@
 #include "shell/command_line.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace tarvel {
@@ -105,6 +106,11 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
         throw CommandLineError{"unexpected argument '" + word + "'"};
     }
     return line;
+}
+
+void exportFrontEndModes(const CommandLine& line) {
+    if (line.pictures) setenv("TARVEL_PICTURES", line.pictures->c_str(), 1);
+    if (line.glyphs) setenv("TARVEL_GLYPHS", line.glyphs->c_str(), 1);
 }
 
 }  // namespace tarvel

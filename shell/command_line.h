@@ -28,4 +28,8 @@ extern const char* const kTarvelUsage;
 // repeat or any other word.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
+// Sets TARVEL_PICTURES and TARVEL_GLYPHS from --pictures and --glyphs (over
+// any value they had); leaves each alone when its option is not given.
+void exportFrontEndModes(const CommandLine& line);
+
 }  // namespace tarvel

@@ -2,8 +2,8 @@
 // the program on the terminal front end.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -114,8 +114,7 @@ int main(int argc, char** argv) {
         std::fputs(versionLine("tarvel").c_str(), stdout);
         return 0;
     }
-    if (line.pictures) setenv("TARVEL_PICTURES", line.pictures->c_str(), 1);
-    if (line.glyphs) setenv("TARVEL_GLYPHS", line.glyphs->c_str(), 1);
+    exportFrontEndModes(line);
 
     if (std::string problem = terminalProblem(); !problem.empty()) {
         complain(problem);

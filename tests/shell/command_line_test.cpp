@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,6 +80,21 @@ TEST(CommandLine, RefusedFormsSayWhy) {
             EXPECT_EQ(e.message, c.message) << c.args;
         }
     }
+}
+
+TEST(CommandLine, ModesOverrideTheEnvironmentOnlyWhenGiven) {
+    setenv("TARVEL_PICTURES", "sixel", 1);
+    setenv("TARVEL_GLYPHS", "sextants", 1);
+    std::vector<std::string> none;
+    exportFrontEndModes(parseCommandLine(none));
+    EXPECT_STREQ(std::getenv("TARVEL_PICTURES"), "sixel");
+    EXPECT_STREQ(std::getenv("TARVEL_GLYPHS"), "sextants");
+    std::vector<std::string> both = words("--pictures off --glyphs quadrants");
+    exportFrontEndModes(parseCommandLine(both));
+    EXPECT_STREQ(std::getenv("TARVEL_PICTURES"), "off");
+    EXPECT_STREQ(std::getenv("TARVEL_GLYPHS"), "quadrants");
+    unsetenv("TARVEL_PICTURES");
+    unsetenv("TARVEL_GLYPHS");
 }
 
 }  // namespace
