@@ -49,7 +49,8 @@ bool holdsProgramFile(const fs::path& folder) {
 
 }  // namespace
 
-std::vector<std::string> seedFolder(const fs::path& from, const fs::path& to) {
+std::vector<std::string> seedFolder(const fs::path& from, const fs::path& to,
+                                    std::vector<std::string>& notices) {
     std::vector<std::string> copied;
     std::error_code ec;
     std::vector<fs::path> files;
@@ -70,8 +71,10 @@ std::vector<std::string> seedFolder(const fs::path& from, const fs::path& to) {
         if (ec) {
             std::error_code ignored;
             fs::remove(partial, ignored);
-            throw FolderError{"cannot copy '" + source.string() + "' to '" + to.string() +
-                              "': " + ec.message()};
+            notices.push_back("cannot copy '" + source.string() + "' to '" + to.string() +
+                              "': " + ec.message());
+            ec.clear();
+            continue;
         }
         copied.push_back(source.filename().string());
     }
@@ -105,7 +108,7 @@ WorkingFolder chooseWorkingFolder(const FolderPlaces& places) {
                                 "'");
         return w;
     }
-    w.copied = seedFolder(places.installed, places.user);
+    w.copied = seedFolder(places.installed, places.user, w.notices);
     return w;
 }
 

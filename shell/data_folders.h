@@ -44,12 +44,14 @@ struct FolderError {
 
 // The named folder; else the current folder if it holds a program file; else
 // the user's folder, made if need be and given each installation file it
-// lacks (never one that is there). Raises FolderError.
+// lacks (never one that is there; a copy that fails is a notice). Raises
+// FolderError when the named folder is not one or the user's cannot be made.
 WorkingFolder chooseWorkingFolder(const FolderPlaces& places);
 
-// Copies each file of `from` that `to` lacks into `to`; gives their names.
-// Raises FolderError when a copy fails.
+// Copies each file of `from` that `to` lacks into `to`; gives their names, and
+// a notice in `notices` for each copy that failed (nothing is left of it).
 std::vector<std::string> seedFolder(const std::filesystem::path& from,
-                                    const std::filesystem::path& to);
+                                    const std::filesystem::path& to,
+                                    std::vector<std::string>& notices);
 
 }  // namespace tarvel

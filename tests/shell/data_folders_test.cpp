@@ -4,12 +4,15 @@
 #include "shell/data_folders.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 
+#include "frontends/headless/immutable.h"
 #include "frontends/headless/temp_dir.h"
 
 namespace tarvel {
@@ -171,6 +174,31 @@ TEST(WorkingFolder, UserFolderIsSeededOnceAndNeverOverwritten) {
 
     EXPECT_TRUE(chooseWorkingFolder(p.places).copied.empty());
     EXPECT_EQ(names(p.places.current), std::set<std::string>{"NOTES.TXT"});
+}
+
+TEST(WorkingFolder, AFailedCopyIsANoticeAndLeavesNothingBehind) {
+    Places p;
+    writeFile(p.places.user / "TARVELII.DAT", "the user's settings");
+    // Write protection: the permission bits, or for root the immutable flag.
+    fs::permissions(p.places.user, fs::perms::owner_read | fs::perms::owner_exec);
+    std::optional<Immutable> guard;
+    if (geteuid() == 0) {
+        guard.emplace(p.places.user);
+        if (!guard->isSet()) GTEST_SKIP() << "the file system cannot make a folder immutable";
+    }
+    WorkingFolder w = chooseWorkingFolder(p.places);
+    guard.reset();
+    fs::permissions(p.places.user, fs::perms::owner_all);
+    EXPECT_EQ(w.folder, p.places.user);
+    EXPECT_TRUE(w.copied.empty());
+    ASSERT_EQ(w.notices.size(), 3u);
+    EXPECT_EQ(w.notices[0].rfind("cannot copy '" + (p.places.installed / "DEFAULTS.PIC").string() +
+                                     "' to '" + p.places.user.string() + "': ",
+                                 0),
+              0u)
+        << w.notices[0];
+    EXPECT_EQ(names(p.places.user), std::set<std::string>{"TARVELII.DAT"});
+    EXPECT_EQ(readFile(p.places.user / "TARVELII.DAT"), "the user's settings");
 }
 
 TEST(WorkingFolder, WithoutInstalledFilesTheUserFolderIsMadeAndSaidEmpty) {
