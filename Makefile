@@ -2,6 +2,7 @@
 # make test  - build and run every test, also under AddressSanitizer + UBSan
 # make bench - build and run the benchmarks
 # make install PREFIX=/usr/local
+# make package - build the Debian package tarvel2_<version>_<arch>.deb in $(BUILD)/
 
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
@@ -9,22 +10,22 @@ RUN_DIR    ?= $(CURDIR)/run
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
 
-# Debian packages the build, the tests and the tools need.
+# Debian packages the build, the tests, the tools and the package need; each
+# is checked with dpkg-query, so nothing is installed when nothing is missing.
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-           libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux
-# Commands or files that show each package is there (same order).
-CHECKS   = /usr/bin/cmake /usr/bin/g++ /usr/bin/make /usr/bin/pkg-config \
-           /usr/include/ncursesw/curses.h /usr/include/gtest/gtest.h /usr/include/gmock/gmock.h \
-           /usr/src/googletest /usr/include/benchmark/benchmark.h /usr/include/png.h \
-           /usr/include/gif_lib.h /usr/include/sixel.h /usr/include/zlib.h /usr/bin/tmux
+           libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
+           libsleef-dev libchafa-dev clang dpkg-dev fakeroot file
 
-.PHONY: all deps configure build run test test-fast test-asan bench install clean
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean
 
 all: build
 
 deps:
-	@missing=""; set -- $(PACKAGES); for f in $(CHECKS); do \
-	  [ -e "$$f" ] || missing="$$missing $$1"; shift; done; \
+	@if ! command -v dpkg-query >/dev/null 2>&1; then \
+	  echo "dpkg-query not found: not checking the Debian packages"; exit 0; fi; \
+	missing=""; for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q ' installed$$' || \
+	    missing="$$missing $$p"; done; \
 	if [ -n "$$missing" ]; then \
 	  if [ "$$(id -u)" = 0 ]; then \
 	    echo "Installing:$$missing"; \
@@ -68,6 +69,9 @@ bench: build
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
+
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)

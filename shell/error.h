@@ -2,6 +2,7 @@
 // only by the trap in the shell (and the movie player's resume at its frame load).
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace tarvel {
@@ -30,6 +31,7 @@ std::string_view errorText(int number);
 // the end is observable in-process; main() turns it into the exit status.
 struct ProgramEnded {
     int status;
+    std::string report = {};  // the fatal report's lines, for after the full screen
 };
 
 }  // namespace tarvel

@@ -17,16 +17,19 @@ void recordResumedError(Program& program, const TarvelError& error) {
 }
 
 void fatalReport(Console& con, const TarvelError& error) {
-    printText(con, "FATAL ERROR.  CALL VELMORANTWORKS", false);
+    const std::string title = "FATAL ERROR.  CALL VELMORANTWORKS";
+    const std::string cause =
+        std::string(errorText(error.number)) + " in line " + std::to_string(error.site);
+    printText(con, title, false);
     printNumber(con, error.number, After::NextZone);
     printNumber(con, error.site, After::LineEnd);
     printText(con, "", true);
-    printText(con, std::string(errorText(error.number)) + " in line " + std::to_string(error.site),
-              true);
+    printText(con, cause, true);
     printText(con, "", true);
     printText(con, "Hit any key to return to system", false);
     while (pollKey(con).empty()) waitForKeyOrTime(con, -1);
-    throw ProgramEnded{1};
+    throw ProgramEnded{1, title + " " + std::to_string(error.number) + " " +
+                              std::to_string(error.site) + "\n" + cause + "\n"};
 }
 
 }  // namespace tarvel

@@ -1,22 +1,75 @@
-// Entry point: the program on the terminal front end.
-#include <cstdio>
+// Entry point: the command line, the terminal check, the working folder, then
+// the program on the terminal front end.
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontends/terminal/terminal_check.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "screens/make_map.h"
 #include "screens/make_movie.h"
 #include "screens/retrieve_map.h"
 #include "screens/watch_movie.h"
 #include "settings/defaults_screen.h"
+#include "shell/command_line.h"
+#include "shell/data_folders.h"
 #include "shell/program.h"
+#include "shell/version.h"
 
-int main(int argc, char**) {
-    using namespace tarvel;
-    if (argc > 1) {
-        std::fputs("tarvel takes no arguments\n", stderr);
-        return 2;
+namespace {
+
+using namespace tarvel;
+
+void complain(const std::string& message) {
+    std::fprintf(stderr, "tarvel: %s\n", message.c_str());
+}
+
+// Each line of `text` after the program's name.
+void complainLines(const std::string& text) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        complain(text.substr(start, end - start));
+        start = end + 1;
     }
+}
+
+// Chooses the working folder and makes it the current one; false after
+// saying why it cannot.
+bool enterWorkingFolder(const CommandLine& line) {
+    std::error_code ec;
+    FolderPlaces places;
+    if (line.folder) places.named = *line.folder;
+    places.current = std::filesystem::current_path(ec);
+    if (ec) places.current = ".";
+    places.user = userDataFolder();
+    places.installed = installedDataFolder();
+    try {
+        WorkingFolder w = chooseWorkingFolder(places);
+        for (const std::string& notice : w.notices) complain(notice);
+        if (chdir(w.folder.c_str()) != 0) {
+            complain("cannot enter the folder '" + w.folder.string() +
+                     "': " + std::strerror(errno));
+            return false;
+        }
+    } catch (const FolderError& e) {
+        complain(e.message);
+        return false;
+    }
+    return true;
+}
+
+int runFullScreen() {
     int status = 0;
-    {
+    std::string report;
+    try {
         auto front = makeTerminalFrontEnd();
         if (!front) return 1;
         Console con(*front);
@@ -31,7 +84,42 @@ int main(int argc, char**) {
             runProgram(program, screens);
         } catch (const ProgramEnded& end) {
             status = end.status;
+            report = end.report;
         }
+    } catch (const std::exception& e) {
+        // The front end is gone by now: the terminal is back as it was.
+        complain(e.what());
+        return 1;
     }
+    complainLines(report);
     return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CommandLine line;
+    try {
+        std::vector<std::string> args(argv + 1, argv + argc);
+        line = parseCommandLine(args);
+    } catch (const CommandLineError& e) {
+        std::fprintf(stderr, "tarvel: %s (try 'tarvel --help')\n", e.message.c_str());
+        return 2;
+    }
+    if (line.help) {
+        std::fputs(kTarvelUsage, stdout);
+        return 0;
+    }
+    if (line.version) {
+        std::fputs(versionLine("tarvel").c_str(), stdout);
+        return 0;
+    }
+    exportFrontEndModes(line);
+
+    if (std::string problem = terminalProblem(); !problem.empty()) {
+        complain(problem);
+        return 1;
+    }
+    if (!enterWorkingFolder(line)) return 1;
+    return runFullScreen();
 }

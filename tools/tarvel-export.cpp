@@ -40,9 +40,10 @@ Options:
   --delay SECONDS     seconds between movie frames, 0 to 655 (gif; default 2)
   -o, --output FILE   the picture to write ("-" for standard output)
   -h, --help          this text
+  --version           the version
 
-Examples:
-  tarvel-export png STORM.MAP --settings install/TARVELII.DAT -o storm.png
+Examples (in the folder of your maps, normally ~/.local/share/tarvel2):
+  tarvel-export png STORM.MAP --settings TARVELII.DAT -o storm.png
   tarvel-export png STORM.MAP --mode 1 --background 1 --palette 1 --scale 2 -o storm.png
   tarvel-export gif DAY.MOV --mode 2 --delay 0.5 -o day.gif
 

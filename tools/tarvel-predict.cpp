@@ -18,6 +18,7 @@
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/picture_folder.h"
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
 #include "tools/companion/tool_errors.h"
@@ -71,13 +72,16 @@ Options:
                       (default 25)
   --mode 1|2          graphics mode of the map (map; default from settings, 1)
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
-                      settings file's directory, else the current one)
+                      first that holds them of the settings file's folder, the
+                      current folder, ~/.local/share/tarvel2 and the installed
+                      data folder)
   --csv               comma-separated values (the default for grid)
   --json              JSON
   --geojson           GeoJSON: each cell as a polygon, your location as a point
                       (grid; longitudes east-positive, as GeoJSON has them)
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
+  --version           the version
 
 CSV has lat, lon_west and lon_east; JSON latitude, longitudeWest and
 longitudeEast. The grid's rows are not evenly spaced in latitude: they follow
@@ -85,17 +89,18 @@ the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
 farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
 by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
-Examples:
+Examples (the program keeps your settings in ~/.local/share/tarvel2):
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
-  tarvel-predict path --settings install/TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
-  tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
-  tarvel-predict grid --settings install/TARVELII.DAT --date 06/21 --time 1800 \
+  cd ~/.local/share/tarvel2
+  tarvel-predict path --settings TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
+  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 \
                       --geojson -o grid.geojson
-  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
-  tarvel-predict map --settings install/TARVELII.DAT --date 06/21 --time 0000 \
+  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
+  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 0000 \
                      --until 2400 --step 2 -o DAY.MOV
-  tarvel-predict map --settings install/TARVELII.DAT --date 01/01 --time 1200 \
+  tarvel-predict map --settings TARVELII.DAT --date 01/01 --time 1200 \
                      --until-date 12/31 --step-days 30 -o YEAR.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
@@ -525,12 +530,12 @@ void runMap(const ParsedArgs& args) {
         run.fluxStep = until.fluxStep.value_or(25);
     }
     if (movie) run.saveName = "FRAME.MOV";
-    std::string pictures = ".";
+    std::string pictures;
     if (auto v = args.value("--pictures"))
-        pictures = *v;
-    else if (auto file = args.value("--settings"))
-        pictures = std::filesystem::path(*file).parent_path().string();
-    if (pictures.empty()) pictures = ".";
+        pictures = v->empty() ? "." : *v;
+    else
+        pictures = worldPicturesFolder(args.value("--settings"),
+                                       s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
     int frames = writeMapFiles(s, run, pictures, *out);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());

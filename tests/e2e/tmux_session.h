@@ -2,36 +2,63 @@
 // working folder seeded from install/, send keys, read the pane.
 #pragma once
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 namespace tarvel {
 
-inline std::string runCommand(const std::string& command) {
-    std::string out;
+// Runs `command` with sh: its exit status (-1 when it did not end by itself),
+// its standard output in `out`.
+inline int runShell(const std::string& command, std::string& out) {
+    out.clear();
     FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
+    if (pipe == nullptr) return -1;
     std::array<char, 4096> buf{};
     size_t n;
     while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    pclose(pipe);
+    int raw = pclose(pipe);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+inline std::string runCommand(const std::string& command) {
+    std::string out;
+    runShell(command, out);
     return out;
 }
+
+inline std::string readFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// A shell command line for a pane. It is passed in double quotes, so it holds
+// none of its own and each "$" in it is escaped with a backslash.
+struct ShellCommand {
+    std::string text;
+};
 
 class TmuxSession {
 public:
     // Starts tarvel in `workDir` in an 80 x 25 pane.
     TmuxSession(const std::filesystem::path& workDir, int cols = 80, int rows = 25)
+        : TmuxSession(ShellCommand{"cd '" + workDir.string() +
+                                   "' && LANG=C.UTF-8 TERM=tmux-256color '" +
+                                   std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'"},
+                      cols, rows) {}
+    // Runs `command` in the pane; the session ends when it does.
+    explicit TmuxSession(const ShellCommand& command, int cols = 80, int rows = 25)
         : socket_("tarvel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter()++)) {
-        std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
         tmux("new-session -d -s e2e -x " + std::to_string(cols) + " -y " + std::to_string(rows) +
-             " \"cd '" + workDir.string() + "' && LANG=C.UTF-8 TERM=tmux-256color '" + binary + "'\"");
+             " \"" + command.text + "\"");
     }
     ~TmuxSession() { tmux("kill-server"); }
     TmuxSession(const TmuxSession&) = delete;

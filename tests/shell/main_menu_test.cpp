@@ -183,6 +183,9 @@ TEST_F(MenuFixture, FatalReportWithoutSettingsFile) {
         runProgram(p, ScreenTable{});
     } catch (const ProgramEnded& end) {
         EXPECT_EQ(end.status, 1);
+        // Kept for standard error once the full screen is left.
+        EXPECT_EQ(end.report,
+                  "FATAL ERROR.  CALL VELMORANTWORKS 53 10\nFile not found in line 10\n");
     }
     EXPECT_TRUE(fe.scriptDone());
 }

@@ -27,12 +27,15 @@ inline std::string readAll(const std::filesystem::path& path) {
 }
 
 // `tool` is "tarvel-predict" or "tarvel-export"; `args` is pasted after it as
-// shell words. Standard error goes through a file in `scratch`.
+// shell words. Standard error goes through a file in `scratch`. HOME is
+// `scratch`, so the user's own files are not seen, unless `environment`
+// ("NAME=value ...") says otherwise.
 inline ToolRun runTool(const std::string& tool, const std::string& args,
-                       const std::filesystem::path& scratch) {
+                       const std::filesystem::path& scratch, const std::string& environment = {}) {
     std::filesystem::path errFile = scratch / ".stderr";
-    std::string command = std::string("'") + TARVEL_BINARY_DIR + "/tools/" + tool + "' " + args +
-                          " 2>'" + errFile.string() + "'";
+    std::string command = "env -u XDG_DATA_HOME HOME='" + scratch.string() + "' " + environment +
+                          " '" + TARVEL_BINARY_DIR + "/tools/" + tool + "' " + args + " 2>'" +
+                          errFile.string() + "'";
     ToolRun run;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return run;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/version.h"
+
 namespace tarvel::tools {
 
 struct UsageError {
@@ -23,7 +25,7 @@ inline constexpr int kExitUsage = 2;
 // Runs a tool's `run` on its arguments (a command first) and turns the two
 // errors into their message on standard error and their exit status. No
 // arguments print `usage` on standard error; "help", "-h" or "--help" print it
-// on standard output.
+// on standard output; "--version" prints the version.
 template <typename Run>
 int runTool(const char* name, const char* usage, int argc, char** argv, Run run) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -33,6 +35,10 @@ int runTool(const char* name, const char* usage, int argc, char** argv, Run run)
     }
     if (args.front() == "-h" || args.front() == "--help" || args.front() == "help") {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (args.front() == "--version") {
+        std::fputs(versionLine(name).c_str(), stdout);
         return 0;
     }
     try {

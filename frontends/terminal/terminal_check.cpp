@@ -1,0 +1,36 @@
+#include "frontends/terminal/terminal_check.h"
+
+#include <ncursesw/curses.h>
+#include <ncursesw/term.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+namespace tarvel {
+
+std::string terminalTypeProblem(const char* term) {
+    if (term == nullptr || term[0] == '\0') return "TERM is not set";
+    const std::string name = term;
+    int status = 0;
+    // Loaded and dropped again: the front end loads its own.
+    if (setupterm(term, STDOUT_FILENO, &status) != OK) {
+        if (status == -1) return "no terminal database to look up TERM='" + name + "' in";
+        return "unknown terminal type TERM='" + name + "'";
+    }
+    const char* move = tigetstr("cup");
+    bool canMove = move != nullptr && move != reinterpret_cast<char*>(-1);
+    bool hardCopy = tigetflag("hc") > 0;
+    bool generic = tigetflag("gn") > 0;
+    del_curterm(cur_term);
+    if (hardCopy || generic || !canMove)
+        return "the terminal type TERM='" + name + "' cannot move the cursor";
+    return {};
+}
+
+std::string terminalProblem() {
+    if (!isatty(STDIN_FILENO)) return "standard input is not a terminal";
+    if (!isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+    return terminalTypeProblem(std::getenv("TERM"));
+}
+
+}  // namespace tarvel

@@ -1,0 +1,17 @@
+// Whether the terminal can run the full screen, asked before the front end
+// touches it.
+#pragma once
+
+#include <string>
+
+namespace tarvel {
+
+// Why the terminal type `term` cannot run the full screen (unknown, no
+// terminal database, or unable to move the cursor); empty when it can.
+std::string terminalTypeProblem(const char* term);
+
+// Why standard input and output and $TERM cannot run the full screen; empty
+// when they can. Nothing is written to the terminal.
+std::string terminalProblem();
+
+}  // namespace tarvel

@@ -1,0 +1,114 @@
+// The Debian package: made by CPack from this build into a scratch folder,
+// unpacked into a scratch root, and run from there as an installed program
+// (an empty folder, an empty home).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/version.h"
+#include "tests/e2e/tmux_session.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+int shell(const std::string& command, std::string* out = nullptr) {
+    std::string text;
+    int status = runShell(command, text);
+    if (out) *out = text;
+    return status;
+}
+
+// One test, so the package is made once: its contents, the installed program
+// started from an empty folder and home, and the installed predict tool.
+TEST(Package, BuiltUnpackedAndRunAsInstalled) {
+    std::string pattern = (fs::temp_directory_path() / "tarvel-package-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    struct Cleanup {
+        fs::path dir;
+        ~Cleanup() { fs::remove_all(dir); }
+    } cleanup{dir};
+    std::string arch;
+    ASSERT_EQ(shell("dpkg --print-architecture", &arch), 0);
+    arch.erase(arch.find_last_not_of('\n') + 1);
+    const fs::path deb = dir / ("tarvel2_" + std::string(kVersion) + "_" + arch + ".deb");
+    std::string log;
+    ASSERT_EQ(shell("cpack --config '" + std::string(TARVEL_BINARY_DIR) +
+                        "/CPackConfig.cmake' -G DEB -B '" + dir.string() + "' 2>&1",
+                    &log),
+              0)
+        << log;
+    ASSERT_TRUE(fs::exists(deb)) << log;
+    const fs::path root = dir / "root";
+    ASSERT_EQ(shell("dpkg-deb -x '" + deb.string() + "' '" + root.string() + "'"), 0);
+
+    {
+        SCOPED_TRACE("contents");
+        std::string list;
+        ASSERT_EQ(shell("dpkg-deb -c '" + deb.string() + "'", &list), 0);
+        for (const char* path :
+             {"./usr/bin/tarvel", "./usr/bin/tarvel-predict", "./usr/bin/tarvel-export",
+              "./usr/share/tarvel2/TARVELII.DAT", "./usr/share/tarvel2/WORLD1.PIC",
+              "./usr/share/tarvel2/WORLD2.PIC", "./usr/share/tarvel2/DEFAULTS.PIC",
+              "./usr/share/man/man1/tarvel.1.gz", "./usr/share/man/man1/tarvel-predict.1.gz",
+              "./usr/share/man/man1/tarvel-export.1.gz", "./usr/share/applications/tarvel2.desktop",
+              "./usr/share/doc/tarvel2/copyright"})
+            EXPECT_NE(list.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
+                                                                              << list;
+        std::string depends;
+        ASSERT_EQ(shell("dpkg-deb -f '" + deb.string() + "' Depends", &depends), 0);
+        EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
+        EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
+        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export"}) {
+            std::string kind;
+            shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
+            EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
+        }
+        EXPECT_EQ(readFile(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
+        EXPECT_NE(
+            readFile(root / "usr/share/applications/tarvel2.desktop").find("\nTerminal=true\n"),
+            std::string::npos);
+        EXPECT_NE(readFile(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
+                  std::string::npos);
+    }
+    {
+        SCOPED_TRACE("tarvel from an empty folder and home");
+        fs::create_directories(dir / "empty");
+        fs::create_directories(dir / "home");
+        TmuxSession tmux(ShellCommand{
+            "cd '" + (dir / "empty").string() + "'; HOME='" + (dir / "home").string() +
+            "' LANG=C.UTF-8 TERM=tmux-256color '" + (root / "usr/bin/tarvel").string() +
+            "' 2>../err; echo status \\$?; sleep 30"});
+        ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen() << readFile(dir / "err");
+        tmux.send("F7");
+        ASSERT_TRUE(tmux.waitFor("status 0")) << tmux.screen();
+        EXPECT_EQ(readFile(dir / "err"), "");
+        EXPECT_TRUE(fs::is_empty(dir / "empty"));
+        fs::path user = dir / "home/.local/share/tarvel2";
+        for (const char* name : {"TARVELII.DAT", "WORLD1.PIC", "WORLD2.PIC", "DEFAULTS.PIC"})
+            EXPECT_EQ(readFile(user / name),
+                      readFile(fs::path(TARVEL_SOURCE_DIR) / "install" / name))
+                << name;
+    }
+    {
+        SCOPED_TRACE("tarvel-predict map without --pictures");
+        fs::create_directories(dir / "empty2");
+        fs::create_directories(dir / "home2");
+        std::string out;
+        int status = shell("cd '" + (dir / "empty2").string() + "' && env -u XDG_DATA_HOME HOME='" +
+                               (dir / "home2").string() + "' '" +
+                               (root / "usr/bin/tarvel-predict").string() +
+                               "' map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF "
+                               "--cutoffs 7,14,21 -o JUNE.MAP 2>&1",
+                           &out);
+        EXPECT_EQ(status, 0) << out;
+        EXPECT_EQ(out, "tarvel-predict: 1 frame written to 'JUNE.MAP'\n");
+        EXPECT_EQ(fs::file_size(dir / "empty2/JUNE.MAP"), 16391u);
+        EXPECT_TRUE(fs::is_empty(dir / "home2"));
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
