@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "settings/file_services.h"
+#include "settings/whole_file.h"
 
 namespace tarvel {
 namespace {
@@ -45,15 +46,7 @@ std::string screenImageBytes(const Console& con) {
 
 bool saveScreenImage(const Console& con, std::string_view path) {
     std::optional<std::filesystem::path> host = hostPathForCreate(path);
-    std::error_code ec;
-    if (!host || std::filesystem::is_directory(*host, ec)) return false;
-    std::FILE* raw = std::fopen(host->c_str(), "wb");
-    if (raw == nullptr) return false;
-    auto h = header();
-    bool ok = std::fwrite(h.data(), 1, h.size(), raw) == h.size() &&
-              std::fwrite(con.graphics.data(), 1, con.graphics.size(), raw) == con.graphics.size();
-    ok = std::fclose(raw) == 0 && ok;
-    return ok;
+    return host && writeFileWhole(*host, screenImageBytes(con));
 }
 
 LoadOutcome loadScreenImageBytes(Console& con, std::string_view bytes) {

@@ -12,7 +12,8 @@ inline constexpr std::size_t kScreenImageFileBytes = 16391;
 
 enum class LoadOutcome { Loaded, NotFound, NotAnImage };
 
-// `path` is a DOS path (mapPath + name). False when it cannot be written.
+// `path` is a DOS path (mapPath + name). Written whole; false when it cannot
+// be written, the old file then untouched.
 bool saveScreenImage(const Console& con, std::string_view path);
 LoadOutcome loadScreenImage(Console& con, std::string_view path);
 // The same test and copy on bytes already read.
