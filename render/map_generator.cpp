@@ -4,8 +4,8 @@
 // frame. Saved frames are staged under temporary names and put in place
 // together (with the files staged before the run) when the run ends; after a
 // saved movie the older frames that would follow the new ones are removed, so
-// the files on disk are exactly the new movie. A run that saves no frame puts
-// nothing in place.
+// the files on disk are exactly the new movie. A run whose first frame cannot
+// be saved puts nothing in place.
 #include "render/map_generator.h"
 
 #include <array>
@@ -163,7 +163,13 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
         result.end = end;
         result.framesSaved = k;
         if (k == 0) {
-            abandonMovieFiles(movie);
+            // A first frame that could not be saved takes the staged files
+            // with it; a run stopped before it still puts them in place.
+            std::filesystem::path ignored;
+            if (end == RunEnd::SaveFailed)
+                abandonMovieFiles(movie);
+            else
+                commitFileSet(movie.files, ignored);
             return result;
         }
         if (!isMovieName(run.saveName)) movie.frames = 0;

@@ -309,13 +309,15 @@ MapRun runOf(const MovieForm& m) {
 // afresh in the same mode.
 void makeTheMovie(Program& p, MovieForm& m) {
     if (!checkForm(p, m)) return;
+    MapRun run = runOf(m);
     if (!m.name.empty() &&
-        !saveDescription(p, p.settings.mapPath + m.name + ".DES", m.description)) {
+        !saveDescription(p, run.staged, p.settings.mapPath + m.name + ".DES", m.description)) {
         m.field = kNameField;
         return;
     }
-    MapRun run = runOf(m);
     if (run.monthFrom > run.monthTo || (run.monthFrom == run.monthTo && run.dayFrom > run.dayTo)) {
+        std::filesystem::path ignored;
+        commitFileSet(run.staged, ignored);
         m.field = 1;
         showMessage(p.con, p.settings, "Initial Date must be earlier than Final Date");
         return;
