@@ -47,9 +47,9 @@ void plotSampleCells(Console& con, const Settings& s, const BandSprites& sprites
 constexpr int kHintTop = 168, kHintBottom = 191;  // character rows 22 to 24
 
 void drawLegend(Console& con, const Settings& s, const BandSprites& sprites) {
-    plotCell(con, s, sprites, 12, 195, s.cutoff1 + 0.1f);
-    plotCell(con, s, sprites, 192, 195, s.cutoff2 + 0.1f);
-    plotCell(con, s, sprites, 370, 195, s.cutoff3 + 0.1f);
+    plotCell(con, s, sprites, 12, 196, s.cutoff1 + 0.1f);
+    plotCell(con, s, sprites, 192, 196, s.cutoff2 + 0.1f);
+    plotCell(con, s, sprites, 370, 196, s.cutoff3 + 0.1f);
     const int cols[3] = {3, 14, 25};
     for (int b = 0; b < 3; ++b) {
         locate(con, 25, cols[b]);
