@@ -118,6 +118,7 @@ void loadWorldPicture(Console& con, const Settings& settings) {
     LoadOutcome outcome = loadScreenImage(con, mode == 1 ? "WORLD1.PIC" : "WORLD2.PIC");
     if (outcome == LoadOutcome::NotFound) raiseError(53, site::WorldPicture);
     if (outcome == LoadOutcome::NotAnImage) raiseError(54, site::WorldPicture);
+    if (outcome == LoadOutcome::Unreadable) raiseError(75, site::WorldPicture);
 }
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,

@@ -3,6 +3,7 @@
 // file's bytes first and checks every length before it uses a field.
 #include "render/screen_image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -67,7 +68,7 @@ LoadOutcome loadScreenImage(Console& con, std::string_view path) {
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec)) return LoadOutcome::NotFound;
     File file(std::fopen(host->c_str(), "rb"));
-    if (!file) return LoadOutcome::NotFound;
+    if (!file) return errno == ENOENT ? LoadOutcome::NotFound : LoadOutcome::Unreadable;
     // Bytes after the longest possible data are never used, so that is all we read.
     std::array<char, kScreenImageFileBytes> buffer;
     std::size_t got = 0;
@@ -76,7 +77,7 @@ LoadOutcome loadScreenImage(Console& con, std::string_view path) {
         if (n == 0) break;
         got += n;
     }
-    if (std::ferror(file.get()) != 0) return LoadOutcome::NotAnImage;
+    if (std::ferror(file.get()) != 0) return LoadOutcome::Unreadable;
     return loadScreenImageBytes(con, std::string_view(buffer.data(), got));
 }
 

@@ -10,7 +10,8 @@ namespace tarvel {
 
 inline constexpr std::size_t kScreenImageFileBytes = 16391;
 
-enum class LoadOutcome { Loaded, NotFound, NotAnImage };
+// Unreadable: the file is there but cannot be opened or read.
+enum class LoadOutcome { Loaded, NotFound, NotAnImage, Unreadable };
 
 // `path` is a DOS path (mapPath + name). Written whole; false when it cannot
 // be written, the old file then untouched.

@@ -118,6 +118,8 @@ void editMapColours(Program& p) {
                 raiseError(53, site::ColourPicture);
             case LoadOutcome::NotAnImage:
                 raiseError(54, site::ColourPicture);
+            case LoadOutcome::Unreadable:
+                raiseError(75, site::ColourPicture);
         }
     }
     locate(con, 22, 3);
