@@ -175,7 +175,12 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
         }
         if (!isMovieName(run.saveName)) movie.frames = 0;
         std::filesystem::path failed;
-        if (!finishMovieFiles(movie, true, failed) && result.end != RunEnd::SaveFailed) {
+        CommitEnd put = finishMovieFiles(movie, true, failed);
+        if (put == CommitEnd::NotWritten) {  // the old files stay as they were
+            result.end = RunEnd::SaveFailed;
+            result.framesSaved = 0;
+            result.failedFile = settings.mapPath + failed.filename().string();
+        } else if (put == CommitEnd::NotRemoved && result.end != RunEnd::SaveFailed) {
             result.end = RunEnd::RemoveFailed;
             result.failedFile = settings.mapPath + failed.filename().string();
         }

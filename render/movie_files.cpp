@@ -52,7 +52,7 @@ bool addMovieFile(MovieFiles& movie, const fs::path& target, std::string_view by
     return stageFile(movie.files, target, bytes);
 }
 
-bool finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
+CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
     std::map<int, fs::path> older;
     std::error_code ec;
     if (movie.frames == 0) return commitFileSet(movie.files, failed);
@@ -68,9 +68,9 @@ bool finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
         if (found == older.end()) break;
         movie.files.removals.push_back(found->second);
     }
-    bool ok = commitFileSet(movie.files, failed);
+    CommitEnd end = commitFileSet(movie.files, failed);
     movie.frames = 0;
-    return ok;
+    return end;
 }
 
 void abandonMovieFiles(MovieFiles& movie) {

@@ -31,9 +31,8 @@ bool addMovieFrame(MovieFiles& movie, const std::filesystem::path& target, std::
 bool addMovieFile(MovieFiles& movie, const std::filesystem::path& target, std::string_view bytes);
 // Puts the staged files in place and removes BASE.n, BASE.n+1, ... while they
 // exist (n the number of frames; names matched without regard to case when
-// `caseBlind`). False with `failed` naming the file that could not be renamed
-// or removed.
-bool finishMovieFiles(MovieFiles& movie, bool caseBlind, std::filesystem::path& failed);
+// `caseBlind`); see commitFileSet for the ends and `failed`.
+CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, std::filesystem::path& failed);
 // Drops every staged file: the old movie stays as it was.
 void abandonMovieFiles(MovieFiles& movie);
 

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 namespace {
 
 int faultCountdown = 0;
+bool faultMet = false;
 FaultKind faultKind = FaultKind::Fail;
 
 constexpr std::string_view kJournalTag = "[set]";
@@ -104,7 +105,7 @@ void finishJournal(const fs::path& journal) {
             if (tab == std::string::npos) continue;
             fs::path from = line.substr(2, tab - 2), to = line.substr(tab + 1);
             if (isRegularFile(from)) ::rename(from.c_str(), to.c_str());
-        } else if (line.starts_with("D ")) {
+        } else if (line.starts_with("D ") || line.starts_with("B ")) {
             ::unlink(line.substr(2).c_str());
         }
     }
@@ -116,11 +117,17 @@ void finishJournal(const fs::path& journal) {
 void injectFileFault(int nthOperation, FaultKind kind) {
     faultCountdown = nthOperation;
     faultKind = kind;
+    faultMet = false;
+}
+
+bool injectedFaultMet() {
+    return faultMet;
 }
 
 bool fileOperationAllowed() {
     if (faultCountdown <= 0) return true;
     if (--faultCountdown > 0) return true;
+    faultMet = true;
     if (faultKind == FaultKind::Kill) ::_exit(137);
     errno = ENOSPC;
     return false;
@@ -200,11 +207,30 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes) {
     return true;
 }
 
-bool commitFileSet(FileSet& set, fs::path& failed) {
+CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
+    // An old file about to be replaced keeps a second name until the set is
+    // in place, so that a rename failing part way can put the old files back.
+    std::vector<std::optional<fs::path>> backups(set.staged.size());
+    auto dropBackups = [&backups] {
+        for (const auto& b : backups)
+            if (b) ::unlink(b->c_str());
+    };
     std::string journal;
     fs::path folder;
-    for (const StagedFile& f : set.staged) {
+    for (std::size_t i = 0; i < set.staged.size(); ++i) {
+        const StagedFile& f = set.staged[i];
         if (f.temporary.empty()) continue;
+        if (isRegularFile(f.target)) {
+            fs::path backup = f.temporary.string() + ".old";
+            if (!fileOperationAllowed() || ::link(f.target.c_str(), backup.c_str()) != 0) {
+                failed = f.target;
+                dropBackups();
+                abandonFileSet(set);
+                return CommitEnd::NotWritten;
+            }
+            backups[i] = backup;
+            journal += "B " + backup.string() + "\n";
+        }
         journal += "R " + f.temporary.string() + "\t" + f.target.string() + "\n";
         if (folder.empty()) folder = f.temporary;
     }
@@ -213,32 +239,55 @@ bool commitFileSet(FileSet& set, fs::path& failed) {
         if (folder.empty()) folder = r;
     }
     journal += std::string(kJournalEnd) + "\n";
-    // Without a journal (the folder takes no new file) the renames still go
-    // one by one.
+    // Without a journal (the folder takes no new file, or no room for one)
+    // the set still goes in place, only not across a kill.
     std::optional<fs::path> journalFile;
     if (!folder.empty())
         journalFile = makeTemporary(temporaryPattern(folder, kJournalTag), journal,
                                     S_IRUSR | S_IWUSR, nullptr);
     if (journalFile) syncFolder(*journalFile);
-    bool ok = true;
-    for (const StagedFile& f : set.staged) {
+    std::size_t renamed = 0;
+    for (; renamed < set.staged.size(); ++renamed) {
+        const StagedFile& f = set.staged[renamed];
         if (f.temporary.empty()) continue;
-        if (ok && !moveIntoPlace(f.temporary, f.target)) {
-            ok = false;
-            failed = f.target;
-        }
-        if (!ok) ::unlink(f.temporary.c_str());
+        if (!fileOperationAllowed() || ::rename(f.temporary.c_str(), f.target.c_str()) != 0) break;
     }
+    if (renamed < set.staged.size()) {
+        // Back to the old files: those renamed get their old bytes back (a
+        // new one goes), the rest are dropped.
+        failed = set.staged[renamed].target;
+        if (journalFile) ::unlink(journalFile->c_str());
+        for (std::size_t i = 0; i < set.staged.size(); ++i) {
+            const StagedFile& f = set.staged[i];
+            if (f.temporary.empty()) {
+                if (f.previous) writeInPlace(f.target, *f.previous);
+            } else if (i >= renamed) {
+                ::unlink(f.temporary.c_str());
+            } else if (backups[i]) {
+                ::rename(backups[i]->c_str(), f.target.c_str());
+                backups[i].reset();
+            } else {
+                ::unlink(f.target.c_str());
+            }
+        }
+        dropBackups();
+        syncFolder(failed);
+        set = FileSet{};
+        return CommitEnd::NotWritten;
+    }
+    if (!folder.empty()) syncFolder(folder);
+    dropBackups();
+    CommitEnd end = CommitEnd::Done;
     for (const fs::path& r : set.removals) {
-        if (!ok) break;
         if (!removeFile(r)) {
-            ok = false;
             failed = r;
+            end = CommitEnd::NotRemoved;
+            break;
         }
     }
     if (journalFile) ::unlink(journalFile->c_str());
     set = FileSet{};
-    return ok;
+    return end;
 }
 
 void abandonFileSet(FileSet& set) {

@@ -59,9 +59,12 @@ struct FileSet {
 // target exists and can be written, writes it in place (its old bytes kept to
 // put back). False when neither works; the set is then as it was.
 bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes);
-// Puts every staged file in place, then makes the removals. False with
-// `failed` set to the file that could not be renamed or removed.
-bool commitFileSet(FileSet& set, std::filesystem::path& failed);
+// Puts every staged file in place, then makes the removals. NotWritten: a
+// file could not be put in place, and the old files are back as they were;
+// NotRemoved: the files are in place but a removal failed. `failed` names the
+// file.
+enum class CommitEnd { Done, NotWritten, NotRemoved };
+CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.
 void abandonFileSet(FileSet& set);
 
@@ -74,6 +77,8 @@ void removeStaleTemporaries(const std::filesystem::path& folder);
 // process at once as a kill would. 0 turns it off.
 enum class FaultKind { Fail, Kill };
 void injectFileFault(int nthOperation, FaultKind kind);
+// True when the fault armed last has been met.
+bool injectedFaultMet();
 // Counts one file operation; false when the injected fault makes it fail.
 bool fileOperationAllowed();
 

@@ -504,7 +504,7 @@ std::vector<SaveCase> saveCases() {
 
 // Fills MAPS with the case's old files and runs the save; `fault` is armed
 // just before the run.
-RunResult saveWith(const SaveCase& c, const std::function<void()>& fault) {
+RunResult saveWith(const SaveCase& c, const std::function<void()>& fault, bool* met = nullptr) {
     fs::remove_all("MAPS");
     fs::create_directory("MAPS");
     for (const auto& [name, bytes] : c.before) writeFile(fs::path("MAPS") / name, bytes);
@@ -515,6 +515,7 @@ RunResult saveWith(const SaveCase& c, const std::function<void()>& fault) {
     EXPECT_TRUE(stageFile(r.staged, fs::path("MAPS") / c.description, "new\r\n\x1a"));
     fault();
     RunResult res = g.run(r);
+    if (met != nullptr) *met = injectedFaultMet();
     injectFileFault(0, FaultKind::Fail);
     return res;
 }
@@ -551,13 +552,21 @@ TEST(MapGenerator, AFailedWriteKeepsTheOldFilesOrTheFramesMadeSoFar) {
         const Folder after = folderBytes("MAPS");
         const Folder before(c.before.begin(), c.before.end());
         for (int n = 1;; ++n) {
-            RunResult res = saveWith(c, [n] { injectFileFault(n, FaultKind::Fail); });
+            bool met = false;
+            RunResult res = saveWith(
+                c, [n] { injectFileFault(n, FaultKind::Fail); }, &met);
             Folder now = folderBytes("MAPS");
             for (const auto& [name, bytes] : now)
                 EXPECT_FALSE(name.starts_with(".")) << c.what << ": " << name;
             if (res.end == RunEnd::Completed) {
-                EXPECT_EQ(now, after) << c.what;
-                break;
+                EXPECT_EQ(now, after) << c.what << ", failure at operation " << n;
+                if (!met) break;
+                continue;
+            }
+            if (res.end == RunEnd::RemoveFailed) {  // an old frame stays behind the new ones
+                for (const auto& [name, bytes] : after)
+                    EXPECT_EQ(now.at(name), bytes) << c.what << ": " << name;
+                continue;
             }
             if (res.framesSaved == 0) {
                 EXPECT_EQ(now, before) << c.what << ", failure at operation " << n;

@@ -76,12 +76,12 @@ const std::vector<SetCase>& setCases() {
     return cases;
 }
 
-bool commitCase(const ScratchDir& dir, const SetCase& c) {
+CommitEnd commitCase(const ScratchDir& dir, const SetCase& c) {
     FileSet set;
     for (const auto& [name, bytes] : c.writes)
         if (!stageFile(set, dir.path() / name, bytes)) {
             abandonFileSet(set);
-            return false;
+            return CommitEnd::NotWritten;
         }
     for (const auto& name : c.removals) set.removals.push_back(dir.path() / name);
     fs::path failed;
@@ -114,24 +114,29 @@ TEST(WholeFile, AFailedOperationLeavesTheOldFilesAndNoTemporaryFile) {
             ScratchDir dir;
             fill(dir, c.before);
             injectFileFault(n, FaultKind::Fail);
-            bool ok = commitCase(dir, c);
+            CommitEnd end = commitCase(dir, c);
+            bool met = injectedFaultMet();
             injectFileFault(0, FaultKind::Fail);
             Folder now = contents(dir);
-            if (ok) {
+            if (!met) {
+                EXPECT_EQ(end, CommitEnd::Done) << c.what;
                 EXPECT_EQ(now, c.after) << c.what;
                 break;
             }
-            // Until the first rename nothing has changed; a rename that fails
-            // after others leaves each file old or new, and no temporary one.
-            if (c.writes.size() == 1) {
-                EXPECT_EQ(now, c.before) << c.what << ", operation " << n;
-            }
-            for (const auto& [name, bytes] : now) {
-                EXPECT_FALSE(name.starts_with(kTemporaryPrefix)) << c.what << ": " << name;
-                auto old = c.before.find(name), fresh = c.after.find(name);
-                EXPECT_TRUE((old != c.before.end() && old->second == bytes) ||
-                            (fresh != c.after.end() && fresh->second == bytes))
-                    << c.what << ": " << name << ", operation " << n;
+            switch (end) {
+                case CommitEnd::Done:  // the journal failed: the set goes in place without it
+                    EXPECT_EQ(now, c.after) << c.what << ", failure at operation " << n;
+                    break;
+                case CommitEnd::NotWritten:
+                    EXPECT_EQ(now, c.before) << c.what << ", failure at operation " << n;
+                    break;
+                case CommitEnd::NotRemoved: {  // the new files, and old ones still to remove
+                    Folder rest = now;
+                    for (const auto& name : c.removals) rest.erase(name);
+                    EXPECT_EQ(rest, c.after) << c.what << ", failure at operation " << n;
+                    EXPECT_NE(now, c.after) << c.what << ", failure at operation " << n;
+                    break;
+                }
             }
         }
     }
