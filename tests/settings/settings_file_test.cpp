@@ -12,6 +12,7 @@
 #include <cmath>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -272,12 +273,29 @@ TEST(SaveSettings, AFolderTakingNoNewFileIsWrittenInPlace) {
     ScratchDir dir(true);
     ASSERT_TRUE(saveSettings(Settings{}));
     const std::string before = dir.read("TARVELII.DAT");
+    const fs::path file = dir.path() / "TARVELII.DAT";
+    // Permissions do not bind the superuser; the immutable flag does.
+    const bool root = ::geteuid() == 0;
     {
-        Immutable folder(dir.path());
-        if (!folder.isSet()) GTEST_SKIP() << "the file system cannot make a directory immutable";
+        std::optional<Immutable> folderFlag;
+        if (root) {
+            folderFlag.emplace(dir.path());
+            if (!folderFlag->isSet())
+                GTEST_SKIP() << "the file system cannot make a directory immutable";
+        } else {
+            fs::permissions(dir.path(), fs::perms(0555));
+        }
         EXPECT_TRUE(saveSettings(sampleSettings()));
-        Immutable file(dir.path() / "TARVELII.DAT");
-        EXPECT_FALSE(saveSettings(Settings{}));
+        {
+            std::optional<Immutable> fileFlag;
+            if (root)
+                fileFlag.emplace(file);
+            else
+                fs::permissions(file, fs::perms(0444));
+            EXPECT_FALSE(saveSettings(Settings{}));
+            if (!root) fs::permissions(file, fs::perms(0644));
+        }
+        if (!root) fs::permissions(dir.path(), fs::perms(0755));
     }
     EXPECT_NE(dir.read("TARVELII.DAT"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
