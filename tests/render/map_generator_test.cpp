@@ -583,5 +583,30 @@ TEST(MapGenerator, AFailedWriteKeepsTheOldFilesOrTheFramesMadeSoFar) {
     }
 }
 
+// An old map that cannot be replaced (immutable): the save fails and its
+// description stays the old one.
+TEST(MapGenerator, AMapThatCannotBeReplacedKeepsItsDescription) {
+    WorkDir dir;
+    writeWorldPictures();
+    const SaveCase c = saveCases()[0];
+    RunResult res;
+    {
+        fs::create_directory("MAPS");
+        writeFile("MAPS/STORM.MAP", "locked");
+        Immutable guard("MAPS/STORM.MAP");
+        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+        Settings s = mapSettings();
+        s.mapPath = "MAPS\\";
+        writeFile("MAPS/STORM.des", "old\r\n\x1a");
+        Generator g(s);
+        MapRun r = c.run;
+        ASSERT_TRUE(stageFile(r.staged, fs::path("MAPS") / "STORM.des", "new\r\n\x1a"));
+        res = g.run(r);
+    }
+    EXPECT_EQ(res.end, RunEnd::SaveFailed);
+    EXPECT_EQ(res.framesSaved, 0);
+    EXPECT_EQ(folderBytes("MAPS"), (Folder{{"STORM.MAP", "locked"}, {"STORM.des", "old\r\n\x1a"}}));
+}
+
 }  // namespace
 }  // namespace tarvel
