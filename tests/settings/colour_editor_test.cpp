@@ -95,6 +95,18 @@ TEST_F(ColourEditor, SixteenForegroundOrEightBackgroundStepsComeBackRound) {
     EXPECT_EQ(fe.beeps(), 0);
 }
 
+// Colours from a damaged settings file, drawn and stepped on the screen: the
+// whole numbers saturate, so nothing overflows.
+TEST_F(ColourEditor, HugeColoursFromAFileStepIntoRange) {
+    p.settings.dataColours = {1e10f, -3e9f};
+    upToCell(5);  // the data colours
+    fe.keys("F").keys("B");
+    fe.key(key::Esc);
+    run();
+    EXPECT_EQ(p.settings.dataColours.fg, 0);
+    EXPECT_EQ(p.settings.dataColours.bg, 1);
+}
+
 TEST_F(ColourEditor, StepsWrapAtTheirModuli) {
     struct Case {
         ColourPair before;

@@ -365,6 +365,16 @@ TEST(LoadSettings, NumbersBeyondSinglePrecisionReadAsZero) {
         EXPECT_EQ(s.*c.field, c.want) << c.text;
         EXPECT_TRUE(std::isfinite(s.*c.field)) << c.text;
     }
+    // A colour line (19: the data foreground) far beyond any colour is kept as
+    // read; the screens' whole numbers saturate.
+    ScratchDir dir(true);
+    std::vector<std::string> lines = splitLines(settingsFileText(sampleSettings()));
+    lines.pop_back();
+    lines[18] = "1E+10";
+    dir.write("TARVELII.DAT", xorWithFileKey(joinLines(lines) + "\x1a"));
+    Settings s;
+    loadSettings(s);
+    EXPECT_EQ(s.dataColours.fg, 1e10f);
 }
 
 TEST(SaveSettings, AFullDiskLeavesTheOldFile) {
