@@ -520,13 +520,20 @@ RunResult saveWith(const SaveCase& c, const std::function<void()>& fault, bool* 
     return res;
 }
 
+// The folder before the save and after it when nothing fails.
+struct Outcomes {
+    Folder before, after;
+};
+Outcomes outcomesOf(const SaveCase& c) {
+    saveWith(c, [] {});
+    return {Folder(c.before.begin(), c.before.end()), folderBytes("MAPS")};
+}
+
 TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
     WorkDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
-        saveWith(c, [] {});
-        const Folder after = folderBytes("MAPS");
-        const Folder before(c.before.begin(), c.before.end());
+        const auto [before, after] = outcomesOf(c);
         for (int n = 1;; ++n) {
             pid_t pid = ::fork();
             if (pid == 0) {
@@ -548,9 +555,7 @@ TEST(MapGenerator, AFailedWriteKeepsTheOldFilesOrTheFramesMadeSoFar) {
     WorkDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
-        saveWith(c, [] {});
-        const Folder after = folderBytes("MAPS");
-        const Folder before(c.before.begin(), c.before.end());
+        const auto [before, after] = outcomesOf(c);
         for (int n = 1;; ++n) {
             bool met = false;
             RunResult res = saveWith(
