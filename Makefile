@@ -14,9 +14,9 @@ JOBS       ?= $(shell nproc)
 # is checked with dpkg-query, so nothing is installed when nothing is missing.
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
-           libsleef-dev libchafa-dev clang dpkg-dev fakeroot file
+           libsleef-dev clang libclang-rt-dev dpkg-dev fakeroot file
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
 
 all: build
 
@@ -74,4 +74,25 @@ package: build
 	cd $(BUILD) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# make fuzz - build the libFuzzer targets with clang (ASan + UBSan) and run each
+# for FUZZ_SECONDS from the seed corpora in tests/fuzz/corpus (new inputs go to
+# the build folder, the tree is left as it is).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS  = fuzz_screen_image fuzz_settings fuzz_description fuzz_catalog fuzz_arguments
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  if ! $(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	       -artifact_prefix=$(FUZZ_BUILD)/$$t- $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t \
+	       > $(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t failed; see $(FUZZ_BUILD)/$$t.log"; exit 1; \
+	  fi; \
+	  grep -E "^stat::number_of_executed_units|^Done [0-9]+ runs" $(FUZZ_BUILD)/$$t.log; \
+	done

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "settings/whole_file.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -39,9 +40,9 @@ void writeOutputFile(const std::string& path,
         throw FileError{"cannot write '" + path + "': it is a directory"};
     fs::path target(path);
     fs::path dir = target.parent_path();
-    std::string pattern =
-        ((dir.empty() ? fs::path(".") : dir) / ("." + target.filename().string() + ".XXXXXX"))
-            .string();
+    std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
+                           (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
+                              .string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) throw FileError{"cannot write '" + path + "': " + std::strerror(errno)};
     // The file gets the permissions a newly created file would have.
