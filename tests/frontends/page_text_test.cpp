@@ -45,7 +45,8 @@ TEST(PageText, PrintedTextInBothModes) {
         EXPECT_EQ(found[23 * cols + 2], (PageChar{'7', ink, 0})) << mode;
         // Nothing anywhere else.
         for (int r = 0; r < 25; ++r) {
-            if (r != 23) EXPECT_EQ(textAt(found, cols, r), std::string(cols, '.')) << r;
+            if (r == 23) continue;
+            EXPECT_EQ(textAt(found, cols, r), std::string(cols, '.')) << r;
         }
     }
 }
