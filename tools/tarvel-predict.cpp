@@ -164,6 +164,7 @@ struct Common {
     CalendarDate date{1, 1};
     bool csv = false, json = false, geojson = false;
     bool fluxFromSettings = false;
+    std::string fromName;  // the settings' location name, when the place is the settings'
 };
 
 // Reads the options every command takes, then the settings file; what is
@@ -199,6 +200,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     } else if (c.settings) {
         c.latitude = c.settings->latitude;
         c.longitude = c.settings->longitude;
+        c.fromName = c.settings->location;
     } else {
         missing.add("--from", "PLACE", true);
     }
@@ -264,8 +266,8 @@ std::string tableFrequency(float mhz) {
 std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
                      const std::vector<PathRow>& rows) {
     std::string out;
-    if (c.settings && !c.settings->location.empty())
-        out += "From " + cp437ToUtf8(c.settings->location) + " (" +
+    if (!c.fromName.empty())
+        out += "From " + cp437ToUtf8(c.fromName) + " (" +
                placeText(in.fromLatitude, in.fromLongitude) + ")";
     else
         out += "From " + placeText(in.fromLatitude, in.fromLongitude);
@@ -440,8 +442,7 @@ std::string runGrid(const ParsedArgs& args) {
     std::vector<MapCell> cells = mapCells(in);
     if (c.json) return gridJson(c, in, cells);
     if (c.geojson) {
-        std::string name = c.settings && !args.has("--from") ? c.settings->location : "";
-        return gridGeoJson(in, cells, name.empty() ? "your location" : name);
+        return gridGeoJson(in, cells, c.fromName.empty() ? "your location" : c.fromName);
     }
     std::string out = "y,x,lat,lon_west,lon_east,mhz,band\n";
     for (const MapCell& m : cells)

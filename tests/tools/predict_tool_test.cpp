@@ -127,6 +127,19 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "FOT")));
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("  UTC   Local     HPF    MUF    FOT\n"), std::string::npos);
+
+    // The settings' location name heads the table only when the place is the settings'.
+    s.location = "Tokyo";
+    ASSERT_TRUE(saveSettings(s));
+    ToolRun named = runTool("tarvel-predict",
+                            "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15", dir.path());
+    ToolRun elsewhere = runTool(
+        "tarvel-predict", "path --settings TARVELII.DAT --from 42.4,71.1 --to 51.5,0.1 --date 3/15",
+        dir.path());
+    ASSERT_EQ(named.status, 0) << named.err;
+    ASSERT_EQ(elsewhere.status, 0) << elsewhere.err;
+    EXPECT_EQ(named.out.rfind("From Tokyo (", 0), 0u) << named.out;
+    EXPECT_EQ(elsewhere.out.find("Tokyo"), std::string::npos) << elsewhere.out;
 }
 
 // Which band each cell of a saved map shows, over a blank world picture: the
