@@ -44,8 +44,6 @@ inline constexpr float kHalfPi = kPi / 2.0f;
 inline constexpr float kTwoPi = kPi * 2.0f;
 inline constexpr float kSteepArcCos = 0.9999f;
 inline constexpr float kNearPole = 0.995f;
-// The arc cosine's right angle 1.5708 less halfPi.
-inline constexpr float kLatitudeOffset = 1.5708f - kHalfPi;
 
 template <class Ops>
 struct FrameSteps {
@@ -98,11 +96,9 @@ struct FrameSteps {
                          Ops::bor(Ops::abs(lon) < c(1e-5f), Ops::abs(lon - c(kTwoPi)) < c(1e-5f)));
         lon = Ops::sel(lon < c(0.0f), lon + c(kTwoPi),
                        Ops::sel(lon >= c(kTwoPi), lon - c(kTwoPi), lon));
-        // The latitude halfPi - arcCos(sinLat) is asin(sinLat) - kLatitudeOffset: its
-        // sine and cosine follow from sinLat without an arc or a sine.
-        const F cosLat = Ops::sqrt(cosLatSquared);
-        const F sinPointLat = sinLat - cosLat * c(kLatitudeOffset);
-        const F cosPointLat = cosLat + sinLat * c(kLatitudeOffset);
+        const F lat = c(kHalfPi) - arcCos(sinLat);
+        F sinPointLat, cosPointLat;
+        Ops::sincos(lat, sinPointLat, cosPointLat);
 
         // The day at the point.
         F transit = c(3.82f) * lon + c(12.0f) + c(in.transitTermHours);
@@ -115,7 +111,8 @@ struct FrameSteps {
                     (c(in.cosNegDeclination) * cosPointLat + c(0.001f));
         const F root = Ops::sqrt(Ops::abs(c(1.0f) - x * x));
         // A day of nearly 0 or 24 hours: the day length's arc tangent is as steep.
-        retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), Ops::abs(x) > c(kSteepArcCos)));
+        retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), Ops::abs(Ops::abs(x) - c(1.0f)) <
+                                                                c(1.0f - kSteepArcCos)));
         retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), root == c(0.0f)));
         const F dayHours = Ops::sel(polar, c(0.0f), c(12.0f) - c(7.639437f) * Ops::atan(x / root));
         F sunrise = transit - dayHours / c(2.0f);

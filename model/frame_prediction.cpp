@@ -87,11 +87,11 @@ std::string_view framePathName(FramePath path) {
     return "plain";
 }
 
-void predictFrame(const FrameRequest& request, FrameValues& mhz) {
-    predictFrame(request, mhz, bestFramePath());
+int predictFrame(const FrameRequest& request, FrameValues& mhz) {
+    return predictFrame(request, mhz, bestFramePath());
 }
 
-void predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
+int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
     const float userLat = request.userLatRadians;
     const float userLon = request.userLonRadians;
     const SunOfDay sun = sunOfDay(request.dayNumber);
@@ -159,18 +159,23 @@ void predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path)
             break;
     }
 
+    int scalarCells = 0;
     for (int i = 0; i < kFrameRows; ++i) {
         const float lat = request.rowLatRadians[static_cast<std::size_t>(i)];
         for (int j = 0; j < kFrameColumns; ++j) {
             const float lon = request.columnLonRadians[static_cast<std::size_t>(j)];
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
             const bool sameEnds = lat == userLat && lon == userLon;
-            mhz[cell] = (retry[cell] != 0 || sameEnds)
-                            ? predictFrequency(userLat, userLon, lat, lon, request.sunspot,
-                                               request.dayNumber, request.utcHours, request.kind)
-                            : lanesMhz[cell];
+            if (retry[cell] != 0 || sameEnds) {
+                mhz[cell] = predictFrequency(userLat, userLon, lat, lon, request.sunspot,
+                                             request.dayNumber, request.utcHours, request.kind);
+                ++scalarCells;
+            } else {
+                mhz[cell] = lanesMhz[cell];
+            }
         }
     }
+    return scalarCells;
 }
 
 }  // namespace tarvel

@@ -39,8 +39,9 @@ std::vector<FramePath> framePathsHere();
 FramePath bestFramePath();
 std::string_view framePathName(FramePath path);
 
-// Each cell within 0.002 MHz of predictFrequency for the same path.
-void predictFrame(const FrameRequest& request, FrameValues& mhz);
-void predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path);
+// Each cell within 0.002 MHz of predictFrequency for the same path. Gives the
+// number of cells the scalar steps computed.
+int predictFrame(const FrameRequest& request, FrameValues& mhz);
+int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path);
 
 }  // namespace tarvel
