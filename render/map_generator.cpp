@@ -109,6 +109,8 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     const PageBytes worldPage = con.graphics;
     clearScreen(con);
 
+    // The save folder is listed once for the run, not once a new frame.
+    const FolderCatalog catalog(settings.mapPath);
     RunResult result;
     int k = 0;
     const std::string base = baseName(run.saveName);
