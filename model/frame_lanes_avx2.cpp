@@ -37,7 +37,6 @@ struct Avx2Ops {
     static F atan(F x) { return Sleef_atanf8_u10(x); }
     static F exp(F x) { return Sleef_expf8_u10(x); }
     static F log(F x) { return Sleef_logf8_u10(x); }
-    static F pow(F x, F y) { return Sleef_powf8_u10(x, y); }
 };
 
 }  // namespace

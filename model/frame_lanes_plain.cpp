@@ -1,7 +1,5 @@
-// The frame's steps one cell at a time, for any processor, with SLEEF's
-// scalar 1-ulp maths.
-#include <sleef.h>
-
+// The frame's steps one cell at a time, for any processor, with the C
+// library's maths (faster one at a time than SLEEF's scalar functions).
 #include <cmath>
 
 #include "model/frame_lanes.h"
@@ -24,17 +22,15 @@ struct PlainOps {
     static M bnot(M a) { return !a; }
     static F abs(F x) { return std::fabs(x); }
     static F sqrt(F x) { return std::sqrt(x); }
-    static F sin(F x) { return Sleef_sinf_u10(x); }
-    static F cos(F x) { return Sleef_cosf_u10(x); }
+    static F sin(F x) { return std::sin(x); }
+    static F cos(F x) { return std::cos(x); }
     static void sincos(F x, F& s, F& c) {
-        const Sleef_float2 r = Sleef_sincosf_u10(x);
-        s = r.x;
-        c = r.y;
+        s = std::sin(x);
+        c = std::cos(x);
     }
-    static F atan(F x) { return Sleef_atanf_u10(x); }
-    static F exp(F x) { return Sleef_expf_u10(x); }
-    static F log(F x) { return Sleef_logf_u10(x); }
-    static F pow(F x, F y) { return Sleef_powf_u10(x, y); }
+    static F atan(F x) { return std::atan(x); }
+    static F exp(F x) { return std::exp(x); }
+    static F log(F x) { return std::log(x); }
 };
 
 }  // namespace

@@ -38,7 +38,6 @@ struct SseOps {
     static F atan(F x) { return Sleef_atanf4_u10(x); }
     static F exp(F x) { return Sleef_expf4_u10(x); }
     static F log(F x) { return Sleef_logf4_u10(x); }
-    static F pow(F x, F y) { return Sleef_powf4_u10(x, y); }
 };
 
 }  // namespace
