@@ -199,7 +199,7 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
                                        rowToLatitude(static_cast<float>(y)) * degreesToRadians,
                                        columnToLongitude(static_cast<float>(x)) * degreesToRadians,
                                        fluxToSunspot(150), dateToDayNumber(6, 21), 2.0f, "MUF");
-            EXPECT_EQ(asFloat(r[4]), f) << "cell " << x << "," << y;
+            EXPECT_NEAR(asFloat(r[4]), f, 0.002f) << "cell " << x << "," << y;  // the frame's lanes
             int band = std::atoi(r[5].c_str());
             EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[4] << " MHz";
             seen.insert(band);
