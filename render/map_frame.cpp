@@ -56,7 +56,58 @@ void plotLegend(Console& con, const Settings& settings, const BandSprites& sprit
     plotCell(con, settings, sprites, xs[2], 179, settings.cutoff3 + 0.1f);
 }
 
+// The counted loop of one range: the value is tested before every pass and the
+// step added (in single precision) after it. A step that does not move the
+// value ends the loop after its pass instead of running for ever.
+struct Counted {
+    float value, end, step;
+    bool more() const { return value <= end; }
+    bool advance() {
+        float next = value + step;
+        if (!(next > value)) return false;
+        value = next;
+        return true;
+    }
+};
+
 }  // namespace
+
+bool isSingleMap(const MapRun& run) {
+    return fluxToSunspot(run.fluxFrom) == fluxToSunspot(run.fluxTo) &&
+           dateToDayNumber(run.monthFrom, run.dayFrom) == dateToDayNumber(run.monthTo, run.dayTo) &&
+           run.hourFrom == run.hourTo;
+}
+
+void forEachFrame(const Settings& settings, const MapRun& run,
+                  const std::function<bool(const FrameTime&)>& visit) {
+    const float sunspotFrom = fluxToSunspot(run.fluxFrom);
+    const float sunspotTo = fluxToSunspot(run.fluxTo);
+    float sunspotStep = 1;
+    if (run.fluxFrom != run.fluxTo) {
+        float perFlux = (sunspotTo - sunspotFrom) / (run.fluxTo - run.fluxFrom);
+        sunspotStep = perFlux * run.fluxStep;
+    }
+    const float dayFrom = dateToDayNumber(run.monthFrom, run.dayFrom);
+    const float dayTo = dateToDayNumber(run.monthTo, run.dayTo);
+    const float tFrom = run.hourFrom - settings.utcOffset;
+    const float tTo = run.hourTo - settings.utcOffset;
+    for (Counted r{sunspotFrom, sunspotTo, sunspotStep}; r.more();) {
+        for (Counted d{dayFrom, dayTo, run.dayStep}; d.more();) {
+            for (Counted t{tFrom, tTo, run.hourStep}; t.more();) {
+                float utc = t.value;
+                if (utc < 0) {
+                    utc = utc + 24;
+                } else if (utc > 24) {
+                    utc = utc - 24;
+                }
+                if (!visit(FrameTime{r.value, d.value, utc, t.value})) return;
+                if (!t.advance()) break;
+            }
+            if (!d.advance()) break;
+        }
+        if (!r.advance()) break;
+    }
+}
 
 FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites& sprites,
                       const PageBytes& worldPage, const FrameTime& time) {

@@ -3,7 +3,10 @@
 // picture's page in memory, without file I/O.
 #pragma once
 
+#include <functional>
+
 #include "render/band_sprites.h"
+#include "render/map_run.h"
 #include "settings/settings.h"
 #include "shell/console.h"
 
@@ -15,6 +18,14 @@ struct FrameTime {
     float utcHours = 0;    // brought into 0 to 24 for the model
     float labelHours = 0;  // the time loop's value, shown as local time
 };
+
+// True when the run's flux, date and time each take one value: one map, not a movie.
+bool isSingleMap(const MapRun& run);
+
+// Calls visit(time) for each frame of the run in order (flux, then date, then
+// time, each a counted loop) until it returns false.
+void forEachFrame(const Settings& settings, const MapRun& run,
+                  const std::function<bool(const FrameTime&)>& visit);
 
 enum class FrameEnd { Drawn, Escaped };
 

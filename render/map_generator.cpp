@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <system_error>
 
@@ -21,20 +22,6 @@ namespace {
 int pictureMode(const Settings& settings) {
     return settings.displayMode == 2 ? 2 : 1;
 }
-
-// The counted loop of one range: the value is tested before every pass and the
-// step added (in single precision) after it. A step that does not move the
-// value ends the loop after its pass instead of running for ever.
-struct Counted {
-    float value, end, step;
-    bool more() const { return value <= end; }
-    bool advance() {
-        float next = value + step;
-        if (!(next > value)) return false;
-        value = next;
-        return true;
-    }
-};
 
 std::string baseName(const std::string& saveName) {
     return saveName.substr(0, saveName.find('.'));
@@ -87,17 +74,7 @@ void loadWorldPicture(Console& con, const Settings& settings) {
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
                        const MapRun& run) {
-    const float sunspotFrom = fluxToSunspot(run.fluxFrom);
-    const float sunspotTo = fluxToSunspot(run.fluxTo);
-    float sunspotStep = 1;
-    if (run.fluxFrom != run.fluxTo) {
-        float perFlux = (sunspotTo - sunspotFrom) / (run.fluxTo - run.fluxFrom);
-        sunspotStep = perFlux * run.fluxStep;
-    }
-    const float dayFrom = dateToDayNumber(run.monthFrom, run.dayFrom);
-    const float dayTo = dateToDayNumber(run.monthTo, run.dayTo);
-    const bool singleMap =
-        sunspotFrom == sunspotTo && dayFrom == dayTo && run.hourFrom == run.hourTo;
+    const bool singleMap = isSingleMap(run);
 
     int mode = pictureMode(settings);
     graphicsMode(con, mode);
@@ -122,36 +99,25 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
         return result;
     };
 
-    const float tFrom = run.hourFrom - settings.utcOffset;
-    const float tTo = run.hourTo - settings.utcOffset;
-    for (Counted r{sunspotFrom, sunspotTo, sunspotStep}; r.more();) {
-        for (Counted d{dayFrom, dayTo, run.dayStep}; d.more();) {
-            for (Counted t{tFrom, tTo, run.hourStep}; t.more();) {
-                float utc = t.value;
-                if (utc < 0) {
-                    utc = utc + 24;
-                } else if (utc > 24) {
-                    utc = utc - 24;
-                }
-                const FrameTime time{r.value, d.value, utc, t.value};
-                if (drawMapFrame(con, settings, sprites, worldPage, time) == FrameEnd::Escaped)
-                    return finish(RunEnd::Escaped);
-
-                if (!run.saveName.empty()) {
-                    std::string file = (singleMap || k == 0) ? settings.mapPath + run.saveName
-                                                             : numberedFrame(settings, base, k);
-                    if (!saveScreenImage(con, file)) {
-                        result.failedFile = file;
-                        return finish(RunEnd::SaveFailed);
-                    }
-                    ++k;
-                }
-                if (!t.advance()) break;
-            }
-            if (!d.advance()) break;
+    std::optional<RunEnd> stopped;
+    forEachFrame(settings, run, [&](const FrameTime& time) {
+        if (drawMapFrame(con, settings, sprites, worldPage, time) == FrameEnd::Escaped) {
+            stopped = RunEnd::Escaped;
+            return false;
         }
-        if (!r.advance()) break;
-    }
+        if (!run.saveName.empty()) {
+            std::string file = (singleMap || k == 0) ? settings.mapPath + run.saveName
+                                                     : numberedFrame(settings, base, k);
+            if (!saveScreenImage(con, file)) {
+                result.failedFile = file;
+                stopped = RunEnd::SaveFailed;
+                return false;
+            }
+            ++k;
+        }
+        return true;
+    });
+    if (stopped) return finish(*stopped);
     return finish(RunEnd::Completed);
 }
 
