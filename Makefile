@@ -18,7 +18,7 @@ CHECKS   = /usr/bin/cmake /usr/bin/g++ /usr/bin/make /usr/bin/pkg-config \
            /usr/src/googletest /usr/include/benchmark/benchmark.h /usr/include/png.h \
            /usr/include/gif_lib.h /usr/include/sixel.h /usr/include/zlib.h /usr/bin/tmux
 
-.PHONY: all deps configure build run test test-fast test-asan bench install clean
+.PHONY: all deps configure build run test test-fast test-asan bench install clean fuzz
 
 all: build
 
@@ -71,3 +71,24 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# make fuzz - build the libFuzzer targets with clang (ASan + UBSan) and run each
+# for FUZZ_SECONDS from the seed corpora in tests/fuzz/corpus (new inputs go to
+# the build folder, the tree is left as it is).
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 10
+FUZZ_TARGETS  = fuzz_screen_image fuzz_settings fuzz_description fuzz_catalog fuzz_arguments
+
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
+	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
+	  if ! $(FUZZ_BUILD)/tests/fuzz/$$t -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	       -artifact_prefix=$(FUZZ_BUILD)/$$t- $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t \
+	       > $(FUZZ_BUILD)/$$t.log 2>&1; then \
+	    tail -n 60 $(FUZZ_BUILD)/$$t.log; echo "$$t failed; see $(FUZZ_BUILD)/$$t.log"; exit 1; \
+	  fi; \
+	  grep -E "^stat::number_of_executed_units|^Done [0-9]+ runs" $(FUZZ_BUILD)/$$t.log; \
+	done

@@ -1,7 +1,10 @@
 // The map generator: three nested counted loops over sunspot number, day
-// number and UTC time; each frame drawn over the world picture (read once)
-// and then saved. After a saved movie the older frames that would follow the new
-// ones are removed, so the files on disk are exactly the new movie.
+// number and UTC time; each frame drawn over the world picture (read once),
+// then saved. Saved frames are staged under temporary names and put in place
+// together (with the files staged before the run) when the run ends; after a
+// saved movie the older frames that would follow the new ones are removed, so
+// the files on disk are exactly the new movie. A run whose first frame cannot
+// be saved puts nothing in place.
 #include "render/map_generator.h"
 
 #include <cctype>
@@ -12,6 +15,7 @@
 
 #include "model/conversions.h"
 #include "render/map_frame.h"
+#include "render/movie_files.h"
 #include "render/screen_image.h"
 #include "settings/file_services.h"
 #include "shell/error.h"
@@ -39,25 +43,9 @@ bool isMovieName(const std::string& saveName) {
     return ext == "MOV";
 }
 
-// Removes base.k, base.(k+1), ... while they exist; the first that cannot be
-// removed is named in the result.
-RunResult removeOlderFrames(const Settings& settings, const std::string& saveName, int firstStale,
-                            RunResult result) {
-    std::string base = baseName(saveName);
-    for (int k = firstStale;; ++k) {
-        std::string name = numberedFrame(settings, base, k);
-        std::optional<std::filesystem::path> host = findHostPath(name);
-        std::error_code ec;
-        if (!host || !std::filesystem::is_regular_file(*host, ec)) break;
-        if (!std::filesystem::remove(*host, ec) || ec) {
-            if (result.end != RunEnd::SaveFailed) {
-                result.end = RunEnd::RemoveFailed;
-                result.failedFile = name;
-            }
-            break;
-        }
-    }
-    return result;
+// The folder that saved frames go to: that of the first frame's host path.
+std::filesystem::path saveFolder(const std::filesystem::path& host) {
+    return host.parent_path();
 }
 
 }  // namespace
@@ -70,6 +58,7 @@ void loadWorldPicture(Console& con, const Settings& settings) {
     LoadOutcome outcome = loadScreenImage(con, mode == 1 ? "WORLD1.PIC" : "WORLD2.PIC");
     if (outcome == LoadOutcome::NotFound) raiseError(53, site::WorldPicture);
     if (outcome == LoadOutcome::NotAnImage) raiseError(54, site::WorldPicture);
+    if (outcome == LoadOutcome::Unreadable) raiseError(75, site::WorldPicture);
 }
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
@@ -91,11 +80,32 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     RunResult result;
     int k = 0;
     const std::string base = baseName(run.saveName);
+    MovieFiles movie;
+    movie.files = run.staged;
     auto finish = [&](RunEnd end) {
         result.end = end;
         result.framesSaved = k;
-        if (k > 0 && isMovieName(run.saveName))
-            result = removeOlderFrames(settings, run.saveName, k, result);
+        if (k == 0) {
+            // A first frame that could not be saved takes the staged files
+            // with it; a run stopped before it still puts them in place.
+            std::filesystem::path ignored;
+            if (end == RunEnd::SaveFailed)
+                abandonMovieFiles(movie);
+            else
+                commitFileSet(movie.files, ignored);
+            return result;
+        }
+        if (!isMovieName(run.saveName)) movie.frames = 0;
+        std::filesystem::path failed;
+        CommitEnd put = finishMovieFiles(movie, true, failed);
+        if (put == CommitEnd::NotWritten) {  // the old files stay as they were
+            result.end = RunEnd::SaveFailed;
+            result.framesSaved = 0;
+            result.failedFile = settings.mapPath + failed.filename().string();
+        } else if (put == CommitEnd::NotRemoved && result.end != RunEnd::SaveFailed) {
+            result.end = RunEnd::RemoveFailed;
+            result.failedFile = settings.mapPath + failed.filename().string();
+        }
         return result;
     };
 
@@ -108,7 +118,14 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
         if (!run.saveName.empty()) {
             std::string file = (singleMap || k == 0) ? settings.mapPath + run.saveName
                                                      : numberedFrame(settings, base, k);
-            if (!saveScreenImage(con, file)) {
+            std::optional<std::filesystem::path> host = hostPathForCreate(file);
+            if (k == 0 && host)
+                movie = [&] {
+                    MovieFiles m = startMovieFiles(saveFolder(*host), run.saveName);
+                    m.files = std::move(movie.files);
+                    return m;
+                }();
+            if (!host || !addMovieFrame(movie, *host, screenImageBytes(con))) {
                 result.failedFile = file;
                 stopped = RunEnd::SaveFailed;
                 return false;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "settings/whole_file.h"
+
 namespace tarvel {
 
 struct MapRun {
@@ -12,6 +14,7 @@ struct MapRun {
     float dayStep = 1;
     float hourFrom = 0, hourTo = 0, hourStep = 1;
     std::string saveName;  // NAME.MAP, NAME.MOV or empty (nothing saved)
+    FileSet staged;        // files that go in place with the saved frames
 };
 
 }  // namespace tarvel

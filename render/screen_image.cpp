@@ -3,12 +3,14 @@
 // file's bytes first and checks every length before it uses a field.
 #include "render/screen_image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
 
 #include "settings/file_services.h"
+#include "settings/whole_file.h"
 
 namespace tarvel {
 namespace {
@@ -45,15 +47,7 @@ std::string screenImageBytes(const Console& con) {
 
 bool saveScreenImage(const Console& con, std::string_view path) {
     std::optional<std::filesystem::path> host = hostPathForCreate(path);
-    std::error_code ec;
-    if (!host || std::filesystem::is_directory(*host, ec)) return false;
-    std::FILE* raw = std::fopen(host->c_str(), "wb");
-    if (raw == nullptr) return false;
-    auto h = header();
-    bool ok = std::fwrite(h.data(), 1, h.size(), raw) == h.size() &&
-              std::fwrite(con.graphics.data(), 1, con.graphics.size(), raw) == con.graphics.size();
-    ok = std::fclose(raw) == 0 && ok;
-    return ok;
+    return host && writeFileWhole(*host, screenImageBytes(con));
 }
 
 LoadOutcome loadScreenImageBytes(Console& con, std::string_view bytes) {
@@ -74,7 +68,7 @@ LoadOutcome loadScreenImage(Console& con, std::string_view path) {
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec)) return LoadOutcome::NotFound;
     File file(std::fopen(host->c_str(), "rb"));
-    if (!file) return LoadOutcome::NotFound;
+    if (!file) return errno == ENOENT ? LoadOutcome::NotFound : LoadOutcome::Unreadable;
     // Bytes after the longest possible data are never used, so that is all we read.
     std::array<char, kScreenImageFileBytes> buffer;
     std::size_t got = 0;
@@ -83,7 +77,7 @@ LoadOutcome loadScreenImage(Console& con, std::string_view path) {
         if (n == 0) break;
         got += n;
     }
-    if (std::ferror(file.get()) != 0) return LoadOutcome::NotAnImage;
+    if (std::ferror(file.get()) != 0) return LoadOutcome::Unreadable;
     return loadScreenImageBytes(con, std::string_view(buffer.data(), got));
 }
 

@@ -10,9 +10,11 @@ namespace tarvel {
 
 inline constexpr std::size_t kScreenImageFileBytes = 16391;
 
-enum class LoadOutcome { Loaded, NotFound, NotAnImage };
+// Unreadable: the file is there but cannot be opened or read.
+enum class LoadOutcome { Loaded, NotFound, NotAnImage, Unreadable };
 
-// `path` is a DOS path (mapPath + name). False when it cannot be written.
+// `path` is a DOS path (mapPath + name). Written whole; false when it cannot
+// be written, the old file then untouched.
 bool saveScreenImage(const Console& con, std::string_view path);
 LoadOutcome loadScreenImage(Console& con, std::string_view path);
 // The same test and copy on bytes already read.

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "settings/settings.h"
+#include "settings/whole_file.h"
 #include "shell/console.h"
 
 namespace tarvel {
@@ -37,6 +38,8 @@ void waitForKey(Console& con);
 // Writes `description` as a description file (one line, CR LF, end-of-file byte).
 // Returns false when the file cannot be written.
 bool writeDescriptionFile(const std::string& path, const std::string& description);
+// Stages the description file in `staged`, to go in place with its map or movie.
+bool stageDescriptionFile(FileSet& staged, const std::string& path, const std::string& description);
 // The first line of a description file; empty when it has none or cannot be read.
 std::string readDescriptionFile(const std::string& path);
 

@@ -9,8 +9,21 @@
 
 namespace tarvel {
 
+namespace {
+std::string descriptionBytes(const std::string& description) {
+    return description + "\r\n\x1A";
+}
+}  // namespace
+
 bool writeDescriptionFile(const std::string& path, const std::string& description) {
-    return replaceFileContent(path, description + "\r\n\x1A");
+    std::optional<std::filesystem::path> host = hostPathForCreate(path);
+    return host && writeFileWhole(*host, descriptionBytes(description));
+}
+
+bool stageDescriptionFile(FileSet& staged, const std::string& path,
+                          const std::string& description) {
+    std::optional<std::filesystem::path> host = hostPathForCreate(path);
+    return host && stageFile(staged, *host, descriptionBytes(description));
 }
 
 std::string readDescriptionFile(const std::string& path) {

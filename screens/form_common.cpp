@@ -41,8 +41,9 @@ std::string fileNotice(std::string_view what, std::string_view file) {
     return head + "..." + std::string(file.substr(file.size() - (room - 3)));
 }
 
-bool saveDescription(Program& p, const std::string& file, const std::string& description) {
-    if (writeDescriptionFile(file, description)) return true;
+bool saveDescription(Program& p, FileSet& staged, const std::string& file,
+                     const std::string& description) {
+    if (stageDescriptionFile(staged, file, description)) return true;
     showMessage(p.con, p.settings, fileNotice("Cannot write", file));
     return false;
 }

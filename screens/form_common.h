@@ -29,9 +29,11 @@ void expandShortTime(std::string& text);
 // "Cannot write " and the file, cut at the front to fit the message line.
 std::string fileNotice(std::string_view what, std::string_view file);
 
-// Writes the description file `file` (a DOS path); on failure shows a notice
-// and returns false.
-bool saveDescription(Program& p, const std::string& file, const std::string& description);
+// Stages the description file `file` (a DOS path) to go in place with the
+// run's frames, so that a run that saves nothing leaves the old description;
+// on failure shows a notice and returns false.
+bool saveDescription(Program& p, FileSet& staged, const std::string& file,
+                     const std::string& description);
 
 // After generateMaps: the beep when it is wanted, the key wait with the last
 // frame on the screen, and the text page.

@@ -111,7 +111,8 @@ void makeTheMap(Program& p, MapForm& form) {
     MapRun run;
     if (!form.name.empty()) {
         run.saveName = form.name + ".MAP";
-        if (!saveDescription(p, p.settings.mapPath + form.name + ".des", form.description)) {
+        if (!saveDescription(p, run.staged, p.settings.mapPath + form.name + ".des",
+                             form.description)) {
             form.field = NameField;
             return;
         }

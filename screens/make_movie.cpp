@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "forms/form_clock.h"
 #include "forms/validation.h"
 #include "render/map_generator.h"
 #include "screens/form_common.h"
@@ -136,8 +137,9 @@ void printMaskedAt(Console& con, int row, int column, const char* mask, float va
 }
 
 void resetValues(Program& p, MovieForm& m) {
-    std::string today = dateText(p.con);
-    std::string now = timeText(p.con);
+    FormClock clock = formClock(p.con, p.settings.utcOffset);
+    std::string today = clock.date;
+    std::string now = clock.time;
     m.initialTime = hoursToClockText(0);
     m.finalTime = hoursToClockText(24);
     m.timeStep = 1;
@@ -309,13 +311,15 @@ MapRun runOf(const MovieForm& m) {
 // afresh in the same mode.
 void makeTheMovie(Program& p, MovieForm& m) {
     if (!checkForm(p, m)) return;
+    MapRun run = runOf(m);
     if (!m.name.empty() &&
-        !saveDescription(p, p.settings.mapPath + m.name + ".DES", m.description)) {
+        !saveDescription(p, run.staged, p.settings.mapPath + m.name + ".DES", m.description)) {
         m.field = kNameField;
         return;
     }
-    MapRun run = runOf(m);
     if (run.monthFrom > run.monthTo || (run.monthFrom == run.monthTo && run.dayFrom > run.dayTo)) {
+        std::filesystem::path ignored;
+        commitFileSet(run.staged, ignored);
         m.field = 1;
         showMessage(p.con, p.settings, "Initial Date must be earlier than Final Date");
         return;

@@ -23,9 +23,10 @@ void reportUnloadable(Program& p, const std::string& name, LoadOutcome outcome) 
     drawCatalogScreen(p, "RETRIEVE A TARVEL");
     drawCatalogPage(p.con, p.settings, p.mapCatalog, CatalogKind::Map, p.mapSelection);
     std::string file = "'" + name + ".MAP'";
-    showMessage(p.con, p.settings,
-                outcome == LoadOutcome::NotFound ? file + " is no longer in the directory"
-                                                 : file + " is not a Tarvel file");
+    std::string notice = outcome == LoadOutcome::NotFound ? file + " is no longer in the directory"
+                         : outcome == LoadOutcome::Unreadable ? file + " cannot be read"
+                                                              : file + " is not a Tarvel file";
+    showMessage(p.con, p.settings, notice);
 }
 
 }  // namespace

@@ -32,6 +32,8 @@ void loadFrame(Console& con, const std::string& path) {
             return;
         case LoadOutcome::NotFound:
             raiseError(53, site::MovieFrame);
+        case LoadOutcome::Unreadable:
+            raiseError(75, site::MovieFrame);
         case LoadOutcome::NotAnImage: {
             long size = matchSize(path);
             bool cutShort =
@@ -100,6 +102,13 @@ PlayEnd playMovie(Program& p, const std::string& name) {
             p.lastErrorSite = 0;
             textMode(con);
             showMessage(con, s, "'" + file + "' is most definitely NOT a Tarvelon file");
+            return PlayEnd::NotAMovie;
+        }
+        if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == 75) {
+            p.lastErrorCode = 0;
+            p.lastErrorSite = 0;
+            textMode(con);
+            showMessage(con, s, "'" + file + "' cannot be read");
             return PlayEnd::NotAMovie;
         }
         waitSeconds(con, s.frameSeconds);

@@ -28,7 +28,8 @@ bool isKey(const std::string& k, KeyEvent want) {
 
 // (old + 1) mod `modulus`, kept in 0 .. modulus - 1 also for a negative old value.
 float stepped(float old, int modulus) {
-    return static_cast<float>(((wholeNumber(old) + 1) % modulus + modulus) % modulus);
+    int rest = (wholeNumber(old) % modulus + modulus) % modulus;
+    return static_cast<float>((rest + 1) % modulus);
 }
 
 void repaintCell(Console& con, int row, int column, int fg, int bg) {
@@ -117,6 +118,8 @@ void editMapColours(Program& p) {
                 raiseError(53, site::ColourPicture);
             case LoadOutcome::NotAnImage:
                 raiseError(54, site::ColourPicture);
+            case LoadOutcome::Unreadable:
+                raiseError(75, site::ColourPicture);
         }
     }
     locate(con, 22, 3);

@@ -1,14 +1,16 @@
 // The settings file: 28 lines in field order, numbers in number text form,
 // CR LF line ends and one end-of-file byte, scrambled on disk with the file's
 // own name as the key source. Loading unscrambles a copy in memory and never
-// touches the file; saving builds the scrambled content in memory and puts it
-// in place through a temporary file and a rename, so a failure leaves the old
-// file as it was.
+// touches the file; saving builds the scrambled content in memory and writes
+// it whole (a symbolic link is followed), so a failure leaves the old file as
+// it was.
 #include "settings/settings_file.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -17,6 +19,7 @@
 
 #include "settings/file_services.h"
 #include "settings/scrambler.h"
+#include "settings/whole_file.h"
 #include "shell/error.h"
 #include "shell/number_text.h"
 
@@ -62,8 +65,17 @@ std::vector<std::string> textLines(std::string_view text) {
     return lines;
 }
 
+// A number beyond single precision's range reads as 0, as text without a
+// number does, so nothing infinite enters the program.
 float singleValue(const std::string& line) {
-    return static_cast<float>(readNumber(line));
+    double v = readNumber(line);
+    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) return 0;
+    return static_cast<float>(v);
+}
+
+double doubleValue(const std::string& line) {
+    double v = readNumber(line);
+    return std::isfinite(v) ? v : 0;
 }
 
 }  // namespace
@@ -109,6 +121,11 @@ void loadSettings(Settings& settings) {
     if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
     if (!settingsFromFileBytes(std::move(*content), settings))
         raiseError(kInputPastEnd, site::SettingsRead);
+    // Temporary files a killed save or run left behind.
+    removeStaleTemporaries(host->parent_path());
+    if (std::optional<std::filesystem::path> maps = findHostPath(settings.mapPath);
+        maps && std::filesystem::is_directory(*maps, ec))
+        removeStaleTemporaries(*maps);
 }
 
 bool settingsFromFileBytes(std::string bytes, Settings& settings) {
@@ -121,7 +138,7 @@ bool settingsFromFileBytes(std::string bytes, Settings& settings) {
     auto next = [&lines, &n]() -> const std::string& { return lines[n++]; };
     s.messageSeconds = singleValue(next());
     s.displayMode = singleValue(next());
-    s.mflux = readNumber(next());
+    s.mflux = doubleValue(next());
     s.timeZone = next();
     s.utcOffset = singleValue(next());
     s.location = next();
@@ -149,7 +166,8 @@ bool settingsFromFileBytes(std::string bytes, Settings& settings) {
 bool saveSettings(const Settings& settings) {
     std::string content = settingsFileText(settings);
     scrambleText(content, kSettingsFileName);
-    return replaceFileContent(kSettingsFileName, content);
+    std::optional<std::filesystem::path> host = hostPathForCreate(kSettingsFileName);
+    return host && writeFileWhole(*host, content);
 }
 
 }  // namespace tarvel

@@ -8,7 +8,7 @@ namespace tarvel {
 
 bool isResumable(const TarvelError& error) {
     return error.site == site::MovieFrame &&
-           (error.number == 53 || error.number == 54 || error.number == 62);
+           (error.number == 53 || error.number == 54 || error.number == 62 || error.number == 75);
 }
 
 void recordResumedError(Program& program, const TarvelError& error) {

@@ -1,9 +1,11 @@
 // Start-up, the main loop, the escape to the command interpreter and the exit.
+#include "shell/program.h"
+
 #include <string>
 
+#include "forms/form_clock.h"
 #include "render/band_sprites.h"
 #include "settings/settings_file.h"
-#include "shell/program.h"
 
 namespace tarvel {
 
@@ -15,8 +17,9 @@ void startProgram(Program& p) {
     loadSettings(p.settings);
     p.sprites = buildBandSprites(con, p.settings);
     present(con);  // the drawings show for a moment, until the menu
-    p.mapFormDate = dateText(con).substr(0, 5);
-    std::string t = timeText(con);
+    FormClock clock = formClock(con, p.settings.utcOffset);
+    p.mapFormDate = clock.date.substr(0, 5);
+    std::string t = clock.time;
     p.mapFormTime = t.substr(0, 2) + t.substr(3, 2);
 }
 
@@ -25,22 +28,32 @@ void runMenuChoice(Program& p, const ScreenTable& screens) {
         if (screen != nullptr) screen(p);
     };
     switch (mainMenu(p)) {
-        case 1: run(screens.makeMap); break;
+        case 1:
+            run(screens.makeMap);
+            break;
         case 2:
             p.savedMapPath = p.settings.mapPath;
             run(screens.retrieveMap);
             p.settings.mapPath = p.savedMapPath;
             break;
-        case 3: run(screens.makeMovie); break;
+        case 3:
+            run(screens.makeMovie);
+            break;
         case 4:
             p.savedMapPath = p.settings.mapPath;
             run(screens.watchMovie);
             p.settings.mapPath = p.savedMapPath;
             break;
-        case 5: run(screens.setDefaults); break;
-        case 6: runCommandInterpreter(p); break;
-        case 7: exitProgram(p);
-        default: break;
+        case 5:
+            run(screens.setDefaults);
+            break;
+        case 6:
+            runCommandInterpreter(p);
+            break;
+        case 7:
+            exitProgram(p);
+        default:
+            break;
     }
 }
 

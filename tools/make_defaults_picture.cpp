@@ -1,7 +1,8 @@
 // Makes DEFAULTS.PIC, the four-colour sample picture of the map colour editor:
 // the four-colour world map with sample cells of each band over land and sea,
-// the band legend, and labelled swatches of the four pixel values, all drawn
-// with the program's own graphics code.
+// the band legend (character row 25), and labelled swatches of the four pixel
+// values (row 1), all drawn with the program's own graphics code. Character
+// rows 22 to 24 stay blank: the editor prints its hints there.
 //
 //   make_defaults_picture [WORLD1.PIC [DEFAULTS.PIC]]
 //
@@ -43,24 +44,26 @@ void plotSampleCells(Console& con, const Settings& s, const BandSprites& sprites
     }
 }
 
+constexpr int kHintTop = 168, kHintBottom = 191;  // character rows 22 to 24
+
 void drawLegend(Console& con, const Settings& s, const BandSprites& sprites) {
-    plotCell(con, s, sprites, 12, 179, s.cutoff1 + 0.1f);
-    plotCell(con, s, sprites, 192, 179, s.cutoff2 + 0.1f);
-    plotCell(con, s, sprites, 370, 179, s.cutoff3 + 0.1f);
+    plotCell(con, s, sprites, 12, 196, s.cutoff1 + 0.1f);
+    plotCell(con, s, sprites, 192, 196, s.cutoff2 + 0.1f);
+    plotCell(con, s, sprites, 370, 196, s.cutoff3 + 0.1f);
     const int cols[3] = {3, 14, 25};
     for (int b = 0; b < 3; ++b) {
-        locate(con, 23, cols[b]);
+        locate(con, 25, cols[b]);
         printText(con, "Band " + std::to_string(b + 1), false);
     }
 }
 
-// Row 24: a swatch of each pixel value (value 0 framed so that it shows) and its number.
+// Row 1: a swatch of each pixel value (value 0 framed so that it shows) and its number.
 void drawSwatches(Console& con) {
     for (int v = 0; v < 4; ++v) {
         int left = 8 + v * 80;
-        fillBox(con, left, 184, left + 15, 191, v);
-        if (v == 0) outlineBox(con, left, 184, left + 15, 191, 3);
-        locate(con, 24, v * 10 + 4);
+        fillBox(con, left, 0, left + 15, 7, v);
+        if (v == 0) outlineBox(con, left, 0, left + 15, 7, 3);
+        locate(con, 1, v * 10 + 4);
         printText(con, "Value " + std::to_string(v), false);
     }
 }
@@ -84,6 +87,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s; drawing on a blank page\n", world.c_str(),
                      loaded == LoadOutcome::NotFound ? "not found" : "not a screen image");
     plotSampleCells(con, s, sprites);
+    fillBox(con, 0, kHintTop, 639, kHintBottom, 0);
     drawLegend(con, s, sprites);
     drawSwatches(con);
     if (!saveScreenImage(con, out)) {

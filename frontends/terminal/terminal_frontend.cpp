@@ -80,10 +80,15 @@ void restoreFromSignal() {
     if (g_haveSavedModes) tcsetattr(STDIN_FILENO, TCSANOW, &g_savedModes);
 }
 
-extern "C" void onRestoreSignal(int sig) {
+extern "C" void onRestoreSignal(int sig, siginfo_t* info, void*) {
     restoreFromSignal();
-    // The handler was installed to reset itself: the signal now takes its
-    // default action (end, or end with a core).
+    // The action in force before ours (the default one, or a sanitizer's
+    // report) takes the signal: a fault is met again on return, at the same
+    // instruction; a signal that was sent is raised again.
+    for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i)
+        if (kRestoreSignals[i] == sig) sigaction(sig, &g_previous[i], nullptr);
+    bool fault = sig == SIGSEGV || sig == SIGBUS || sig == SIGFPE || sig == SIGILL;
+    if (fault && info != nullptr && info->si_code > 0) return;
     raise(sig);
 }
 
@@ -121,9 +126,9 @@ void prepareResetBytes(bool coloursDefined, bool kittyPicture) {
 void installRestoreHandlers() {
     for (std::size_t i = 0; i < std::size(kRestoreSignals); ++i) {
         struct sigaction sa {};
-        sa.sa_handler = onRestoreSignal;
+        sa.sa_sigaction = onRestoreSignal;
         sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
+        sa.sa_flags = SA_RESETHAND | SA_SIGINFO;
         sigaction(kRestoreSignals[i], &sa, &g_previous[i]);
     }
 }
@@ -532,10 +537,42 @@ void TerminalFrontEnd::tone(double /*hertz*/, double ticks) {
 // The user's login shell, or the system shell.
 std::vector<std::string> shellCandidates() {
     std::vector<std::string> out;
+    if (const char* shell = std::getenv("SHELL"); shell && shell[0] == '/') out.emplace_back(shell);
     if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_shell && pw->pw_shell[0] == '/')
         out.emplace_back(pw->pw_shell);
     if (out.empty() || out.front() != "/bin/sh") out.emplace_back("/bin/sh");
     return out;
+}
+
+// Hands the terminal's foreground to `group`; SIGTTOU is held off, as the
+// caller may be in the background at that moment.
+void giveTerminal(pid_t group) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    sigaddset(&block, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    tcsetpgrp(STDIN_FILENO, group);
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Waits for the shell to end. A shell that stops (suspend, or a stop signal)
+// is ended: its group is hung up and continued, and killed when it does not
+// go within two seconds.
+void waitForShell(pid_t child) {
+    int status = 0;
+    while (true) {
+        pid_t got = waitpid(child, &status, WUNTRACED);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 || !WIFSTOPPED(status)) return;
+        kill(-child, SIGHUP);
+        kill(-child, SIGCONT);
+        for (int tries = 0; tries < 200; ++tries) {
+            got = waitpid(child, &status, WNOHANG | WUNTRACED);
+            if (got == child && !WIFSTOPPED(status)) return;
+            usleep(10000);
+        }
+        kill(-child, SIGKILL);
+    }
 }
 
 bool TerminalFrontEnd::runCommandInterpreter() {
@@ -557,10 +594,19 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     int report[2];
     if (pipe2(report, O_CLOEXEC) == 0) {
         std::fflush(nullptr);
+        // With job control the shell runs in a group of its own that holds
+        // the terminal until it ends, whatever way it ends.
+        const bool jobControl = isatty(STDIN_FILENO) && tcgetpgrp(STDIN_FILENO) == getpgrp();
+        const pid_t ours = getpgrp();
         pid_t child = fork();
         if (child == 0) {
             close(report[0]);
+            if (jobControl) {
+                setpgid(0, 0);
+                giveTerminal(getpid());
+            }
             for (int sig : kRestoreSignals) std::signal(sig, SIG_DFL);
+            for (int sig : {SIGTSTP, SIGTTIN, SIGTTOU}) std::signal(sig, SIG_DFL);
             for (const std::string& path : shells) {
                 std::string name = path.substr(path.rfind('/') + 1);
                 char* argv[] = {name.data(), nullptr};
@@ -572,15 +618,18 @@ bool TerminalFrontEnd::runCommandInterpreter() {
             _exit(127);
         }
         close(report[1]);
+        if (child > 0 && jobControl) {
+            setpgid(child, child);
+            giveTerminal(child);
+        }
         if (child > 0) {
             int err = 0;
             ssize_t n;
             do n = read(report[0], &err, sizeof err);
             while (n < 0 && errno == EINTR);
             started = n == 0;  // the pipe closed on a successful exec
-            int status = 0;
-            while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-            }
+            waitForShell(child);
+            if (jobControl) giveTerminal(ours);
         }
         close(report[0]);
     }

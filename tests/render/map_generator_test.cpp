@@ -5,17 +5,21 @@
 #include "render/map_generator.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <vector>
 
 #include "frontends/headless/headless.h"
 #include "frontends/headless/immutable.h"
 #include "render/screen_image.h"
 #include "render_testing.h"
+#include "settings/whole_file.h"
 #include "shell/error.h"
 
 namespace tarvel {
@@ -457,6 +461,126 @@ TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
     EXPECT_EQ(res.end, RunEnd::RemoveFailed);
     EXPECT_EQ(res.framesSaved, 2);
     EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
+}
+
+// Saves under injected faults: a kill at any file operation leaves, after the
+// next start's clean-up, the old map or movie with its description or the new
+// ones; a failed write leaves the old files when no frame was saved, and the
+// frames made so far otherwise; never a temporary file.
+struct SaveCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> before;
+    MapRun run;
+    std::string description;  // the description file staged with the run
+};
+
+using Folder = std::map<std::string, std::string>;
+
+Folder folderBytes(const fs::path& dir) {
+    Folder out;
+    for (const auto& n : filesIn(dir)) out[n] = readFile(dir / n);
+    return out;
+}
+
+std::vector<SaveCase> saveCases() {
+    MapRun map = singleRun(120, 3, 21, 9);
+    map.saveName = "STORM.MAP";
+    return {
+        {"a map over an old one",
+         {{"STORM.MAP", std::string(4096, 'o')}, {"STORM.des", "old\r\n\x1a"}},
+         map,
+         "STORM.des"},
+        {"a shorter movie over a longer one",
+         {{"DAY.MOV", "o0"},
+          {"DAY.1", "o1"},
+          {"DAY.2", "o2"},
+          {"DAY.3", "o3"},
+          {"DAY.4", "o4"},
+          {"DAY.DES", "old\r\n\x1a"}},
+         timeMovie(0, 2, 1, "DAY.MOV"),
+         "DAY.DES"},
+    };
+}
+
+// Fills MAPS with the case's old files and runs the save; `fault` is armed
+// just before the run.
+RunResult saveWith(const SaveCase& c, const std::function<void()>& fault, bool* met = nullptr) {
+    fs::remove_all("MAPS");
+    fs::create_directory("MAPS");
+    for (const auto& [name, bytes] : c.before) writeFile(fs::path("MAPS") / name, bytes);
+    Settings s = mapSettings();
+    s.mapPath = "MAPS\\";
+    Generator g(s);
+    MapRun r = c.run;
+    EXPECT_TRUE(stageFile(r.staged, fs::path("MAPS") / c.description, "new\r\n\x1a"));
+    fault();
+    RunResult res = g.run(r);
+    if (met != nullptr) *met = injectedFaultMet();
+    injectFileFault(0, FaultKind::Fail);
+    return res;
+}
+
+TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
+    WorkDir dir;
+    writeWorldPictures();
+    for (const SaveCase& c : saveCases()) {
+        saveWith(c, [] {});
+        const Folder after = folderBytes("MAPS");
+        const Folder before(c.before.begin(), c.before.end());
+        for (int n = 1;; ++n) {
+            pid_t pid = ::fork();
+            if (pid == 0) {
+                saveWith(c, [n] { injectFileFault(n, FaultKind::Kill); });
+                ::_exit(0);
+            }
+            int status = 0;
+            ::waitpid(pid, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status)) << c.what;
+            removeStaleTemporaries("MAPS");
+            Folder now = folderBytes("MAPS");
+            EXPECT_TRUE(now == before || now == after) << c.what << ", kill at operation " << n;
+            if (WEXITSTATUS(status) == 0) break;
+        }
+    }
+}
+
+TEST(MapGenerator, AFailedWriteKeepsTheOldFilesOrTheFramesMadeSoFar) {
+    WorkDir dir;
+    writeWorldPictures();
+    for (const SaveCase& c : saveCases()) {
+        saveWith(c, [] {});
+        const Folder after = folderBytes("MAPS");
+        const Folder before(c.before.begin(), c.before.end());
+        for (int n = 1;; ++n) {
+            bool met = false;
+            RunResult res = saveWith(
+                c, [n] { injectFileFault(n, FaultKind::Fail); }, &met);
+            Folder now = folderBytes("MAPS");
+            for (const auto& [name, bytes] : now)
+                EXPECT_FALSE(name.starts_with(".")) << c.what << ": " << name;
+            if (res.end == RunEnd::Completed) {
+                EXPECT_EQ(now, after) << c.what << ", failure at operation " << n;
+                if (!met) break;
+                continue;
+            }
+            if (res.end == RunEnd::RemoveFailed) {  // an old frame stays behind the new ones
+                for (const auto& [name, bytes] : after)
+                    EXPECT_EQ(now.at(name), bytes) << c.what << ": " << name;
+                continue;
+            }
+            if (res.framesSaved == 0) {
+                EXPECT_EQ(now, before) << c.what << ", failure at operation " << n;
+                continue;
+            }
+            // A movie cut short by the failure: the frames made, the new
+            // description, none of the old frames.
+            Folder kept;
+            std::string base = c.run.saveName.substr(0, c.run.saveName.find('.'));
+            for (const auto& name : movieNames(base, res.framesSaved)) kept[name] = after.at(name);
+            kept[c.description] = after.at(c.description);
+            EXPECT_EQ(now, kept) << c.what << ", failure at operation " << n;
+        }
+    }
 }
 
 }  // namespace

@@ -134,6 +134,9 @@ TEST_F(CatalogFixture, OnlyFilesOfImageSizeAreListed) {
     dir.write("E.MAP", "");
     dir.write("F.MOV", imageBytes(5));
     std::filesystem::create_directory(dir / "G.MAP");
+    // Files being written whole go by temporary names no list shows.
+    dir.write(".tarvel~H.MAP.a1B2c3", imageBytes(6));
+    dir.write(".tarvel~H.MOV.d4E5f6", imageBytes(7));
     scanCatalog(catalog, CatalogKind::Map, settings);
     EXPECT_EQ(names(), (std::vector<std::string>{"A", "D"}));
     EXPECT_EQ(description(1), std::string(60, ' '));

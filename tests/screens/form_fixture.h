@@ -5,6 +5,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <time.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -75,6 +77,9 @@ struct FormFixture : ::testing::Test {
     Program p{con};
 
     void SetUp() override {
+        // The computer's clock in the settings' zone (POSIX: five hours west).
+        ::setenv("TZ", "EST5", 1);
+        ::tzset();
         Settings& s = p.settings;
         s.messageSeconds = 1;
         s.displayMode = 1;

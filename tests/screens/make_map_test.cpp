@@ -148,16 +148,19 @@ TEST_F(MakeMapTest, PageKeysAndF6DoNothing) {
     EXPECT_EQ(fe.beeps(), 0);
 }
 
-// A named map: the description file first (lower-case extension), then the map,
-// both in mapPath, matched without regard to case.
-TEST_F(MakeMapTest, NamedMapWritesDescriptionThenMap) {
+// A named map: the description file staged first (lower-case extension) and
+// put in place with the map, both in mapPath, matched without regard to case.
+TEST_F(MakeMapTest, NamedMapWritesDescriptionWithMap) {
     std::filesystem::create_directory(dir / "maps");
     p.settings.mapPath = "MAPS\\";
     tabs(3);
     fe.keys("storm").key(key::Tab).keys("Big storm").key(key::F10);
     fe.check([&](const Console&) {  // the first poll of the drawing
-        EXPECT_EQ(files("maps"), std::set<std::string>{"STORM.des"});
-        EXPECT_EQ(dir.read("maps/STORM.des"), "BIG STORM\r\n\x1A");
+        std::set<std::string> during = files("maps");
+        ASSERT_EQ(during.size(), 1u);
+        const std::string& staged = *during.begin();
+        EXPECT_TRUE(staged.starts_with(".tarvel~STORM.des.")) << staged;
+        EXPECT_EQ(dir.read("maps/" + staged), "BIG STORM\r\n\x1A");
     });
     fe.delay(kRunSeconds);
     PageBytes shown{};
@@ -165,6 +168,7 @@ TEST_F(MakeMapTest, NamedMapWritesDescriptionThenMap) {
     fe.keys(" ").key(key::Esc);
     runScreen(makeMap);
     EXPECT_EQ(files("maps"), (std::set<std::string>{"STORM.MAP", "STORM.des"}));
+    EXPECT_EQ(dir.read("maps/STORM.des"), "BIG STORM\r\n\x1A");
     std::string map = dir.read("maps/STORM.MAP");
     ASSERT_EQ(map.size(), kScreenImageFileBytes);
     EXPECT_EQ(map.substr(7), std::string(shown.begin(), shown.end()));

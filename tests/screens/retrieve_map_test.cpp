@@ -158,5 +158,21 @@ TEST_F(RetrieveFixture, MapThatCannotBeLoadedGivesANoticeAndTheList) {
                                                              "directory")}));
 }
 
+// A map that is there but cannot be read (here a link, made after the scan, to
+// a file whose reading fails) is reported for what it is.
+TEST_F(RetrieveFixture, MapThatCannotBeReadIsReportedSo) {
+    writeMaps("", 1);
+    fe.check([&](const Console&) {
+        std::filesystem::remove(dir / "M01.MAP");
+        std::filesystem::create_symlink("/proc/self/mem", dir / "M01.MAP");
+    });
+    fe.key(key::Enter);
+    fe.check([](const Console& c) { EXPECT_EQ(c.mode, 0); });
+    fe.key(key::Esc);
+    retrieveMap(p);
+    EXPECT_TRUE(fe.scriptDone());
+    EXPECT_EQ(notices(fe), std::vector<std::string>{centred("'M01.MAP' cannot be read")});
+}
+
 }  // namespace
 }  // namespace tarvel

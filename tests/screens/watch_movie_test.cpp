@@ -243,6 +243,21 @@ TEST_F(WatchFixture, FrameThatIsNotAnImageGivesTheNoticeAndTheMainMenu) {
     }
 }
 
+// A frame that is there but cannot be read (a link to a file whose reading
+// fails) is reported for what it is, and the program goes on.
+TEST_F(WatchFixture, FrameThatCannotBeReadIsReportedSo) {
+    writeMovie("READ", 1, 10);
+    std::filesystem::create_symlink("/proc/self/mem", dir / "READ.1");
+    const ScreenTable screens{.watchMovie = watchMovie};
+    fe.key(key::F4);
+    choose();
+    runMenuChoice(p, screens);
+    ASSERT_EQ(notices(fe).size(), 1u);
+    EXPECT_EQ(notices(fe)[0], centred("'READ.1' cannot be read"));
+    EXPECT_EQ(p.lastErrorCode, 0);
+    EXPECT_EQ(p.lastErrorSite, 0);
+}
+
 TEST_F(WatchFixture, FirstFrameGoneSinceTheScanGivesANoticeAndTheList) {
     writeMovie("GONE", 2, 10);
     fe.check([this](const Console&) { std::filesystem::remove(dir / "GONE.MOV"); });

@@ -106,6 +106,10 @@ TEST_F(ColourEditor, StepsWrapAtTheirModuli) {
         {{15, 7}, 'B', {15, 0}},  // background 7 to 0
         {{7, 9}, 'B', {7, 2}},    // a background above 7 comes into range: (9 + 1) mod 8
         {{3, 3}, 'X', {3, 3}},    // not a step
+        // Damaged files: whole numbers saturate, and the step cannot overflow.
+        {{1e10f, 7}, 'F', {0, 7}},   // 2147483647 mod 16 is 15
+        {{2, -3e9f}, 'B', {2, 1}},   // -2147483648 mod 8 is 0
+        {{-1e10f, 7}, 'F', {1, 7}},  // -2147483648 mod 16 is 0
     };
     for (const Case& c : cases) {
         ColourPair pair = c.before;

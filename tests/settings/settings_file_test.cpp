@@ -9,6 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -265,21 +266,87 @@ TEST(LoadSettings, TheEndOfFileByteEndsTheText) {
     EXPECT_EQ(s.footerColours.bg, 4.0f);
 }
 
-TEST(SaveSettings, AWriteProtectedDirectoryLeavesTheOldFile) {
+// A folder that takes no new file: the settings file is written in place; a
+// file that cannot be written either stays as it was.
+TEST(SaveSettings, AFolderTakingNoNewFileIsWrittenInPlace) {
     ScratchDir dir(true);
-    ASSERT_TRUE(saveSettings(sampleSettings()));
+    ASSERT_TRUE(saveSettings(Settings{}));
     const std::string before = dir.read("TARVELII.DAT");
     {
-        Immutable guard(dir.path());
-        if (!guard.isSet()) GTEST_SKIP() << "the file system cannot make a directory immutable";
+        Immutable folder(dir.path());
+        if (!folder.isSet()) GTEST_SKIP() << "the file system cannot make a directory immutable";
+        EXPECT_TRUE(saveSettings(sampleSettings()));
+        Immutable file(dir.path() / "TARVELII.DAT");
         EXPECT_FALSE(saveSettings(Settings{}));
-        EXPECT_TRUE(lastCallFailed());
     }
-    EXPECT_EQ(dir.read("TARVELII.DAT"), before);
+    EXPECT_NE(dir.read("TARVELII.DAT"), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 1);
     Settings loaded;
     loadSettings(loaded);
     expectSameSettings(loaded, sampleSettings());
+}
+
+// A settings file that is a symbolic link: its target is replaced and the link
+// stays.
+TEST(SaveSettings, ASymbolicLinkIsFollowed) {
+    ScratchDir dir(true);
+    fs::create_directory("keep");
+    fs::create_symlink("keep/real.dat", "TARVELII.DAT");
+    ASSERT_TRUE(saveSettings(sampleSettings()));
+    EXPECT_TRUE(fs::is_symlink("TARVELII.DAT"));
+    Settings loaded;
+    loadSettings(loaded);
+    expectSameSettings(loaded, sampleSettings());
+    EXPECT_EQ(std::distance(fs::directory_iterator("keep"), fs::directory_iterator{}), 1);
+}
+
+// The start removes the temporary files a killed save or run left, in the
+// working folder and in mapPath, and nothing else.
+TEST(LoadSettings, RemovesStaleTemporaryFilesOfOurs) {
+    ScratchDir dir(true);
+    Settings s = sampleSettings();
+    s.mapPath = "MAPS\\";
+    ASSERT_TRUE(saveSettings(s));
+    dir.write(".tarvel~TARVELII.DAT.q1W2e3", "left by a kill");
+    dir.write("maps/.tarvel~DAY.4.r5T6y7", "left by a kill");
+    dir.write("maps/DAY.4", "a frame");
+    dir.write(".hidden", "the user's");
+    Settings loaded;
+    loadSettings(loaded);
+    EXPECT_FALSE(fs::exists(".tarvel~TARVELII.DAT.q1W2e3"));
+    EXPECT_FALSE(fs::exists("maps/.tarvel~DAY.4.r5T6y7"));
+    EXPECT_EQ(dir.read("maps/DAY.4"), "a frame");
+    EXPECT_EQ(dir.read(".hidden"), "the user's");
+}
+
+// Damaged numbers: beyond single precision they read as 0 (nothing infinite
+// enters), large finite ones are kept as they are for the screens to handle.
+TEST(LoadSettings, NumbersBeyondSinglePrecisionReadAsZero) {
+    struct Case {
+        int line;  // 1-based line of the file
+        const char* text;
+        float Settings::*field;
+        float want;
+    };
+    const Case cases[] = {
+        {7, "1E+39", &Settings::latitude, 0},
+        {7, "-1E+39", &Settings::latitude, 0},
+        {16, "1E+20", &Settings::mapBackground, 1e20f},
+        {17, "-3E+09", &Settings::mapPalette, -3e9f},
+        {16, "1D+400", &Settings::mapBackground, 0},
+        {2, "3.5E+38", &Settings::displayMode, 0},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir(true);
+        std::vector<std::string> lines = splitLines(settingsFileText(sampleSettings()));
+        lines.pop_back();  // the end-of-file byte
+        lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        dir.write("TARVELII.DAT", xorWithFileKey(joinLines(lines) + "\x1a"));
+        Settings s;
+        loadSettings(s);
+        EXPECT_EQ(s.*c.field, c.want) << c.text;
+        EXPECT_TRUE(std::isfinite(s.*c.field)) << c.text;
+    }
 }
 
 TEST(SaveSettings, AFullDiskLeavesTheOldFile) {

@@ -261,11 +261,27 @@ TEST(ExportErrors, EachFailureIsNamedAndLeavesNoOutput) {
     dir.write("BAD.2", image);
     dir.write("old.gif", "the picture from before");
     std::filesystem::create_directory(dir / "adir");
+    // Settings files with numbers no whole number can hold.
+    for (auto [name, damage] : std::initializer_list<std::pair<const char*, void (*)(Settings&)>>{
+             {"BIGBG.DAT", [](Settings& s) { s.mapBackground = 1e20f; }},
+             {"NEGPAL.DAT", [](Settings& s) { s.mapPalette = -3e9f; }},
+             {"BIGCOL.DAT", [](Settings& s) { s.dataColours.fg = 1e10f; }}}) {
+        Settings s;
+        damage(s);
+        ASSERT_TRUE(saveSettings(s));
+        std::filesystem::rename(dir / "TARVELII.DAT", dir / name);
+    }
     struct Case {
         std::string args;
         int status;
         std::string message;
     } cases[] = {
+        {"png GOOD.MAP -o x.png --settings BIGBG.DAT", 1,
+         "settings file 'BIGBG.DAT' line 16: the value is out of range"},
+        {"png GOOD.MAP -o x.png --settings NEGPAL.DAT", 1,
+         "settings file 'NEGPAL.DAT' line 17: the value is out of range"},
+        {"png GOOD.MAP -o x.png --settings BIGCOL.DAT", 1,
+         "settings file 'BIGCOL.DAT' line 19: the value is out of range"},
         {"", 2, "usage: tarvel-export png"},
         {"jpeg GOOD.MAP -o x.jpg", 2, "unknown command 'jpeg'"},
         {"png GOOD.MAP", 2, "missing -o FILE"},

@@ -131,6 +131,20 @@ TEST(WorldPictures, LeaveTheProgressLegendAndLabelRowsEmpty) {
     }
 }
 
+// The colour editor prints its hints on character rows 22 to 24 of the sample
+// picture; the picture leaves them blank, and still shows the legend below.
+TEST(WorldPictures, SamplePictureLeavesTheHintRowsBlank) {
+    Picture sample = loadPicture("DEFAULTS.PIC", 1);
+    ASSERT_EQ(sample.bytes.size(), kHeaderBytes + kPageBytes);
+    for (int y = 168; y <= 191; ++y)
+        for (int x = 0; x < sample.width(); ++x)
+            ASSERT_EQ(sample.pixel(x, y), 0) << "at " << x << "," << y;
+    bool legend = false;
+    for (int y = 192; y < 200; ++y)
+        for (int x = 0; x < sample.width(); ++x) legend = legend || sample.pixel(x, y) != 0;
+    EXPECT_TRUE(legend);
+}
+
 TEST(WorldPictures, FourColourPictureUsesOnlySeaAndLandValues) {
     Picture world1 = loadPicture("WORLD1.PIC", 1);
     ASSERT_EQ(world1.bytes.size(), kHeaderBytes + kPageBytes);

@@ -1,0 +1,81 @@
+// Movie files staged and committed as one file set.
+#include "render/movie_files.h"
+
+#include <cctype>
+#include <map>
+#include <system_error>
+
+namespace tarvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// The frame number of `name` when it is BASE.k (k without leading zeros).
+int frameNumber(const std::string& name, const std::string& base, bool caseBlind) {
+    std::string head = base + ".";
+    std::string n = caseBlind ? upper(name) : name;
+    std::string h = caseBlind ? upper(head) : head;
+    if (!n.starts_with(h)) return -1;
+    std::string digits = name.substr(head.size());
+    if (digits.empty() || digits.size() > 6 || (digits[0] == '0' && digits.size() > 1)) return -1;
+    for (char c : digits)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    return std::stoi(digits);
+}
+
+}  // namespace
+
+std::string movieFrameName(const std::string& saveName, int k) {
+    if (k == 0) return saveName;
+    return saveName.substr(0, saveName.find('.')) + "." + std::to_string(k);
+}
+
+MovieFiles startMovieFiles(const fs::path& folder, const std::string& saveName) {
+    MovieFiles movie;
+    movie.folder = folder;
+    movie.base = saveName.substr(0, saveName.find('.'));
+    return movie;
+}
+
+bool addMovieFrame(MovieFiles& movie, const fs::path& target, std::string_view bytes) {
+    if (!stageFile(movie.files, target, bytes)) return false;
+    ++movie.frames;
+    return true;
+}
+
+bool addMovieFile(MovieFiles& movie, const fs::path& target, std::string_view bytes) {
+    return stageFile(movie.files, target, bytes);
+}
+
+CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
+    std::map<int, fs::path> older;
+    std::error_code ec;
+    if (movie.frames == 0) return commitFileSet(movie.files, failed);
+    fs::path dir = movie.folder.empty() ? fs::path(".") : movie.folder;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        int k = frameNumber(it->path().filename().string(), movie.base, caseBlind);
+        std::error_code typeEc;
+        if (k >= movie.frames && k > 0 && it->is_regular_file(typeEc))
+            older.emplace(k, movie.folder / it->path().filename());
+    }
+    for (int k = movie.frames;; ++k) {
+        auto found = older.find(k);
+        if (found == older.end()) break;
+        movie.files.removals.push_back(found->second);
+    }
+    CommitEnd end = commitFileSet(movie.files, failed);
+    movie.frames = 0;
+    return end;
+}
+
+void abandonMovieFiles(MovieFiles& movie) {
+    abandonFileSet(movie.files);
+    movie.frames = 0;
+}
+
+}  // namespace tarvel
