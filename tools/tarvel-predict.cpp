@@ -53,6 +53,7 @@ Options:
   --mode 1|2          graphics mode of the map (map; default from settings, 1)
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (map; default the
                       settings file's directory, else the current one)
+  --jobs N            frames drawn at once (map; default: one per core)
   --csv               comma-separated values (the default for grid)
   --json              JSON
   -o, --output FILE   write to FILE instead of standard output
@@ -74,15 +75,15 @@ const std::vector<OptionSpec> kOptions = {
     {"--flux", true},        {"--utc-offset", true}, {"--step", true}, {"--time", true},
     {"--kind", true},        {"--cutoffs", true},    {"--csv", false}, {"--json", false},
     {"--until", true},       {"--pictures", true},   {"--mode", true}, {"-o", true, "--output"},
-    {"-h", false, "--help"},
+    {"-h", false, "--help"}, {"--jobs", true},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
-    static const std::vector<std::string> notPath = {"--time",  "--kind",     "--cutoffs",
-                                                     "--until", "--pictures", "--mode"};
-    static const std::vector<std::string> notGrid = {"--to", "--step", "--until", "--pictures",
-                                                     "--mode"};
+    static const std::vector<std::string> notPath = {"--time",     "--kind", "--cutoffs", "--until",
+                                                     "--pictures", "--mode", "--jobs"};
+    static const std::vector<std::string> notGrid = {"--to",       "--step", "--until",
+                                                     "--pictures", "--mode", "--jobs"};
     static const std::vector<std::string> notMap = {"--to", "--csv", "--json"};
     const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
     for (const std::string& o : refused)
@@ -325,6 +326,8 @@ void runMap(const ParsedArgs& args) {
     if (auto v = args.value("--until")) until = clockValue("--until", *v);
     if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 99);
     if (auto v = args.value("--mode")) mode = wholeValue("--mode", *v, 1, 2);
+    int jobs = 0;  // one per core
+    if (auto v = args.value("--jobs")) jobs = wholeValue("--jobs", *v, 1, 1024);
     auto out = args.value("-o");
     Common c;
     MapInputs in = mapInputs(args, c);
@@ -363,7 +366,7 @@ void runMap(const ParsedArgs& args) {
     else if (auto file = args.value("--settings"))
         pictures = std::filesystem::path(*file).parent_path().string();
     if (pictures.empty()) pictures = ".";
-    int frames = writeMapFiles(s, run, pictures, *out);
+    int frames = writeMapFiles(s, run, pictures, *out, jobs);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());
 }
