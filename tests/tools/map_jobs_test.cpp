@@ -95,7 +95,8 @@ TEST(PredictMapJobs, ARunThatCannotPutItsFramesInPlaceLeavesTheOldMovie) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("T.7"), std::string::npos) << r.err;
     for (int k = 0; k < 20; ++k) {
-        if (k != 7) EXPECT_EQ(dir.read(frameName(k)), "old frame " + std::to_string(k)) << k;
+        if (k == 7) continue;
+        EXPECT_EQ(dir.read(frameName(k)), "old frame " + std::to_string(k)) << k;
     }
     EXPECT_TRUE(fs::is_directory(dir.path() / "T.7"));
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
