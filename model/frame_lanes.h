@@ -43,7 +43,7 @@ inline constexpr float kPi = 3.1415927f;
 inline constexpr float kHalfPi = kPi / 2.0f;
 inline constexpr float kTwoPi = kPi * 2.0f;
 inline constexpr float kSteepArcCos = 0.9999f;
-inline constexpr float kNearPole = 0.995f;
+inline constexpr float kNearPole = 0.9995f;
 
 template <class Ops>
 struct FrameSteps {
