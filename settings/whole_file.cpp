@@ -71,12 +71,12 @@ fs::path temporaryPattern(const fs::path& target, std::string_view tag) {
 // Creates a temporary file from `pattern`, writes and syncs it; -1 on failure
 // with nothing left behind.
 std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, mode_t mode,
-                                      bool* cannotCreate) {
+                                      bool* cannotCreate, bool sync = true) {
     std::string name = pattern.string();
     int fd = ::mkstemp(name.data());
     if (cannotCreate != nullptr) *cannotCreate = fd < 0;
     if (fd < 0) return std::nullopt;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && syncFile(fd);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && (!sync || syncFile(fd));
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(name.c_str());
@@ -146,9 +146,9 @@ fs::path resolvedTarget(const fs::path& target) {
 }
 
 std::optional<fs::path> writeTemporaryFile(const fs::path& target, std::string_view bytes,
-                                           bool* cannotCreate) {
+                                           bool* cannotCreate, bool sync) {
     return makeTemporary(temporaryPattern(target, target.filename().string()), bytes,
-                         modeFor(target), cannotCreate);
+                         modeFor(target), cannotCreate, sync);
 }
 
 bool moveIntoPlace(const fs::path& temporary, const fs::path& target) {

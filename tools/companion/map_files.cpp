@@ -5,7 +5,6 @@
 #include "tools/companion/map_files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,7 +21,6 @@
 #include "render/screen_image.h"
 #include "settings/whole_file.h"
 #include "tools/companion/movie_frames.h"
-#include "tools/companion/output_file.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -77,31 +75,6 @@ void drawFrames(const Settings& settings, const BandSprites& sprites, const Page
         if (e) std::rethrow_exception(e);
 }
 
-mode_t newFileMode(const fs::path& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// `bytes` in a temporary file beside `target`, named as the whole-file
-// writer names its own, not synced; nothing when it cannot be written.
-std::optional<fs::path> writeUnsynced(const fs::path& target, const std::string& bytes) {
-    std::string name = (target.parent_path() /
-                        (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
-                           .string();
-    int fd = ::mkstemp(name.data());
-    if (fd < 0) return std::nullopt;
-    bool ok = ::fchmod(fd, newFileMode(target)) == 0 && writeAll(fd, bytes);
-    ok = ::close(fd) == 0 && ok;
-    if (!ok) {
-        ::unlink(name.c_str());
-        return std::nullopt;
-    }
-    return fs::path(name);
-}
-
 void syncFileSystemOf(const fs::path& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -142,7 +115,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         drawFrames(settings, sprites, world, times, files, threads);
         for (const std::string& bytes : files) {
             fs::path path = written == 0 ? target : folder / (base + "." + std::to_string(written));
-            std::optional<fs::path> temporary = writeUnsynced(path, bytes);
+            std::optional<fs::path> temporary = writeTemporaryFile(path, bytes, nullptr, false);
             if (!temporary) fail("cannot write '" + path.string() + "'");
             movie.files.staged.push_back({*temporary, path, std::nullopt});
             ++movie.frames;
