@@ -84,7 +84,8 @@ void BM_TimeMovieTwoColours(benchmark::State& state) {
     timeMovie(state, 2);
 }
 
-// 999 frames (flux 65 to 1063) into a folder emptied before each run.
+// 999 frames (day numbers 1 to 250.5 by a quarter, exact in single
+// precision) into a folder emptied before each run.
 void BM_Movie1000(benchmark::State& state) {
     TempWorkDir dir;
     HeadlessFrontEnd fe;
@@ -94,11 +95,11 @@ void BM_Movie1000(benchmark::State& state) {
     s.mapPath = "MOVIE/";
     BandSprites sprites = buildBandSprites(con, s);
     MapRun run;
-    run.fluxFrom = 65;
-    run.fluxTo = 1063;
-    run.fluxStep = 1;
-    run.monthFrom = run.monthTo = 3;
-    run.dayFrom = run.dayTo = 21;
+    run.fluxFrom = run.fluxTo = 150;
+    run.monthFrom = run.monthTo = 1;
+    run.dayFrom = 1;
+    run.dayTo = 250.5f;
+    run.dayStep = 0.25f;
     run.hourFrom = run.hourTo = 12;
     run.saveName = "BENCH.MOV";
     for (auto _ : state) {

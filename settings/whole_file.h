@@ -60,7 +60,11 @@ struct FileSet {
 // Stages `bytes` for `target`; where the folder takes no new file but the
 // target exists and can be written, writes it in place (its old bytes kept to
 // put back). False when neither works; the set is then as it was.
-bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes);
+bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes,
+               bool sync = true);
+// Syncs the file systems of the set's temporary files, once each: for files
+// staged without `sync`, before the set is committed.
+void syncStagedFiles(const FileSet& set);
 // Puts every staged file in place, then makes the removals. NotWritten: a
 // file could not be put in place, and the old files are back as they were;
 // NotRemoved: the files are in place but a removal failed. `failed` names the

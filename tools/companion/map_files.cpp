@@ -1,11 +1,8 @@
 // A run's frames drawn in parallel, each thread on a console of its own, a
 // batch at a time; the frames of a batch are written in order under temporary
-// names in the target folder. After the last one the folder's file system is
-// synced once and the files go in place as one file set.
+// names in the target folder (staged unsynced as a movie's frames are). After
+// the last one they are synced once and go in place as one file set.
 #include "tools/companion/map_files.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <exception>
@@ -75,13 +72,6 @@ void drawFrames(const Settings& settings, const BandSprites& sprites, const Page
         if (e) std::rethrow_exception(e);
 }
 
-void syncFileSystemOf(const fs::path& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::syncfs(fd);
-    ::close(fd);
-}
-
 }  // namespace
 
 int writeMapFiles(const Settings& settings, const MapRun& run, const std::string& picturesDir,
@@ -115,10 +105,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         drawFrames(settings, sprites, world, times, files, threads);
         for (const std::string& bytes : files) {
             fs::path path = written == 0 ? target : folder / (base + "." + std::to_string(written));
-            std::optional<fs::path> temporary = writeTemporaryFile(path, bytes, nullptr, false);
-            if (!temporary) fail("cannot write '" + path.string() + "'");
-            movie.files.staged.push_back({*temporary, path, std::nullopt});
-            ++movie.frames;
+            if (!addMovieFrame(movie, path, bytes)) fail("cannot write '" + path.string() + "'");
             ++written;
         }
         times.clear();
@@ -137,7 +124,6 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     }
     if (written == 0) throw FileError{"the times given make no map"};
 
-    syncFileSystemOf(folder);
     // A single map replaces its file; a movie also drops the older frames beyond its own.
     if (isSingleMap(run)) movie.frames = 0;
     fs::path failed;
