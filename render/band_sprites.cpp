@@ -4,7 +4,7 @@
 #include "render/band_sprites.h"
 
 #include <algorithm>
-#include <array>
+#include <cstdint>
 #include <vector>
 
 namespace tarvel {
@@ -29,7 +29,7 @@ void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine
     const int bits = con.mode == 1 ? 2 : (con.mode == 2 ? 1 : 0);
     if (bits == 0 || image.empty()) return;
     const auto rowBytes = static_cast<std::size_t>((image.widthBits + 7) / 8);
-    if (x < 0 || image.widthBits % bits != 0 || rowBytes > 8) {
+    if (x < 0 || image.widthBits % bits != 0 || rowBytes > 7) {
         pasteImage(con, x, y, image, combine);
         return;
     }
@@ -39,21 +39,24 @@ void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine
     const auto firstByte = static_cast<std::size_t>(firstBit / 8);
     const int lastBits = image.widthBits % 8;
     const auto lastMask = static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : 0xFF << (8 - lastBits));
+    const std::size_t outBytes =
+        std::min<std::size_t>(rowBytes + 1, 80 - std::min<std::size_t>(firstByte, 80));
     for (int r = 0; r < height; ++r) {
         const int py = y + r;
         if (py < 0 || py >= 200) continue;
         const std::uint8_t* row = image.rows.data() + static_cast<std::size_t>(r) * rowBytes;
-        std::array<std::uint8_t, 9> shifted{};
+        // The row as the top bytes of a word, moved right to its bit offset.
+        std::uint64_t word = 0;
         for (std::size_t k = 0; k < rowBytes; ++k) {
-            const auto byte = static_cast<unsigned>(k + 1 == rowBytes ? row[k] & lastMask : row[k]);
-            shifted[k] = static_cast<std::uint8_t>(shifted[k] | (byte >> shift));
-            shifted[k + 1] = static_cast<std::uint8_t>((byte << (8 - shift)) & 0xFF);
+            const unsigned byte = k + 1 == rowBytes ? row[k] & lastMask : row[k];
+            word |= std::uint64_t{byte} << (56 - 8 * k);
         }
-        const std::size_t line = lineStart(py);
-        for (std::size_t k = 0; k <= rowBytes && firstByte + k < 80; ++k) {
-            std::uint8_t& page = con.graphics[line + firstByte + k];
-            page = static_cast<std::uint8_t>(combine == Combine::Xor ? page ^ shifted[k]
-                                                                     : page | shifted[k]);
+        word >>= shift;
+        std::uint8_t* page = con.graphics.data() + lineStart(py) + firstByte;
+        for (std::size_t k = 0; k < outBytes; ++k) {
+            const auto lit = static_cast<std::uint8_t>(word >> (56 - 8 * k));
+            page[k] =
+                static_cast<std::uint8_t>(combine == Combine::Xor ? page[k] ^ lit : page[k] | lit);
         }
     }
     touch(con);
