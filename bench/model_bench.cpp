@@ -1,8 +1,13 @@
-// Speed of the frequency prediction: one path (one hop, and two control
-// points) and one whole frame of 741 grid cells as the map generator runs it.
+// Speed of the frequency prediction: one path through the scalar steps (one
+// hop, and two control points), one whole 741-cell frame through the frame
+// function the generator uses (and on each lane path this processor has), and
+// the same frame cell by cell through the scalar steps and through a plain
+// transcription of them, to compare against in the same run.
 #include <benchmark/benchmark.h>
 
+#include "bench/plain_transcription.h"
 #include "model/conversions.h"
+#include "model/frame_prediction.h"
 #include "model/prediction.h"
 
 namespace {
@@ -31,27 +36,74 @@ void BM_ModelTwoControlPoints(benchmark::State& state) {
     predictPath(state, 51.5f, 0.0f);
 }
 
-void BM_ModelFrame(benchmark::State& state) {
-    const float sunspot = tarvel::fluxToSunspot(150.0f);
-    const float day = tarvel::dateToDayNumber(6.0f, 21.0f);
+// The frame of hour `utc` (one a frame, round the day).
+tarvel::FrameRequest frameAt(float utc) {
+    return tarvel::mapFrameRequest(40.0f, 75.0f, tarvel::fluxToSunspot(150.0f),
+                                   tarvel::dateToDayNumber(6.0f, 21.0f), utc, "HPF");
+}
+
+void frameThrough(benchmark::State& state, tarvel::FramePath path) {
+    tarvel::FrameValues mhz{};
     float utc = 0.0f;
+    long scalarCells = 0;
     for (auto _ : state) {
-        for (int y = 20; y <= 164; y += 8) {
-            for (int x = 12; x <= 632; x += 16) {
-                const float lat = tarvel::rowToLatitude(static_cast<float>(y)) * degreesToRadians;
-                const float lon =
-                    tarvel::columnToLongitude(static_cast<float>(x)) * degreesToRadians;
-                benchmark::DoNotOptimize(tarvel::predictFrequency(kUserLat, kUserLon, lat, lon,
-                                                                  sunspot, day, utc, "HPF"));
-            }
-        }
+        scalarCells += tarvel::predictFrame(frameAt(utc), mhz, path);
+        benchmark::DoNotOptimize(mhz.data());
         utc = utc >= 23.0f ? 0.0f : utc + 1.0f;
     }
-    state.SetItemsProcessed(state.iterations() * 741);
+    state.SetItemsProcessed(state.iterations() * tarvel::kFrameCells);
+    state.counters["scalar_cells"] =
+        benchmark::Counter(static_cast<double>(scalarCells), benchmark::Counter::kAvgIterations);
+    state.SetLabel(std::string(tarvel::framePathName(path)));
+}
+
+void BM_ModelFrame(benchmark::State& state) {
+    frameThrough(state, tarvel::bestFramePath());
+}
+
+void BM_ModelFrameOnPath(benchmark::State& state) {
+    const std::vector<tarvel::FramePath> paths = tarvel::framePathsHere();
+    if (static_cast<std::size_t>(state.range(0)) >= paths.size()) {
+        state.SkipWithError("no such lane path here");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    frameThrough(state, paths[static_cast<std::size_t>(state.range(0))]);
+}
+
+// A frame cell by cell, as `cell` computes one.
+template <typename Cell>
+void frameCellByCell(benchmark::State& state, Cell cell) {
+    float utc = 0.0f;
+    for (auto _ : state) {
+        const tarvel::FrameRequest r = frameAt(utc);
+        for (float lat : r.rowLatRadians)
+            for (float lon : r.columnLonRadians) benchmark::DoNotOptimize(cell(r, lat, lon));
+        utc = utc >= 23.0f ? 0.0f : utc + 1.0f;
+    }
+    state.SetItemsProcessed(state.iterations() * tarvel::kFrameCells);
+}
+
+void BM_ModelFrameScalarSteps(benchmark::State& state) {
+    frameCellByCell(state, [](const tarvel::FrameRequest& r, float lat, float lon) {
+        return tarvel::predictFrequency(r.userLatRadians, r.userLonRadians, lat, lon, r.sunspot,
+                                        r.dayNumber, r.utcHours, r.kind);
+    });
+}
+
+void BM_ModelFramePlainTranscription(benchmark::State& state) {
+    frameCellByCell(state, [](const tarvel::FrameRequest& r, float lat, float lon) {
+        return tarvel::bench::plainPrediction(r.userLatRadians, r.userLonRadians, lat, lon,
+                                              r.sunspot, r.dayNumber, r.utcHours, 1.0f);
+    });
 }
 
 BENCHMARK(BM_ModelOneHop);
 BENCHMARK(BM_ModelTwoControlPoints);
 BENCHMARK(BM_ModelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelFrameOnPath)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelFrameScalarSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelFramePlainTranscription)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

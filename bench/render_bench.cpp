@@ -1,5 +1,6 @@
 // Map generator speed: a whole 25-frame time movie (0 to 24 hours, step 1),
-// drawn on the headless console and saved to disk in a temporary directory.
+// and a 999-frame flux movie into an empty folder, drawn on the headless
+// console and saved to disk in a temporary directory.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -33,13 +34,7 @@ class TempWorkDir {
     std::filesystem::path path_, previous_;
 };
 
-void timeMovie(benchmark::State& state, float displayMode) {
-    TempWorkDir dir;
-    HeadlessFrontEnd fe;
-    Console con(fe);
-    graphicsMode(con, displayMode == 2 ? 2 : 1);
-    saveScreenImage(con, displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
-
+Settings benchSettings(float displayMode) {
     Settings s;
     s.displayMode = displayMode;
     s.latitude = 40;
@@ -51,6 +46,20 @@ void timeMovie(benchmark::State& state, float displayMode) {
     s.chartKind = "MUF";
     s.location = "Bench";
     s.timeZone = "EST";
+    return s;
+}
+
+void savePicture(Console& con, float displayMode) {
+    graphicsMode(con, displayMode == 2 ? 2 : 1);
+    saveScreenImage(con, displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
+}
+
+void timeMovie(benchmark::State& state, float displayMode) {
+    TempWorkDir dir;
+    HeadlessFrontEnd fe;
+    Console con(fe);
+    savePicture(con, displayMode);
+    const Settings s = benchSettings(displayMode);
     BandSprites sprites = buildBandSprites(con, s);
 
     MapRun run;
@@ -75,8 +84,38 @@ void BM_TimeMovieTwoColours(benchmark::State& state) {
     timeMovie(state, 2);
 }
 
+// 999 frames (day numbers 1 to 250.5 by a quarter, exact in single
+// precision) into a folder emptied before each run.
+void BM_Movie1000(benchmark::State& state) {
+    TempWorkDir dir;
+    HeadlessFrontEnd fe;
+    Console con(fe);
+    savePicture(con, 1);
+    Settings s = benchSettings(1);
+    s.mapPath = "MOVIE/";
+    BandSprites sprites = buildBandSprites(con, s);
+    MapRun run;
+    run.fluxFrom = run.fluxTo = 150;
+    run.monthFrom = run.monthTo = 1;
+    run.dayFrom = 1;
+    run.dayTo = 250.5f;
+    run.dayStep = 0.25f;
+    run.hourFrom = run.hourTo = 12;
+    run.saveName = "BENCH.MOV";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::error_code ec;
+        std::filesystem::remove_all("MOVIE", ec);
+        std::filesystem::create_directory("MOVIE", ec);
+        state.ResumeTiming();
+        RunResult r = generateMaps(con, s, sprites, run);
+        if (r.framesSaved != 999) state.SkipWithError("movie not saved completely");
+    }
+}
+
 BENCHMARK(BM_TimeMovieFourColours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TimeMovieTwoColours)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Movie1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tarvel

@@ -20,7 +20,7 @@ float sgn(float x) {
     return 0.0f;
 }
 
-// The path's minimum before any control point; it stays when there is none.
+// The path's minimum before its first control point; it stays on an unsampled path.
 constexpr float kStartMinimum = 100.0f;
 
 }  // namespace

@@ -42,9 +42,15 @@ struct ControlPointLoop {
 
 ControlPointLoop controlPointLoop(float hops);
 
-// Calls visit(f) for each fraction of the loop, until it returns false.
+// Calls visit(f) for each fraction of the loop, until it returns false; at least
+// once when the start lies at or below the limit.
 template <typename Visit>
 void forEachControlPoint(const ControlPointLoop& loop, Visit&& visit) {
+    // A step that cannot reach the limit from below samples the start once, as a zero step does.
+    if (loop.step < 0.0f && loop.start < loop.limit) {
+        visit(loop.start);
+        return;
+    }
     for (float f = loop.start; loop.step >= 0.0f ? f <= loop.limit : f >= loop.limit;
          f = f + loop.step) {
         if (!visit(f)) return;

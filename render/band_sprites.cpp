@@ -1,8 +1,10 @@
 // The band sprites: drawn on the graphics page at start (boxes and tiled fills
 // in the top left corner, left there to be seen) and captured; and the choice
-// and paste of one sprite per map cell.
+// and paste of one sprite per map cell, a byte at a time.
 #include "render/band_sprites.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace tarvel {
@@ -13,6 +15,51 @@ int modeOf(const Settings& settings) {
     if (settings.displayMode == 1) return 1;
     if (settings.displayMode == 2) return 2;
     return 0;
+}
+
+// Start of scan line y in the adapter's two interleaved banks of 80-byte lines.
+std::size_t lineStart(int y) {
+    return static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
+}
+
+// ORs or XORs a sprite into the page a byte at a time: each sprite row shifted
+// to its bit offset in the scan line, cut at the line's end. Sprites that start
+// left of the page, or do not fit the mode's pixels, go pixel by pixel.
+void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine) {
+    const int bits = con.mode == 1 ? 2 : (con.mode == 2 ? 1 : 0);
+    if (bits == 0 || image.empty()) return;
+    const auto rowBytes = static_cast<std::size_t>((image.widthBits + 7) / 8);
+    if (x < 0 || image.widthBits % bits != 0 || rowBytes > 7) {
+        pasteImage(con, x, y, image, combine);
+        return;
+    }
+    const int height = std::min(image.height, static_cast<int>(image.rows.size() / rowBytes));
+    const int firstBit = x * bits;
+    const int shift = firstBit % 8;
+    const auto firstByte = static_cast<std::size_t>(firstBit / 8);
+    const int lastBits = image.widthBits % 8;
+    const auto lastMask = static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : 0xFF << (8 - lastBits));
+    const std::size_t outBytes =
+        std::min<std::size_t>(rowBytes + 1, 80 - std::min<std::size_t>(firstByte, 80));
+    for (int r = 0; r < height; ++r) {
+        const int py = y + r;
+        if (py < 0 || py >= 200) continue;
+        const std::uint8_t* row = image.rows.data() + static_cast<std::size_t>(r) * rowBytes;
+        // The row as the top bytes of a word, moved right to its bit offset.
+        std::uint64_t word = 0;
+        for (std::size_t k = 0; k < rowBytes; ++k) {
+            const unsigned byte = k + 1 == rowBytes ? row[k] & lastMask : row[k];
+            word |= std::uint64_t{byte} << (56 - 8 * k);
+        }
+        word >>= shift;
+        std::uint8_t* page = con.graphics.data() + lineStart(py) + firstByte;
+        for (std::size_t k = 0; k < outBytes; ++k) {
+            const auto lit = static_cast<std::uint8_t>(word >> (56 - 8 * k));
+            page[k] =
+                static_cast<std::uint8_t>(combine == Combine::Xor ? page[k] ^ lit : page[k] | lit);
+        }
+    }
+    touch(con);
 }
 
 const std::vector<std::uint8_t> kQuarterDots = {0x11, 0x00, 0x44, 0x00};
@@ -57,8 +104,8 @@ void plotCell(Console& con, const Settings& settings, const BandSprites& sprites
     int py = y - 4;
     int band = cellBand(settings, frequencyMhz);
     if (band == 0) return;
-    pasteImage(con, px, py, sprites.band[static_cast<std::size_t>(band - 1)],
-               band == 3 ? Combine::Xor : Combine::Or);
+    pasteSprite(con, px, py, sprites.band[static_cast<std::size_t>(band - 1)],
+                band == 3 ? Combine::Xor : Combine::Or);
 }
 
 int cellBand(const Settings& settings, float frequencyMhz) {

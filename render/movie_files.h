@@ -24,8 +24,9 @@ struct MovieFiles {
 std::string movieFrameName(const std::string& saveName, int k);
 
 MovieFiles startMovieFiles(const std::filesystem::path& folder, const std::string& saveName);
-// Stages the next frame for `target` (its host path). False when it cannot be
-// written; the frames staged before it stay staged.
+// Stages the next frame for `target` (its host path), unsynced until the movie
+// is finished. False when it cannot be written; the frames staged before it
+// stay staged.
 bool addMovieFrame(MovieFiles& movie, const std::filesystem::path& target, std::string_view bytes);
 // Stages another file to go in place with the frames (the description).
 bool addMovieFile(MovieFiles& movie, const std::filesystem::path& target, std::string_view bytes);

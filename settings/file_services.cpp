@@ -13,6 +13,8 @@
 // compared as fields of 8 and 3 characters, "?" matches any character or the
 // blank padding, and "*" matches the rest of its field; so "*.MAP" finds
 // "a.map" and "A.Map", and "*" alone finds only names without an extension.
+// While a FolderCatalog is open for a directory, case-blind lookups there use
+// its names, listed once, instead of listing the directory each time.
 #include "settings/file_services.h"
 
 #include <fcntl.h>
@@ -23,6 +25,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 namespace tarvel {
@@ -92,6 +96,38 @@ std::vector<std::string> entryNames(const fs::path& dir) {
     return names;
 }
 
+// The open catalog: its directory's entry names by their capitalised form,
+// each set in name order. Names are checked on disk before they are given out.
+struct Catalog {
+    fs::path dir;
+    std::map<std::string, std::set<std::string>> names;
+};
+std::mutex catalogMutex;
+std::vector<Catalog> openCatalogs;  // innermost last
+
+Catalog* catalogOf(const fs::path& dir) {
+    for (auto it = openCatalogs.rbegin(); it != openCatalogs.rend(); ++it)
+        if (it->dir == dir) return &*it;
+    return nullptr;
+}
+
+bool entryExists(const fs::path& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// The first name of the catalog in `name`'s case-blind set that is still there.
+std::optional<fs::path> findInCatalog(Catalog& catalog, const std::string& name) {
+    auto found = catalog.names.find(upperText(name));
+    if (found == catalog.names.end()) return std::nullopt;
+    std::set<std::string>& same = found->second;
+    for (auto it = same.begin(); it != same.end();) {
+        if (entryExists(catalog.dir / *it)) return catalog.dir / *it;
+        it = same.erase(it);
+    }
+    return std::nullopt;
+}
+
 // The entry of `dir` named `name` in any case: the exact name when it exists,
 // otherwise the first case-blind match in name order.
 std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) {
@@ -101,10 +137,20 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) 
         if (fs::exists(p, ec)) return p;
         return std::nullopt;
     }
-    if (fs::exists(fs::symlink_status(dir / name, ec))) return dir / name;
+    if (entryExists(dir / name)) return dir / name;
+    {
+        std::lock_guard<std::mutex> lock(catalogMutex);
+        if (Catalog* catalog = catalogOf(dir)) return findInCatalog(*catalog, name);
+    }
     for (const std::string& entry : entryNames(dir))
         if (sameNameIgnoringCase(entry, name)) return dir / entry;
     return std::nullopt;
+}
+
+// A name about to be created in `dir` joins its catalog.
+void noteNewEntry(const fs::path& dir, const std::string& name) {
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    if (Catalog* catalog = catalogOf(dir)) catalog->names[upperText(name)].insert(name);
 }
 
 // Where a DOS path starts: the root after a leading separator, else the
@@ -248,7 +294,26 @@ std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
     std::optional<fs::path> dir = findDirectoryPart(dosPath, name);
     if (!dir || name.empty() || name == "." || name == "..") return std::nullopt;
     if (std::optional<fs::path> existing = findEntry(*dir, name)) return existing;
+    noteNewEntry(*dir, name);
     return *dir / name;
+}
+
+FolderCatalog::FolderCatalog(std::string_view dosDirectory) {
+    std::string lastName;
+    std::optional<fs::path> dir = findDirectoryPart(std::string(dosDirectory) + "A", lastName);
+    Catalog catalog;
+    if (dir) {
+        catalog.dir = *dir;
+        for (std::string& entry : entryNames(*dir))
+            catalog.names[upperText(entry)].insert(std::move(entry));
+    }
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    openCatalogs.push_back(std::move(catalog));
+}
+
+FolderCatalog::~FolderCatalog() {
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    openCatalogs.pop_back();
 }
 
 int openFile(std::string_view name) {

@@ -20,6 +20,20 @@ std::optional<std::filesystem::path> findHostPath(std::string_view dosPath);
 // directory does not exist.
 std::optional<std::filesystem::path> hostPathForCreate(std::string_view dosPath);
 
+// While one is open, the names of one directory are listed once and kept up to
+// date as files are created there through hostPathForCreate, so that looking
+// up names there costs no listing: a run of many new frames grows linearly.
+// Lookups are as without it, except for names others create meanwhile in
+// another case. `dosDirectory` is a DOS path prefix ending in a separator, or
+// empty for the current directory.
+class FolderCatalog {
+  public:
+    explicit FolderCatalog(std::string_view dosDirectory);
+    ~FolderCatalog();
+    FolderCatalog(const FolderCatalog&) = delete;
+    FolderCatalog& operator=(const FolderCatalog&) = delete;
+};
+
 // Handles: -1 after a failed open; 0 to 4 are the standard devices.
 int openFile(std::string_view name);
 long fileSize(int handle);

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -71,12 +72,12 @@ fs::path temporaryPattern(const fs::path& target, std::string_view tag) {
 // Creates a temporary file from `pattern`, writes and syncs it; -1 on failure
 // with nothing left behind.
 std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, mode_t mode,
-                                      bool* cannotCreate) {
+                                      bool* cannotCreate, bool sync = true) {
     std::string name = pattern.string();
     int fd = ::mkstemp(name.data());
     if (cannotCreate != nullptr) *cannotCreate = fd < 0;
     if (fd < 0) return std::nullopt;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && syncFile(fd);
+    bool ok = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && (!sync || syncFile(fd));
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(name.c_str());
@@ -146,9 +147,9 @@ fs::path resolvedTarget(const fs::path& target) {
 }
 
 std::optional<fs::path> writeTemporaryFile(const fs::path& target, std::string_view bytes,
-                                           bool* cannotCreate) {
+                                           bool* cannotCreate, bool sync) {
     return makeTemporary(temporaryPattern(target, target.filename().string()), bytes,
-                         modeFor(target), cannotCreate);
+                         modeFor(target), cannotCreate, sync);
 }
 
 bool moveIntoPlace(const fs::path& temporary, const fs::path& target) {
@@ -186,12 +187,12 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
     return bytes;
 }
 
-bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes) {
+bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, bool sync) {
     fs::path real = resolvedTarget(target);
     std::error_code ec;
     if (fs::is_directory(real, ec)) return false;
     bool cannotCreate = false;
-    std::optional<fs::path> temporary = writeTemporaryFile(real, bytes, &cannotCreate);
+    std::optional<fs::path> temporary = writeTemporaryFile(real, bytes, &cannotCreate, sync);
     if (temporary) {
         set.staged.push_back({*temporary, real, std::nullopt});
         return true;
@@ -205,6 +206,20 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes) {
     }
     set.staged.push_back({fs::path(), real, std::move(previous)});
     return true;
+}
+
+void syncStagedFiles(const FileSet& set) {
+    std::vector<fs::path> folders;
+    for (const StagedFile& f : set.staged) {
+        if (f.temporary.empty()) continue;
+        fs::path folder = f.temporary.parent_path();
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+        folders.push_back(folder);
+        int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) continue;
+        ::syncfs(fd);
+        ::close(fd);
+    }
 }
 
 CommitEnd commitFileSet(FileSet& set, fs::path& failed) {

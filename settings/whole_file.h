@@ -22,10 +22,12 @@ std::filesystem::path resolvedTarget(const std::filesystem::path& target);
 // A temporary file in the target's folder holding `bytes`, synced, with the
 // old target's permissions (a new file's usual ones when there is none).
 // nullopt when it cannot be made or written; then nothing stays behind and
-// `cannotCreate` says whether the folder refused a new file.
+// `cannotCreate` says whether the folder refused a new file. Without `sync`
+// the caller syncs (many files at once).
 std::optional<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& target,
                                                         std::string_view bytes,
-                                                        bool* cannotCreate = nullptr);
+                                                        bool* cannotCreate = nullptr,
+                                                        bool sync = true);
 // Renames `temporary` over `target` and syncs the folder; false (the temporary
 // file removed, the target untouched) when the rename fails.
 bool moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target);
@@ -58,7 +60,11 @@ struct FileSet {
 // Stages `bytes` for `target`; where the folder takes no new file but the
 // target exists and can be written, writes it in place (its old bytes kept to
 // put back). False when neither works; the set is then as it was.
-bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes);
+bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes,
+               bool sync = true);
+// Syncs the file systems of the set's temporary files, once each: for files
+// staged without `sync`, before the set is committed.
+void syncStagedFiles(const FileSet& set);
 // Puts every staged file in place, then makes the removals. NotWritten: a
 // file could not be put in place, and the old files are back as they were;
 // NotRemoved: the files are in place but a removal failed. `failed` names the

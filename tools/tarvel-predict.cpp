@@ -75,6 +75,7 @@ Options:
                       first that holds them of the settings file's folder, the
                       current folder, ~/.local/share/tarvel2 and the installed
                       data folder)
+  --jobs N            frames drawn at once (map; default: one per core)
   --csv               comma-separated values (the default for grid)
   --json              JSON
   --geojson           GeoJSON: each cell as a polygon, your location as a point
@@ -114,17 +115,17 @@ const std::vector<OptionSpec> kOptions = {
     {"--until", true},        {"--pictures", true},    {"--mode", true},
     {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
     {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
-    {"--step-flux", true},
+    {"--step-flux", true},    {"--jobs", true},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
-        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures", "--mode",
-        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux"};
-    static const std::vector<std::string> notGrid = {"--to",        "--step",       "--until",
-                                                     "--pictures",  "--mode",       "--until-date",
-                                                     "--step-days", "--until-flux", "--step-flux"};
+        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures",  "--mode",
+        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
+    static const std::vector<std::string> notGrid = {
+        "--to",         "--step",      "--until",      "--pictures",  "--mode",
+        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
     static const std::vector<std::string> notMap = {"--to", "--csv", "--json", "--geojson"};
     const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
     for (const std::string& o : refused)
@@ -482,6 +483,8 @@ void runMap(const ParsedArgs& args) {
     MovieEnd until = movieEnd(args);
     const bool movie = until.hhmm || until.date || until.flux;
     if (auto v = args.value("--mode")) mode = wholeValue("--mode", *v, 1, 2);
+    int jobs = 0;  // one per core
+    if (auto v = args.value("--jobs")) jobs = wholeValue("--jobs", *v, 1, 1024);
     auto out = args.value("-o");
     Common c;
     Missing missing;
@@ -537,7 +540,7 @@ void runMap(const ParsedArgs& args) {
     else
         pictures = worldPicturesFolder(args.value("--settings"),
                                        s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
-    int frames = writeMapFiles(s, run, pictures, *out);
+    int frames = writeMapFiles(s, run, pictures, *out, jobs);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());
 }

@@ -1,5 +1,6 @@
-// The control-point loop always ends: a hop count whose step rounds to exactly
-// zero samples its start once, while its neighbours keep their counts.
+// The control-point loop always ends and always samples: a hop count whose step
+// rounds to exactly zero, or is negative with the start below the limit, samples
+// its start once, while longer paths keep their counts.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -48,7 +49,7 @@ TEST(ControlPointLoop, ZeroStepMakesOnePass) {
     const float above = std::nextafter(n, 2.0f);
     ASSERT_LT(controlPointLoop(below).step, 0.0f);
     ASSERT_GT(controlPointLoop(above).step, 0.0f);
-    EXPECT_EQ(countControlPoints(below), 0);
+    EXPECT_EQ(countControlPoints(below), 1);
     const int many = countControlPoints(above);
     EXPECT_GT(many, 500);
     EXPECT_LT(many, 100000);
@@ -81,7 +82,7 @@ TEST(ControlPointLoop, CountsAcrossTheRangeOfHops) {
     };
     const Case kCases[] = {
         {1.0f, 1, 1},         // one hop: the middle
-        {1.00005f, 0, 0},     // below 1 / 0.9999: none
+        {1.00005f, 1, 1},     // below 1 / 0.9999: the start once
         {1.00011f, 3, 2000},  // just above it: many close points
         {1.00015f, 3, 2000},  //
         {1.0003f, 2, 2},      // beyond 1 / (2 x 0.9999 - 1): two

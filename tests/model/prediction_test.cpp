@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -37,23 +38,47 @@ float degrees(float value) {
     return value * degreesToRadians;
 }
 
-TEST(Prediction, PathWithoutControlPointKeepsTheStartMinimum) {
-    // On the equator from Greenwich: 1 < n < 1 / 0.9999.
-    const PathEnds ends{0.0f, 0.0f, 0.0f, 0.62896f};
-    const PathGeometry path = pathGeometry(ends, pathLengthRadians(ends));
-    ASSERT_GT(path.hops, 1.0f);
-    ASSERT_LT(path.hops, 1.0f / 0.9999f);
-    ASSERT_EQ(countControlPoints(path.hops), 0);
+// The single pass a path just over one hop gets: the middle of the path, q = 0.5.
+float middleOnce(const PathGeometry& path, float sunspot, float dayNumber, float utc,
+                 std::string_view kind) {
+    const std::optional<ControlPoint> point = controlPoint(path, 1.0f / (2.0f * path.hops));
+    const std::optional<DayAtPoint> day =
+        point ? dayAtPoint(sunOfDay(dayNumber), *point) : std::optional<DayAtPoint>{};
+    if (!day) return -1.0f;
+    const float fc = controlPointFrequency(path, *point, *day, ionisationLevel(*day, utc),
+                                           obliquityFactor(path.lengthRadians, 0.5f), sunspot);
+    return kindFrequency(fc < 100.0f ? fc : 100.0f, kind);
+}
 
+TEST(Prediction, PathJustOverOneHopSamplesItsMiddleOnce) {
     struct Case {
-        std::string_view kind;
-        float mhz;
+        const char* what;
+        float userLat, userLon, pointLat, pointLon;  // degrees
     };
-    const Case kCases[] = {{"HPF", 110.0f}, {"MUF", 95.7f}, {"FOT", 81.4f}};
+    // The default location's map cell at row 44, column 268, and an equator path from Greenwich.
+    const Case kCases[] = {
+        {"map cell", 42.4f, 71.1f, rowToLatitude(44.0f), columnToLongitude(268.0f)},
+        {"equator", 0.0f, 0.0f, 0.0f, 0.62896f / degreesToRadians},
+    };
     for (const Case& c : kCases) {
-        EXPECT_FLOAT_EQ(predictFrequency(0.0f, 0.0f, 0.0f, 0.62896f, 50.0f, 100.0f, 12.0f, c.kind),
-                        c.mhz)
-            << c.kind;
+        const PathEnds ends{degrees(c.userLat), degrees(c.userLon), degrees(c.pointLat),
+                            degrees(c.pointLon)};
+        const PathGeometry path = pathGeometry(ends, pathLengthRadians(ends));
+        ASSERT_GT(path.hops, 1.0f) << c.what;
+        ASSERT_LT(path.hops, 1.0f / 0.9999f) << c.what;
+        EXPECT_EQ(controlPointFractions(path.hops), std::vector<float>{1.0f / (2.0f * path.hops)})
+            << c.what;
+        for (float utc : {0.0f, 6.0f, 12.0f, 18.0f}) {
+            for (std::string_view kind : {"HPF", "MUF", "FOT"}) {
+                const float mhz =
+                    predictFrequency(ends.userLatRadians, ends.userLonRadians, ends.pointLatRadians,
+                                     ends.pointLonRadians, 50.0f, 100.0f, utc, kind);
+                EXPECT_LT(mhz, 80.0f) << c.what << " " << utc << " " << kind;
+                EXPECT_GT(mhz, 0.0f) << c.what << " " << utc << " " << kind;
+                EXPECT_EQ(mhz, middleOnce(path, 50.0f, 100.0f, utc, kind))
+                    << c.what << " " << utc << " " << kind;
+            }
+        }
     }
 }
 

@@ -249,5 +249,38 @@ TEST(BandSprites, SpritesOfTheOtherModeKeepTheirBytes) {
     }
 }
 
+TEST(BandSprites, PastingAByteAtATimeMatchesPixelByPixel) {
+    struct Case {
+        float mode;
+        int x, y;  // the cell's grid position
+    };
+    // Every bit offset, both banks, and cells cut by the top, bottom and right edges.
+    const Case kCases[] = {
+        {2, 12, 20}, {2, 13, 21}, {2, 14, 22},   {2, 15, 20},   {2, 16, 21},   {2, 17, 20},
+        {2, 18, 21}, {2, 19, 20}, {2, 628, 100}, {2, 636, 3},   {2, 643, 197}, {1, 12, 20},
+        {1, 14, 21}, {1, 16, 22}, {1, 18, 20},   {1, 626, 101}, {1, 636, 2},   {1, 640, 199},
+    };
+    for (const Case& c : kCases) {
+        HeadlessFrontEnd fe;
+        Console con(fe);
+        Settings s = settingsFor(c.mode);
+        BandSprites sprites = buildBandSprites(con, s);
+        const int mode = static_cast<int>(c.mode);
+        for (int band = 1; band <= 3; ++band) {
+            graphicsMode(con, mode);
+            for (std::size_t i = 0; i < con.graphics.size(); ++i)
+                con.graphics[i] = static_cast<std::uint8_t>(i * 37 + 11);
+            Console expected = con;
+            const int px = mode == 2 ? c.x - 3 : c.x / 2 - 3;
+            pasteImage(expected, px, c.y - 4, sprites.band[static_cast<std::size_t>(band - 1)],
+                       band == 3 ? Combine::Xor : Combine::Or);
+            const float mhz[] = {15.0f, 25.0f, 35.0f};
+            plotCell(con, s, sprites, c.x, c.y, mhz[band - 1]);
+            EXPECT_EQ(con.graphics, expected.graphics)
+                << "mode " << mode << " at " << c.x << "," << c.y << " band " << band;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -217,7 +217,7 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
                                        rowToLatitude(static_cast<float>(y)) * degreesToRadians,
                                        columnToLongitude(static_cast<float>(x)) * degreesToRadians,
                                        fluxToSunspot(150), dateToDayNumber(6, 21), 2.0f, "MUF");
-            EXPECT_EQ(asFloat(r[5]), f) << "cell " << x << "," << y;
+            EXPECT_NEAR(asFloat(r[5]), f, 0.002f) << "cell " << x << "," << y;  // the frame's lanes
             int band = std::atoi(r[6].c_str());
             EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[5] << " MHz";
             seen.insert(band);

@@ -2,6 +2,7 @@
 #include "tools/companion/forecasts.h"
 
 #include "model/conversions.h"
+#include "model/frame_prediction.h"
 #include "model/prediction.h"
 #include "render/band_sprites.h"
 
@@ -22,21 +23,20 @@ std::vector<MapCell> mapCells(const MapInputs& in) {
     const float dayNumber =
         dateToDayNumber(static_cast<float>(in.month), static_cast<float>(in.day));
     const float utc = mapUtcHours(in);
-    const float lat1 = in.latitude * degreesToRadians;
-    const float lon1 = in.longitude * degreesToRadians;
     Settings cutoffs;
     cutoffs.cutoff1 = in.cutoff1;
     cutoffs.cutoff2 = in.cutoff2;
     cutoffs.cutoff3 = in.cutoff3;
+    FrameValues mhz{};
+    predictFrame(mapFrameRequest(in.latitude, in.longitude, sunspot, dayNumber, utc, in.kind), mhz);
     std::vector<MapCell> cells;
     cells.reserve(kGridRows * kGridColumns);
+    std::size_t cell = 0;
     for (int y = kGridFirstRow; y <= kGridLastRow; y += kGridRowStep) {
         float lat = rowToLatitude(static_cast<float>(y));
-        for (int x = kGridFirstColumn; x <= kGridLastColumn; x += kGridColumnStep) {
+        for (int x = kGridFirstColumn; x <= kGridLastColumn; x += kGridColumnStep, ++cell) {
             float lon = columnToLongitude(static_cast<float>(x));
-            float mhz = predictFrequency(lat1, lon1, lat * degreesToRadians, lon * degreesToRadians,
-                                         sunspot, dayNumber, utc, in.kind);
-            cells.push_back({y, x, lat, lon, mhz, cellBand(cutoffs, mhz)});
+            cells.push_back({y, x, lat, lon, mhz[cell], cellBand(cutoffs, mhz[cell])});
         }
     }
     return cells;

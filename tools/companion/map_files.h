@@ -1,5 +1,5 @@
-// Maps and time movies drawn by the program's own generator on a headless
-// console, saved as the program saves them, under names the user chooses.
+// Maps and movies drawn by the program's own frame drawing on headless
+// consoles, saved as the program saves them, under names the user chooses.
 #pragma once
 
 #include <string>
@@ -11,9 +11,13 @@ namespace tarvel::tools {
 
 // Draws `run` over WORLD1.PIC or WORLD2.PIC from `picturesDir` and writes the
 // frames: frame 0 to `output`, frame k to BASE.k beside it (BASE: the name of
-// `output` up to its first "."); older frames numbered beyond the new ones are
-// removed. Gives the number of frames; raises FileError naming the file.
+// `output` up to its first "."); for a movie, older frames numbered beyond the
+// new ones are removed. Frames are computed `jobs` at a time (0: one per
+// core) and written in order under temporary names beside their targets,
+// synced once and put in place together at the end: a failed or killed run
+// leaves the old files (temporary files of an earlier killed run are removed
+// first). Gives the number of frames; raises FileError naming the file.
 int writeMapFiles(const Settings& settings, const MapRun& run, const std::string& picturesDir,
-                  const std::string& output);
+                  const std::string& output, int jobs);
 
 }  // namespace tarvel::tools

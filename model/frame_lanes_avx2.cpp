@@ -1,0 +1,48 @@
+// The frame's steps in 8 lanes of AVX2, with SLEEF's 1-ulp maths.
+#include <immintrin.h>
+#include <sleef.h>
+
+#include "model/frame_lanes.h"
+
+namespace tarvel {
+namespace {
+
+struct Avx2Ops {
+    using F = __m256;
+    using M = __v8si;  // what a comparison of two F gives
+    static constexpr int kLanes = 8;
+
+    static F set(float v) { return _mm256_set1_ps(v); }
+    static F load(const float* p) { return _mm256_loadu_ps(p); }
+    static void store(float* p, F v) { _mm256_storeu_ps(p, v); }
+    static void storeFlags(std::uint8_t* p, M m) {
+        const int bits = _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(m)));
+        for (int i = 0; i < kLanes; ++i) p[i] = static_cast<std::uint8_t>((bits >> i) & 1);
+    }
+    static F sel(M m, F a, F b) {
+        return _mm256_blendv_ps(b, a, _mm256_castsi256_ps(reinterpret_cast<__m256i>(m)));
+    }
+    static M bor(M a, M b) { return a | b; }
+    static M band(M a, M b) { return a & b; }
+    static M bnot(M a) { return ~a; }
+    static F abs(F x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
+    static F sqrt(F x) { return _mm256_sqrt_ps(x); }
+    static F sin(F x) { return Sleef_sinf8_u10(x); }
+    static F cos(F x) { return Sleef_cosf8_u10(x); }
+    static void sincos(F x, F& s, F& c) {
+        const Sleef___m256_2 r = Sleef_sincosf8_u10(x);
+        s = r.x;
+        c = r.y;
+    }
+    static F atan(F x) { return Sleef_atanf8_u10(x); }
+    static F exp(F x) { return Sleef_expf8_u10(x); }
+    static F log(F x) { return Sleef_logf8_u10(x); }
+};
+
+}  // namespace
+
+void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
+    lanes::FrameSteps<Avx2Ops>::run(in, mhz, retry);
+}
+
+}  // namespace tarvel

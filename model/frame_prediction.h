@@ -1,0 +1,47 @@
+// The prediction of a whole map frame: the 19 x 39 grid cells from one user's
+// location at one time, computed together. Terms a frame, a row or a column
+// share are computed once; the cells run in SIMD lanes (8 with AVX2, 4 with
+// SSE, 1 on the plain path), chosen for the processor at run time. A lane that
+// meets a degenerate case of the steps (no two-point or one-point loop, a zero
+// divisor, a value at the edge of a branch) takes predictFrequency instead.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace tarvel {
+
+inline constexpr int kFrameRows = 19;
+inline constexpr int kFrameColumns = 39;
+inline constexpr int kFrameCells = kFrameRows * kFrameColumns;
+
+// Cells row by row, north to south, each row west to east.
+using FrameValues = std::array<float, kFrameCells>;
+
+struct FrameRequest {
+    float userLatRadians = 0, userLonRadians = 0;
+    std::array<float, kFrameRows> rowLatRadians{};
+    std::array<float, kFrameColumns> columnLonRadians{};
+    float sunspot = 0, dayNumber = 0, utcHours = 0;
+    std::string_view kind;
+};
+
+// The map's grid: rows 20 to 164 by 8 and columns 12 to 620 by 16 of the
+// 640 x 200 frame, in radians as the generator converts them.
+FrameRequest mapFrameRequest(float userLatDegrees, float userLonDegrees, float sunspot,
+                             float dayNumber, float utcHours, std::string_view kind);
+
+enum class FramePath { Plain, Sse, Avx2 };
+
+// The paths this processor can run, the plain one first; the best one.
+std::vector<FramePath> framePathsHere();
+FramePath bestFramePath();
+std::string_view framePathName(FramePath path);
+
+// Each cell within 0.002 MHz of predictFrequency for the same path. Gives the
+// number of cells the scalar steps computed.
+int predictFrame(const FrameRequest& request, FrameValues& mhz);
+int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path);
+
+}  // namespace tarvel

@@ -1,0 +1,136 @@
+// tarvel-predict map on many threads: the frames are the generator's whatever
+// the number of jobs; a run that cannot put its frames in place leaves the old
+// movie and no temporary file; temporary files of a killed run are removed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "frontends/headless/headless.h"
+#include "frontends/headless/temp_dir.h"
+#include "render/band_sprites.h"
+#include "render/map_generator.h"
+#include "settings/whole_file.h"
+#include "tools_testing.h"
+
+namespace tarvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::runTool;
+using testing::ToolRun;
+
+const std::string kRun =
+    "map --from 42,71 --flux 120 --date 3/1 --time 0000 --until 0600 --step 0.5 --kind MUF "
+    "--cutoffs 7,14,21 --mode 2 --pictures .";
+const std::string kMovie = kRun + " -o T.MOV";
+constexpr int kFrames = 13;
+
+std::string frameName(int k) {
+    return k == 0 ? "T.MOV" : "T." + std::to_string(k);
+}
+
+std::vector<std::string> temporaries(const fs::path& dir) {
+    std::vector<std::string> found;
+    for (const std::string& name : testing::fileNames(dir))
+        if (name.starts_with(kTemporaryPrefix)) found.push_back(name);
+    return found;
+}
+
+TEST(PredictMapJobs, FramesAreTheGeneratorsWhateverTheJobs) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(5)));
+
+    // The generator's own frames for the same run.
+    Settings s;
+    s.displayMode = 2;
+    s.latitude = 42;
+    s.longitude = 71;
+    s.chartKind = "MUF";
+    s.cutoff1 = 7;
+    s.cutoff2 = 14;
+    s.cutoff3 = 21;
+    s.mapPath = "GEN/";
+    fs::create_directory(dir.path() / "GEN");
+    HeadlessFrontEnd front;
+    Console con(front);
+    const BandSprites sprites = buildBandSprites(con, s);
+    MapRun run;
+    run.fluxFrom = run.fluxTo = 120;
+    run.monthFrom = run.monthTo = 3;
+    run.dayFrom = run.dayTo = 1;
+    run.hourFrom = 0;
+    run.hourTo = 6;
+    run.hourStep = 0.5f;
+    run.saveName = "T.MOV";
+    ASSERT_EQ(generateMaps(con, s, sprites, run).framesSaved, kFrames);
+
+    for (const std::string jobs : {"1", "3", "16"}) {
+        const fs::path out = dir.path() / ("J" + jobs);
+        fs::create_directory(out);
+        ToolRun r = runTool("tarvel-predict", kRun + " --jobs " + jobs + " -o J" + jobs + "/T.MOV",
+                            dir.path());
+        ASSERT_EQ(r.status, 0) << r.err;
+        std::set<std::string> expected;
+        for (int k = 0; k < kFrames; ++k) {
+            expected.insert(frameName(k));
+            EXPECT_EQ(testing::readAll(out / frameName(k)),
+                      testing::readAll(dir.path() / "GEN" / frameName(k)))
+                << "jobs " << jobs << " frame " << k;
+        }
+        EXPECT_EQ(testing::fileNames(out), expected) << "jobs " << jobs;
+    }
+}
+
+TEST(PredictMapJobs, ARunThatCannotPutItsFramesInPlaceLeavesTheOldMovie) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(6)));
+    for (int k = 0; k < 20; ++k) dir.write(frameName(k), "old frame " + std::to_string(k));
+    fs::remove(dir.path() / "T.7");
+    fs::create_directory(dir.path() / "T.7");  // no frame can be renamed over a folder
+
+    ToolRun r = runTool("tarvel-predict", kMovie + " --jobs 4", dir.path());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("T.7"), std::string::npos) << r.err;
+    for (int k = 0; k < 20; ++k) {
+        if (k == 7) continue;
+        EXPECT_EQ(dir.read(frameName(k)), "old frame " + std::to_string(k)) << k;
+    }
+    EXPECT_TRUE(fs::is_directory(dir.path() / "T.7"));
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+}
+
+TEST(PredictMapJobs, TemporaryFilesOfAKilledRunAreRemoved) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(7)));
+    dir.write(std::string(kTemporaryPrefix) + "T.MOV.a1b2c3", "half a frame");
+    dir.write(std::string(kTemporaryPrefix) + "T.4.XyZ123", "another");
+    ToolRun r = runTool("tarvel-predict", kMovie + " --jobs 2", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
+    EXPECT_EQ(dir.read("T.12").size(), 16391u);
+}
+
+TEST(PredictMapJobs, JobsAreAWholeNumberForMapOnly) {
+    TempDir dir;
+    struct Case {
+        std::string args, message;
+    };
+    const Case kCases[] = {
+        {kMovie + " --jobs 0", "--jobs: '0' is out of range"},
+        {kMovie + " --jobs two", "--jobs: 'two'"},
+        {"grid --from 42,71 --flux 120 --date 3/1 --time 0000 --kind MUF --cutoffs 7,14,21 "
+         "--jobs 2",
+         "--jobs does not apply to grid"},
+    };
+    for (const Case& c : kCases) {
+        ToolRun r = runTool("tarvel-predict", c.args, dir.path());
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
