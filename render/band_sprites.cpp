@@ -22,6 +22,29 @@ std::size_t lineStart(int y) {
     return static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
 }
 
+// Rows of two bytes, all on the page, shifted over three page bytes.
+void pasteTwoByteRows(Console& con, int y, int height, const std::uint8_t* rows,
+                      std::uint8_t lastMask, int shift, std::size_t firstByte, bool xorBytes) {
+    for (int r = 0; r < height; ++r, rows += 2) {
+        const std::uint32_t word =
+            ((std::uint32_t{rows[0]} << 24) | (static_cast<std::uint32_t>(rows[1] & lastMask) << 16)) >>
+            shift;
+        const auto b0 = static_cast<std::uint8_t>(word >> 24);
+        const auto b1 = static_cast<std::uint8_t>(word >> 16);
+        const auto b2 = static_cast<std::uint8_t>(word >> 8);
+        std::uint8_t* page = con.graphics.data() + lineStart(y + r) + firstByte;
+        if (xorBytes) {
+            page[0] ^= b0;
+            page[1] ^= b1;
+            page[2] ^= b2;
+        } else {
+            page[0] |= b0;
+            page[1] |= b1;
+            page[2] |= b2;
+        }
+    }
+}
+
 // ORs or XORs a sprite into the page a byte at a time: each sprite row shifted
 // to its bit offset in the scan line, cut at the line's end. Sprites that start
 // left of the page, or do not fit the mode's pixels, go pixel by pixel.
@@ -41,6 +64,13 @@ void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine
     const auto lastMask = static_cast<std::uint8_t>(lastBits == 0 ? 0xFF : 0xFF << (8 - lastBits));
     const std::size_t outBytes =
         std::min<std::size_t>(rowBytes + 1, 80 - std::min<std::size_t>(firstByte, 80));
+    if (rowBytes == 2 && outBytes == 3 && y >= 0 && y + height <= 200) {
+        // The map's sprites: two bytes a row over three page bytes.
+        pasteTwoByteRows(con, y, height, image.rows.data(), lastMask, shift, firstByte,
+                         combine == Combine::Xor);
+        touch(con);
+        return;
+    }
     for (int r = 0; r < height; ++r) {
         const int py = y + r;
         if (py < 0 || py >= 200) continue;
