@@ -28,6 +28,18 @@ std::string_view progressFigure(int count, std::array<char, 8>& out) {
     return {out.data(), 4};
 }
 
+// The figure after each count of cells, worked out once.
+using Figures = std::array<std::array<char, 8>, kFrameCells + 1>;
+const Figures& progressFigures() {
+    static const Figures figures = [] {
+        Figures all{};
+        for (int count = 0; count <= kFrameCells; ++count)
+            progressFigure(count, all[static_cast<std::size_t>(count)]);
+        return all;
+    }();
+    return figures;
+}
+
 void printLabels(Console& con, const Settings& settings, const FrameTime& time) {
     locate(con, 23, 3);
     printMasked(con, "##.# MHz", {settings.cutoff1}, false);
@@ -124,7 +136,7 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
     predictFrame(mapFrameRequest(settings.latitude, settings.longitude, time.sunspot,
                                  time.dayNumber, time.utcHours, settings.chartKind),
                  mhz);
-    std::array<char, 8> figure{};
+    const Figures& figures = progressFigures();
     std::array<char, 8> shown{};
     int count = 0;
     for (int i = 0; i < kFrameRows; ++i) {
@@ -134,7 +146,7 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
             plotCell(con, settings, sprites, kFirstColumn + j * kColumnStep, y,
                      mhz[static_cast<std::size_t>(i * kFrameColumns + j)]);
             ++count;
-            progressFigure(count, figure);
+            const std::array<char, 8>& figure = figures[static_cast<std::size_t>(count)];
             if (figure != shown) {
                 shown = figure;
                 locate(con, 2, 2);
