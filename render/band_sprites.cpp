@@ -22,26 +22,31 @@ std::size_t lineStart(int y) {
     return static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
 }
 
+// ORs or XORs one page byte, loaded and stored on its own: the next cell's
+// sprite starts on this cell's last byte, and a wider load over that byte's
+// store would have to wait for the store to finish.
+inline void combineByte(std::uint8_t& byte, std::uint8_t bits, bool xorBits) {
+    byte = static_cast<std::uint8_t>(xorBits ? byte ^ bits : byte | bits);
+#if defined(__GNUC__)
+    asm("" : "+m"(byte));
+#endif
+}
+
 // Rows of two bytes, all on the page, shifted over three page bytes.
 void pasteTwoByteRows(Console& con, int y, int height, const std::uint8_t* rows,
                       std::uint8_t lastMask, int shift, std::size_t firstByte, bool xorBytes) {
     for (int r = 0; r < height; ++r, rows += 2) {
         const std::uint32_t word =
-            ((std::uint32_t{rows[0]} << 24) | (static_cast<std::uint32_t>(rows[1] & lastMask) << 16)) >>
+            ((std::uint32_t{rows[0]} << 24) |
+             (static_cast<std::uint32_t>(rows[1] & lastMask) << 16)) >>
             shift;
         const auto b0 = static_cast<std::uint8_t>(word >> 24);
         const auto b1 = static_cast<std::uint8_t>(word >> 16);
         const auto b2 = static_cast<std::uint8_t>(word >> 8);
         std::uint8_t* page = con.graphics.data() + lineStart(y + r) + firstByte;
-        if (xorBytes) {
-            page[0] ^= b0;
-            page[1] ^= b1;
-            page[2] ^= b2;
-        } else {
-            page[0] |= b0;
-            page[1] |= b1;
-            page[2] |= b2;
-        }
+        combineByte(page[0], b0, xorBytes);
+        combineByte(page[1], b1, xorBytes);
+        combineByte(page[2], b2, xorBytes);
     }
 }
 
@@ -52,11 +57,14 @@ void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine
     const int bits = con.mode == 1 ? 2 : (con.mode == 2 ? 1 : 0);
     if (bits == 0 || image.empty()) return;
     const auto rowBytes = static_cast<std::size_t>((image.widthBits + 7) / 8);
-    if (x < 0 || image.widthBits % bits != 0 || rowBytes > 7) {
+    // (No divisions by a variable here: this runs for every cell of a map.)
+    if (x < 0 || (bits == 2 && image.widthBits % 2 != 0) || rowBytes > 7) {
         pasteImage(con, x, y, image, combine);
         return;
     }
-    const int height = std::min(image.height, static_cast<int>(image.rows.size() / rowBytes));
+    const std::size_t storedRows =
+        rowBytes == 2 ? image.rows.size() / 2 : image.rows.size() / rowBytes;
+    const int height = std::min(image.height, static_cast<int>(storedRows));
     const int firstBit = x * bits;
     const int shift = firstBit % 8;
     const auto firstByte = static_cast<std::size_t>(firstBit / 8);
