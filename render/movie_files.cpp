@@ -56,7 +56,6 @@ bool addMovieFile(MovieFiles& movie, const fs::path& target, std::string_view by
 CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
     std::map<int, fs::path> older;
     std::error_code ec;
-    syncStagedFiles(movie.files);
     if (movie.frames == 0) return commitFileSet(movie.files, failed);
     fs::path dir = movie.folder.empty() ? fs::path(".") : movie.folder;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {

@@ -194,7 +194,7 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, boo
     bool cannotCreate = false;
     std::optional<fs::path> temporary = writeTemporaryFile(real, bytes, &cannotCreate, sync);
     if (temporary) {
-        set.staged.push_back({*temporary, real, std::nullopt});
+        set.staged.push_back({*temporary, real, std::nullopt, sync});
         return true;
     }
     if (!cannotCreate || !isRegularFile(real)) return false;
@@ -232,6 +232,7 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     };
     std::string journal;
     fs::path folder;
+    bool unsynced = false;
     for (std::size_t i = 0; i < set.staged.size(); ++i) {
         const StagedFile& f = set.staged[i];
         if (f.temporary.empty()) continue;
@@ -248,6 +249,7 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
         }
         journal += "R " + f.temporary.string() + "\t" + f.target.string() + "\n";
         if (folder.empty()) folder = f.temporary;
+        if (!f.synced) unsynced = true;
     }
     for (const fs::path& r : set.removals) {
         journal += "D " + r.string() + "\n";
@@ -256,11 +258,17 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     journal += std::string(kJournalEnd) + "\n";
     // Without a journal (the folder takes no new file, or no room for one)
     // the set still goes in place, only not across a kill.
+    // Unsynced files are synced with the journal in one pass of their file
+    // systems, which also makes the journal's name and the backups' last;
+    // otherwise the journal and its folder are synced on their own.
     std::optional<fs::path> journalFile;
     if (!folder.empty())
         journalFile = makeTemporary(temporaryPattern(folder, kJournalTag), journal,
-                                    S_IRUSR | S_IWUSR, nullptr);
-    if (journalFile) syncFolder(*journalFile);
+                                    S_IRUSR | S_IWUSR, nullptr, !unsynced);
+    if (unsynced)
+        syncStagedFiles(set);
+    else if (journalFile)
+        syncFolder(*journalFile);
     std::size_t renamed = 0;
     for (; renamed < set.staged.size(); ++renamed) {
         const StagedFile& f = set.staged[renamed];

@@ -52,6 +52,7 @@ struct StagedFile {
     std::filesystem::path temporary;  // empty when written in place
     std::filesystem::path target;
     std::optional<std::string> previous;  // an in-place file's old bytes
+    bool synced = true;                   // false: staged without `sync`
 };
 struct FileSet {
     std::vector<StagedFile> staged;
@@ -62,10 +63,11 @@ struct FileSet {
 // put back). False when neither works; the set is then as it was.
 bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes,
                bool sync = true);
-// Syncs the file systems of the set's temporary files, once each: for files
-// staged without `sync`, before the set is committed.
+// Syncs the file systems of the set's temporary files, once each (what
+// commitFileSet does for files staged without `sync`).
 void syncStagedFiles(const FileSet& set);
-// Puts every staged file in place, then makes the removals. NotWritten: a
+// Puts every staged file in place, then makes the removals; files staged
+// without `sync` are synced first, together with the set's journal. NotWritten: a
 // file could not be put in place, and the old files are back as they were;
 // NotRemoved: the files are in place but a removal failed. `failed` names the
 // file.
