@@ -12,16 +12,13 @@
 
 #include "render/screen_image.h"
 #include "screens/catalog.h"
+#include "tests/fuzz/scratch_folder.h"
 
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tarvel;
-    static const fs::path folder = [] {
-        std::string pattern = (fs::temp_directory_path() / "tarvel-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) __builtin_trap();
-        return fs::path(pattern);
-    }();
+    const fs::path& folder = fuzz::scratchFolder();
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(folder, ec)) fs::remove_all(e.path(), ec);
     std::string text(reinterpret_cast<const char*>(data), size);

@@ -10,15 +10,10 @@
 #include <string>
 
 #include "screens/catalog.h"
+#include "tests/fuzz/scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string folder = [] {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvel-fuzz-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) __builtin_trap();
-        return pattern;
-    }();
-    const std::string path = folder + "/STORM.DES";
+    const std::string path = (tarvel::fuzz::scratchFolder() / "STORM.DES").string();
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
