@@ -14,7 +14,7 @@ JOBS       ?= $(shell nproc)
 # is checked with dpkg-query, so nothing is installed when nothing is missing.
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
-           libsleef-dev clang libclang-rt-dev dpkg-dev fakeroot file
+           libsleef-dev clang libclang-rt-dev dpkg-dev file
 
 .PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
 
@@ -81,11 +81,11 @@ clean:
 # the build folder, the tree is left as it is).
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 10
-FUZZ_TARGETS  = fuzz_screen_image fuzz_settings fuzz_description fuzz_catalog fuzz_arguments
+FUZZ_TARGETS  = $(basename $(notdir $(wildcard tests/fuzz/fuzz_*.cpp)))
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZ_TARGETS)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \
 	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
