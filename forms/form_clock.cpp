@@ -3,7 +3,6 @@
 #include "forms/form_clock.h"
 
 #include <cmath>
-#include <cstdio>
 #include <ctime>
 
 namespace tarvel {
@@ -23,12 +22,14 @@ FormClock formClock(Console& con, float utcOffset) {
         utc += static_cast<std::time_t>(std::lround(static_cast<double>(utcOffset) * 3600.0));
     std::tm zone{};
     gmtime_r(&utc, &zone);
-    char date[32], time[32];
-    std::snprintf(date, sizeof date, "%02d-%02d-%04d", (zone.tm_mon + 1) % 100, zone.tm_mday % 100,
-                  (zone.tm_year + 1900) % 10000);
-    std::snprintf(time, sizeof time, "%02d:%02d:%02d", zone.tm_hour % 100, zone.tm_min % 100,
-                  zone.tm_sec % 100);
-    return {date, time};
+    LocalTime inZone;
+    inZone.year = zone.tm_year + 1900;
+    inZone.month = zone.tm_mon + 1;
+    inZone.day = zone.tm_mday;
+    inZone.hour = zone.tm_hour;
+    inZone.minute = zone.tm_min;
+    inZone.second = zone.tm_sec;
+    return {dateText(inZone), timeText(inZone)};
 }
 
 }  // namespace tarvel

@@ -194,19 +194,21 @@ void sleepSeconds(Console& con, double seconds) {
 
 double secondsSinceMidnight(Console& con) { return con.front->now().secondsSinceMidnight; }
 
-std::string dateText(Console& con) {
-    LocalTime t = con.front->now();
+std::string dateText(const LocalTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.month % 100, t.day % 100, t.year % 10000);
     return buf;
 }
 
-std::string timeText(Console& con) {
-    LocalTime t = con.front->now();
+std::string timeText(const LocalTime& t) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour % 100, t.minute % 100, t.second % 100);
     return buf;
 }
+
+std::string dateText(Console& con) { return dateText(con.front->now()); }
+
+std::string timeText(Console& con) { return timeText(con.front->now()); }
 
 void beep(Console& con) { con.front->tone(kBeepHertz, kBeepTicks); }
 

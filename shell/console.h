@@ -114,6 +114,8 @@ void sleepSeconds(Console& con, double seconds);  // idles; keys stay waiting
 double secondsSinceMidnight(Console& con);
 std::string dateText(Console& con);  // "mm-dd-yyyy"
 std::string timeText(Console& con);  // "hh:mm:ss"
+std::string dateText(const LocalTime& t);
+std::string timeText(const LocalTime& t);
 void beep(Console& con);
 void tone(Console& con, double hertz, double ticks);
 void present(Console& con);  // lets the front end show the pages now
