@@ -35,19 +35,17 @@ namespace {
 struct Option {
     std::string_view longName;
     std::string_view shortName;
-    std::string_view choices[4];
+    std::span<const std::string_view> choices;
 };
 
 // Any value when the option has no choices.
 void checkChoice(std::string_view name, const std::string& value,
                  std::span<const std::string_view> choices) {
-    std::size_t count = 0;
-    while (count < choices.size() && !choices[count].empty()) ++count;
-    if (count == 0) return;
+    if (choices.empty()) return;
     std::string list;
-    for (std::size_t i = 0; i < count; ++i) {
+    for (std::size_t i = 0; i < choices.size(); ++i) {
         if (value == choices[i]) return;
-        if (i > 0) list += i + 1 == count ? " or " : ", ";
+        if (i > 0) list += i + 1 == choices.size() ? " or " : ", ";
         list += choices[i];
     }
     throw CommandLineError{std::string(name) + ": '" + value + "' is not " + list};
@@ -58,8 +56,8 @@ void checkChoice(std::string_view name, const std::string& value,
 CommandLine parseCommandLine(std::span<const std::string> args) {
     CommandLine line;
     static const Option kFolder{"--folder", "-C", {}};
-    static const Option kPictures{"--pictures", "", {"auto", "sixel", "kitty", "off"}};
-    static const Option kGlyphs{"--glyphs", "", {"auto", "quadrants", "sextants"}};
+    static const Option kPictures{"--pictures", "", kPictureModes};
+    static const Option kGlyphs{"--glyphs", "", kGlyphModes};
     struct Valued {
         const Option* option;
         std::optional<std::string>* target;

@@ -5,15 +5,21 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace tarvel {
+
+// The names of the front end's modes, as --pictures and TARVEL_PICTURES, and
+// --glyphs and TARVEL_GLYPHS, take them.
+inline constexpr std::string_view kPictureModes[] = {"auto", "sixel", "kitty", "off"};
+inline constexpr std::string_view kGlyphModes[] = {"auto", "quadrants", "sextants"};
 
 struct CommandLine {
     bool help = false;
     bool version = false;
     std::optional<std::string> folder;    // --folder DIR, -C DIR
-    std::optional<std::string> pictures;  // auto|sixel|kitty|off
-    std::optional<std::string> glyphs;    // auto|quadrants|sextants
+    std::optional<std::string> pictures;  // one of kPictureModes
+    std::optional<std::string> glyphs;    // one of kGlyphModes
 };
 
 // A bad command line; the message is one line, without the program's name.

@@ -253,9 +253,12 @@ TerminalFrontEnd::TerminalFrontEnd() {
     if (g_instance) throw std::logic_error("the terminal front end is already running");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
-    if (std::optional<std::string> problem = settingsProblem()) throw std::runtime_error(*problem);
-    pictureSetting_ = parsePictureSetting(std::getenv("TARVEL_PICTURES")).value();
-    glyphSetting_ = parseGlyphSetting(std::getenv("TARVEL_GLYPHS")).value();
+    const char* pictures = std::getenv("TARVEL_PICTURES");
+    const char* glyphs = std::getenv("TARVEL_GLYPHS");
+    if (std::optional<std::string> problem = settingsProblem(pictures, glyphs))
+        throw std::runtime_error(*problem);
+    pictureSetting_ = parsePictureSetting(pictures).value();
+    glyphSetting_ = parseGlyphSetting(glyphs).value();
     if (pipe2(keyPipe_, O_CLOEXEC | O_NONBLOCK) != 0 ||
         (libraryInput_ = fdopen(keyPipe_[0], "r")) == nullptr) {
         for (int fd : keyPipe_)

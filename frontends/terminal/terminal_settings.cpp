@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <span>
+
+#include "shell/command_line.h"
 
 namespace tarvel {
 
@@ -21,35 +24,40 @@ bool equals(const char* s, std::string_view v) {
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
 constexpr std::string_view kSizeAndAttributes = "\x1b[16t\x1b[c";
 
-}  // namespace
-
-std::optional<PictureSetting> parsePictureSetting(const char* value) {
-    if (!nonEmpty(value) || equals(value, "auto")) return PictureSetting::Auto;
-    if (equals(value, "sixel")) return PictureSetting::Sixel;
-    if (equals(value, "kitty")) return PictureSetting::Kitty;
-    if (equals(value, "off")) return PictureSetting::Off;
+// `names` are in the order of the setting's values, Auto first.
+template <typename Setting>
+std::optional<Setting> parseSetting(const char* value, std::span<const std::string_view> names) {
+    if (!nonEmpty(value)) return Setting::Auto;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (names[i] == value) return static_cast<Setting>(i);
     return std::nullopt;
 }
 
+std::string unknownSetting(const char* variable, const char* value,
+                           std::span<const std::string_view> names) {
+    std::string message = std::string(variable) + "=" + value + " is not known; use one of ";
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) message += ", ";
+        message += names[i];
+    }
+    return message;
+}
+
+}  // namespace
+
+std::optional<PictureSetting> parsePictureSetting(const char* value) {
+    return parseSetting<PictureSetting>(value, kPictureModes);
+}
+
 std::optional<GlyphSetting> parseGlyphSetting(const char* value) {
-    if (!nonEmpty(value) || equals(value, "auto")) return GlyphSetting::Auto;
-    if (equals(value, "quadrants")) return GlyphSetting::Quadrants;
-    if (equals(value, "sextants")) return GlyphSetting::Sextants;
-    return std::nullopt;
+    return parseSetting<GlyphSetting>(value, kGlyphModes);
 }
 
 std::optional<std::string> settingsProblem(const char* pictures, const char* glyphs) {
     if (!parsePictureSetting(pictures))
-        return std::string("TARVEL_PICTURES=") + pictures +
-               " is not known; use one of auto, sixel, kitty, off";
-    if (!parseGlyphSetting(glyphs))
-        return std::string("TARVEL_GLYPHS=") + glyphs +
-               " is not known; use one of auto, quadrants, sextants";
+        return unknownSetting("TARVEL_PICTURES", pictures, kPictureModes);
+    if (!parseGlyphSetting(glyphs)) return unknownSetting("TARVEL_GLYPHS", glyphs, kGlyphModes);
     return std::nullopt;
-}
-
-std::optional<std::string> settingsProblem() {
-    return settingsProblem(std::getenv("TARVEL_PICTURES"), std::getenv("TARVEL_GLYPHS"));
 }
 
 TerminalEnvironment environmentNow(bool rgbCapability) {

@@ -11,6 +11,7 @@
 
 namespace tarvel {
 
+// In the order of kPictureModes and kGlyphModes.
 enum class PictureSetting { Auto, Sixel, Kitty, Off };
 enum class GlyphSetting { Auto, Quadrants, Sextants };
 
@@ -20,9 +21,8 @@ std::optional<GlyphSetting> parseGlyphSetting(const char* value);
 
 // What is wrong with TARVEL_PICTURES or TARVEL_GLYPHS as `pictures` and
 // `glyphs` give them (a message naming the variable and the choices), or
-// nothing; settingsProblem() reads them from the environment.
+// nothing.
 std::optional<std::string> settingsProblem(const char* pictures, const char* glyphs);
-std::optional<std::string> settingsProblem();
 
 struct TerminalEnvironment {
     const char* term = nullptr;         // TERM
