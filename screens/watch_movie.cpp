@@ -97,18 +97,15 @@ PlayEnd playMovie(Program& p, const std::string& name) {
             continue;
         }
         if (p.lastErrorSite == site::MovieFrame &&
-            (p.lastErrorCode == 54 || p.lastErrorCode == 62)) {
+            (p.lastErrorCode == 54 || p.lastErrorCode == 62 || p.lastErrorCode == 75)) {
+            const bool unreadable = p.lastErrorCode == 75;
             p.lastErrorCode = 0;
             p.lastErrorSite = 0;
             textMode(con);
-            showMessage(con, s, "'" + file + "' is most definitely NOT a Tarvelon file");
-            return PlayEnd::NotAMovie;
-        }
-        if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == 75) {
-            p.lastErrorCode = 0;
-            p.lastErrorSite = 0;
-            textMode(con);
-            showMessage(con, s, "'" + file + "' cannot be read");
+            showMessage(
+                con, s,
+                "'" + file + "' " +
+                    (unreadable ? "cannot be read" : "is most definitely NOT a Tarvelon file"));
             return PlayEnd::NotAMovie;
         }
         waitSeconds(con, s.frameSeconds);

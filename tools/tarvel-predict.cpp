@@ -247,9 +247,7 @@ std::string placeText(float latitude, float longitude) {
 
 // {"latitude": 42.4, "longitudeWest": 71.1, "longitudeEast": -71.1}
 std::string jsonPlace(float latitude, float longitude) {
-    return "{\"latitude\": " + exactText(latitude) +
-           ", \"longitudeWest\": " + exactText(longitude) +
-           ", \"longitudeEast\": " + exactText(eastLongitude(longitude)) + "}";
+    return "{" + placeMembers(latitude, longitude) + "}";
 }
 
 // 42.4,71.1,-71.1 for the columns lat, lon_west, lon_east
@@ -422,15 +420,8 @@ std::string gridJson(const Common& c, const MapInputs& in, const std::vector<Map
     out += "  \"cutoffs\": [" + exactText(in.cutoff1) + ", " + exactText(in.cutoff2) + ", " +
            exactText(in.cutoff3) + "],\n";
     out += "  \"cells\": [\n";
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        const MapCell& m = cells[i];
-        out += "    {\"y\": " + std::to_string(m.y) + ", \"x\": " + std::to_string(m.x) +
-               ", \"latitude\": " + exactText(m.latitude) +
-               ", \"longitudeWest\": " + exactText(m.longitude) +
-               ", \"longitudeEast\": " + exactText(eastLongitude(m.longitude)) +
-               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) + "}" +
-               (i + 1 < cells.size() ? "," : "") + "\n";
-    }
+    for (std::size_t i = 0; i < cells.size(); ++i)
+        out += "    {" + cellMembers(cells[i]) + "}" + (i + 1 < cells.size() ? "," : "") + "\n";
     return out + "  ]\n}\n";
 }
 

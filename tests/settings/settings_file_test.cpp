@@ -354,26 +354,25 @@ TEST(LoadSettings, NumbersBeyondSinglePrecisionReadAsZero) {
         {16, "1D+400", &Settings::mapBackground, 0},
         {2, "3.5E+38", &Settings::displayMode, 0},
     };
-    for (const Case& c : cases) {
+    // The sample settings file with its line `line` (1-based) replaced, loaded.
+    auto loadedWith = [](int line, const char* text) {
         ScratchDir dir(true);
         std::vector<std::string> lines = splitLines(settingsFileText(sampleSettings()));
         lines.pop_back();  // the end-of-file byte
-        lines[static_cast<std::size_t>(c.line - 1)] = c.text;
+        lines[static_cast<std::size_t>(line - 1)] = text;
         dir.write("TARVELII.DAT", xorWithFileKey(joinLines(lines) + "\x1a"));
         Settings s;
         loadSettings(s);
+        return s;
+    };
+    for (const Case& c : cases) {
+        Settings s = loadedWith(c.line, c.text);
         EXPECT_EQ(s.*c.field, c.want) << c.text;
         EXPECT_TRUE(std::isfinite(s.*c.field)) << c.text;
     }
     // A colour line (19: the data foreground) far beyond any colour is kept as
     // read; the screens' whole numbers saturate.
-    ScratchDir dir(true);
-    std::vector<std::string> lines = splitLines(settingsFileText(sampleSettings()));
-    lines.pop_back();
-    lines[18] = "1E+10";
-    dir.write("TARVELII.DAT", xorWithFileKey(joinLines(lines) + "\x1a"));
-    Settings s;
-    loadSettings(s);
+    Settings s = loadedWith(19, "1E+10");
     EXPECT_EQ(s.dataColours.fg, 1e10f);
 }
 

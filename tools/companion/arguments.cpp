@@ -16,10 +16,6 @@ std::string quoted(std::string_view text) {
     return "'" + std::string(text) + "'";
 }
 
-[[noreturn]] void badValue(std::string_view option, std::string_view text, std::string_view why) {
-    throw UsageError{std::string(option) + ": " + quoted(text) + " " + std::string(why)};
-}
-
 std::string rangeText(double min, double max) {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "(%g to %g)", min, max);
@@ -39,6 +35,10 @@ std::vector<std::string> splitAt(std::string_view text, char separator) {
 }
 
 }  // namespace
+
+void badValue(std::string_view option, std::string_view text, std::string_view why) {
+    throw UsageError{std::string(option) + ": " + quoted(text) + " " + std::string(why)};
+}
 
 std::string trimmedText(std::string_view text) {
     std::size_t b = 0, e = text.size();

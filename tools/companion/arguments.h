@@ -30,6 +30,9 @@ struct ParsedArgs {
 // Raises UsageError for an unknown option, a missing value or a repeat.
 ParsedArgs parseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs);
 
+// Raises UsageError "OPTION: 'TEXT' WHY".
+[[noreturn]] void badValue(std::string_view option, std::string_view text, std::string_view why);
+
 // The text without blanks around it; the whole text as a finite number, or nullopt.
 std::string trimmedText(std::string_view text);
 std::optional<float> numberText(std::string_view text);

@@ -42,6 +42,18 @@ std::string point(float lonEast, float lat) {
 
 }  // namespace
 
+std::string placeMembers(float latitude, float longitudeWest) {
+    return "\"latitude\": " + exactText(latitude) +
+           ", \"longitudeWest\": " + exactText(longitudeWest) +
+           ", \"longitudeEast\": " + exactText(eastLongitude(longitudeWest));
+}
+
+std::string cellMembers(const MapCell& cell) {
+    return "\"y\": " + std::to_string(cell.y) + ", \"x\": " + std::to_string(cell.x) + ", " +
+           placeMembers(cell.latitude, cell.longitude) + ", \"mhz\": " + exactText(cell.mhz) +
+           ", \"band\": " + std::to_string(cell.band);
+}
+
 CellArea cellArea(int y, int x) {
     CellArea a{};
     if (inEquatorBand(y)) {
@@ -67,18 +79,12 @@ std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
         out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Polygon\", \"coordinates\": [[" +
                point(a.west, a.south) + ", " + point(a.east, a.south) + ", " +
                point(a.east, a.north) + ", " + point(a.west, a.north) + ", " +
-               point(a.west, a.south) + "]]}, \"properties\": {\"y\": " + std::to_string(m.y) +
-               ", \"x\": " + std::to_string(m.x) + ", \"latitude\": " + exactText(m.latitude) +
-               ", \"longitudeWest\": " + exactText(m.longitude) +
-               ", \"longitudeEast\": " + exactText(eastLongitude(m.longitude)) +
-               ", \"mhz\": " + exactText(m.mhz) + ", \"band\": " + std::to_string(m.band) + "}},\n";
+               point(a.west, a.south) + "]]}, \"properties\": {" + cellMembers(m) + "}},\n";
     }
     out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
            point(eastLongitude(in.longitude), in.latitude) +
-           "}, \"properties\": {\"name\": " + jsonString(locationName) +
-           ", \"latitude\": " + exactText(in.latitude) +
-           ", \"longitudeWest\": " + exactText(in.longitude) +
-           ", \"longitudeEast\": " + exactText(eastLongitude(in.longitude)) + "}}\n";
+           "}, \"properties\": {\"name\": " + jsonString(locationName) + ", " +
+           placeMembers(in.latitude, in.longitude) + "}}\n";
     return out + "]}\n";
 }
 

@@ -20,6 +20,12 @@ struct CellArea {
 // 180 W to 180 E between the top and the bottom of the grid.
 CellArea cellArea(int y, int x);
 
+// The JSON members, without braces, of a place ("latitude", "longitudeWest",
+// "longitudeEast") and of a grid cell ("y", "x", its place, "mhz", "band"), as
+// both the grid's JSON and its GeoJSON give them.
+std::string placeMembers(float latitude, float longitudeWest);
+std::string cellMembers(const MapCell& cell);
+
 std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
                         const std::string& locationName);
 

@@ -8,15 +8,9 @@
 
 #include "model/conversions.h"
 #include "model/prediction_steps.h"
-#include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
 namespace {
-
-[[noreturn]] void badPosition(std::string_view option, std::string_view text,
-                              std::string_view why) {
-    throw UsageError{std::string(option) + ": '" + std::string(text) + "' " + std::string(why)};
-}
 
 char upper(char c) {
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -58,9 +52,9 @@ bool isLatitudeLetter(char h) {
 LatLon lettersPosition(std::string_view option, std::string_view text, Coordinate a, Coordinate b) {
     if (!isLatitudeLetter(a.hemisphere)) std::swap(a, b);
     if (!isLatitudeLetter(a.hemisphere) || isLatitudeLetter(b.hemisphere))
-        badPosition(option, text, "needs one of N or S and one of E or W");
-    if (a.value > 90) badPosition(option, text, "has a latitude above 90");
-    if (b.value > 180) badPosition(option, text, "has a longitude above 180");
+        badValue(option, text, "needs one of N or S and one of E or W");
+    if (a.value > 90) badValue(option, text, "has a latitude above 90");
+    if (b.value > 180) badValue(option, text, "has a longitude above 180");
     // 0S and 0E are 0, not -0.
     return {a.hemisphere == 'S' ? -a.value + 0.0f : a.value,
             b.hemisphere == 'E' ? eastLongitude(b.value) : b.value};
@@ -101,22 +95,21 @@ LatLon latLonValue(std::string_view option, std::string_view text) {
     if (comma == std::string::npos) {
         if (std::optional<LatLon> centre = maidenheadCentre(t)) return *centre;
         if (!t.empty() && std::isalpha(static_cast<unsigned char>(t[0])))
-            badPosition(option, text,
-                        "is not a Maidenhead locator (4, 6 or 8 characters: AA00 to RR99, then aa "
-                        "to xx, then 00 to 99)");
-        badPosition(option, text, kPositionForms);
+            badValue(option, text,
+                     "is not a Maidenhead locator (4, 6 or 8 characters: AA00 to RR99, then aa "
+                     "to xx, then 00 to 99)");
+        badValue(option, text, kPositionForms);
     }
-    if (t.find(',', comma + 1) != std::string::npos) badPosition(option, text, kPositionForms);
+    if (t.find(',', comma + 1) != std::string::npos) badValue(option, text, kPositionForms);
     std::optional<Coordinate> a = coordinate(std::string_view(t).substr(0, comma));
     std::optional<Coordinate> b = coordinate(std::string_view(t).substr(comma + 1));
-    if (!a || !b) badPosition(option, text, kPositionForms);
+    if (!a || !b) badValue(option, text, kPositionForms);
     if ((a->hemisphere == 0) != (b->hemisphere == 0))
-        badPosition(option, text, "has a hemisphere letter on one number only");
+        badValue(option, text, "has a hemisphere letter on one number only");
     if (a->hemisphere != 0) return lettersPosition(option, text, *a, *b);
-    if (a->value < -90 || a->value > 90)
-        badPosition(option, text, "has a latitude outside -90 to 90");
+    if (a->value < -90 || a->value > 90) badValue(option, text, "has a latitude outside -90 to 90");
     if (b->value < -180 || b->value > 180)
-        badPosition(option, text, "has a longitude outside -180 to 180");
+        badValue(option, text, "has a longitude outside -180 to 180");
     return {a->value + 0.0f, b->value + 0.0f};  // no -0
 }
 
