@@ -17,9 +17,6 @@ namespace {
 static_assert(lanes::kPi == pi && lanes::kHalfPi == halfPi && lanes::kTwoPi == twoPi);
 static_assert(kLaneCells >= kFrameCells && kLaneCells % 8 == 0);
 
-constexpr int kFirstRow = 20, kRowStep = 8;
-constexpr int kFirstColumn = 12, kColumnStep = 16;
-
 float sgn(float x) {
     if (x > 0.0f) return 1.0f;
     if (x < 0.0f) return -1.0f;
@@ -49,10 +46,11 @@ FrameRequest mapFrameRequest(float userLatDegrees, float userLonDegrees, float s
     request.userLonRadians = userLonDegrees * degreesToRadians;
     for (int i = 0; i < kFrameRows; ++i)
         request.rowLatRadians[static_cast<std::size_t>(i)] =
-            rowToLatitude(static_cast<float>(kFirstRow + i * kRowStep)) * degreesToRadians;
+            rowToLatitude(static_cast<float>(kFrameFirstRow + i * kFrameRowStep)) *
+            degreesToRadians;
     for (int j = 0; j < kFrameColumns; ++j)
         request.columnLonRadians[static_cast<std::size_t>(j)] =
-            columnToLongitude(static_cast<float>(kFirstColumn + j * kColumnStep)) *
+            columnToLongitude(static_cast<float>(kFrameFirstColumn + j * kFrameColumnStep)) *
             degreesToRadians;
     request.sunspot = sunspot;
     request.dayNumber = dayNumber;

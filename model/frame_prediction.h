@@ -15,6 +15,9 @@ namespace tarvel {
 inline constexpr int kFrameRows = 19;
 inline constexpr int kFrameColumns = 39;
 inline constexpr int kFrameCells = kFrameRows * kFrameColumns;
+// Where the cells lie on the 640 x 200 frame: the first row and column, in pixels, and their steps.
+inline constexpr int kFrameFirstRow = 20, kFrameRowStep = 8;
+inline constexpr int kFrameFirstColumn = 12, kFrameColumnStep = 16;
 
 // Cells row by row, north to south, each row west to east.
 using FrameValues = std::array<float, kFrameCells>;

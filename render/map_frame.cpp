@@ -12,13 +12,6 @@
 namespace tarvel {
 namespace {
 
-constexpr int kFirstRow = 20, kRowStep = 8;
-constexpr int kFirstColumn = 12, kColumnStep = 16;
-
-int pictureMode(const Settings& settings) {
-    return settings.displayMode == 2 ? 2 : 1;
-}
-
 // "###%" of 100 * count / 741, rounded; written into `out` without allocating.
 std::string_view progressFigure(int count, std::array<char, 8>& out) {
     int percent = wholeNumber(100.0 * count / kFrameCells);
@@ -84,6 +77,10 @@ struct Counted {
 
 }  // namespace
 
+int pictureMode(const Settings& settings) {
+    return settings.displayMode == 2 ? 2 : 1;
+}
+
 bool isSingleMap(const MapRun& run) {
     return fluxToSunspot(run.fluxFrom) == fluxToSunspot(run.fluxTo) &&
            dateToDayNumber(run.monthFrom, run.dayFrom) == dateToDayNumber(run.monthTo, run.dayTo) &&
@@ -141,9 +138,9 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
     int count = 0;
     for (int i = 0; i < kFrameRows; ++i) {
         if (pollKey(con) == "\x1b") return FrameEnd::Escaped;
-        const int y = kFirstRow + i * kRowStep;
+        const int y = kFrameFirstRow + i * kFrameRowStep;
         for (int j = 0; j < kFrameColumns; ++j) {
-            plotCell(con, settings, sprites, kFirstColumn + j * kColumnStep, y,
+            plotCell(con, settings, sprites, kFrameFirstColumn + j * kFrameColumnStep, y,
                      mhz[static_cast<std::size_t>(i * kFrameColumns + j)]);
             ++count;
             const std::array<char, 8>& figure = figures[static_cast<std::size_t>(count)];

@@ -19,6 +19,9 @@ struct FrameTime {
     float labelHours = 0;  // the time loop's value, shown as local time
 };
 
+// The graphics mode of the map's picture: 2 for the two-colour display, else 1.
+int pictureMode(const Settings& settings);
+
 // True when the run's flux, date and time each take one value: one map, not a movie.
 bool isSingleMap(const MapRun& run);
 

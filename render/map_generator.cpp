@@ -23,29 +23,12 @@
 namespace tarvel {
 namespace {
 
-int pictureMode(const Settings& settings) {
-    return settings.displayMode == 2 ? 2 : 1;
-}
-
-std::string baseName(const std::string& saveName) {
-    return saveName.substr(0, saveName.find('.'));
-}
-
-std::string numberedFrame(const Settings& settings, const std::string& base, int k) {
-    return settings.mapPath + base + "." + std::to_string(k);
-}
-
 bool isMovieName(const std::string& saveName) {
     std::size_t dot = saveName.find('.');
     if (dot == std::string::npos) return false;
     std::string ext = saveName.substr(dot + 1);
     for (char& c : ext) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return ext == "MOV";
-}
-
-// The folder that saved frames go to: that of the first frame's host path.
-std::filesystem::path saveFolder(const std::filesystem::path& host) {
-    return host.parent_path();
 }
 
 }  // namespace
@@ -79,7 +62,6 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     const FolderCatalog catalog(settings.mapPath);
     RunResult result;
     int k = 0;
-    const std::string base = baseName(run.saveName);
     MovieFiles movie;
     movie.files = run.staged;
     auto finish = [&](RunEnd end) {
@@ -116,15 +98,14 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
             return false;
         }
         if (!run.saveName.empty()) {
-            std::string file = (singleMap || k == 0) ? settings.mapPath + run.saveName
-                                                     : numberedFrame(settings, base, k);
+            std::string file = settings.mapPath + movieFrameName(run.saveName, singleMap ? 0 : k);
             std::optional<std::filesystem::path> host = hostPathForCreate(file);
-            if (k == 0 && host)
-                movie = [&] {
-                    MovieFiles m = startMovieFiles(saveFolder(*host), run.saveName);
-                    m.files = std::move(movie.files);
-                    return m;
-                }();
+            if (k == 0 && host) {
+                // Saved frames go to the folder of the first frame's host path.
+                FileSet staged = std::move(movie.files);
+                movie = startMovieFiles(host->parent_path(), run.saveName);
+                movie.files = std::move(staged);
+            }
             if (!host || !addMovieFrame(movie, *host, screenImageBytes(con))) {
                 result.failedFile = file;
                 stopped = RunEnd::SaveFailed;

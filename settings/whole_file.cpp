@@ -69,7 +69,7 @@ fs::path temporaryPattern(const fs::path& target, std::string_view tag) {
            (std::string(kTemporaryPrefix) + std::string(tag) + ".XXXXXX");
 }
 
-// Creates a temporary file from `pattern`, writes and syncs it; -1 on failure
+// Creates a temporary file from `pattern`, writes and syncs it; nullopt on failure
 // with nothing left behind.
 std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, mode_t mode,
                                       bool* cannotCreate, bool sync = true) {

@@ -38,7 +38,7 @@ PageBytes worldPage(const Settings& settings, const std::string& picture,
                     const std::string& picturePath) {
     HeadlessFrontEnd front;
     Console con(front);
-    graphicsMode(con, settings.displayMode == 2 ? 2 : 1);
+    graphicsMode(con, pictureMode(settings));
     if (loadScreenImageBytes(con, picture) != LoadOutcome::Loaded)
         throw FileError{"'" + picturePath + "' is not a screen image"};
     return con.graphics;
@@ -89,7 +89,6 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     if (fs::is_directory(target, ec)) throw FileError{"'" + output + "' is a directory"};
     removeStaleTemporaries(folder);
     const std::string name = target.filename().string();
-    const std::string base = name.substr(0, name.find('.'));
 
     MovieFiles movie = startMovieFiles(folder, name);
     auto fail = [&](const std::string& why) {
@@ -104,7 +103,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     auto writeBatch = [&] {
         drawFrames(settings, sprites, world, times, files, threads);
         for (const std::string& bytes : files) {
-            fs::path path = written == 0 ? target : folder / (base + "." + std::to_string(written));
+            fs::path path = folder / movieFrameName(name, written);
             if (!addMovieFrame(movie, path, bytes)) fail("cannot write '" + path.string() + "'");
             ++written;
         }
