@@ -25,18 +25,19 @@ struct Avx2Ops {
     static M bor(M a, M b) { return a | b; }
     static M band(M a, M b) { return a & b; }
     static M bnot(M a) { return ~a; }
+    static bool any(M m) {
+        return _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(m))) != 0;
+    }
     static F abs(F x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm256_sqrt_ps(x); }
-    static F sin(F x) { return Sleef_sinf8_u10(x); }
-    static F cos(F x) { return Sleef_cosf8_u10(x); }
     static void sincos(F x, F& s, F& c) {
-        const Sleef___m256_2 r = Sleef_sincosf8_u10(x);
+        const Sleef___m256_2 r = Sleef_sincosf8_u35(x);
         s = r.x;
         c = r.y;
     }
-    static F atan(F x) { return Sleef_atanf8_u10(x); }
+    static F atan(F x) { return Sleef_atanf8_u35(x); }
     static F exp(F x) { return Sleef_expf8_u10(x); }
-    static F log(F x) { return Sleef_logf8_u10(x); }
+    static F log(F x) { return Sleef_logf8_u35(x); }
 };
 
 }  // namespace

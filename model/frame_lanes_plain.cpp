@@ -20,10 +20,9 @@ struct PlainOps {
     static M bor(M a, M b) { return a || b; }
     static M band(M a, M b) { return a && b; }
     static M bnot(M a) { return !a; }
+    static bool any(M m) { return m; }
     static F abs(F x) { return std::fabs(x); }
     static F sqrt(F x) { return std::sqrt(x); }
-    static F sin(F x) { return std::sin(x); }
-    static F cos(F x) { return std::cos(x); }
     static void sincos(F x, F& s, F& c) {
         s = std::sin(x);
         c = std::cos(x);

@@ -26,18 +26,19 @@ struct SseOps {
     static M bor(M a, M b) { return a | b; }
     static M band(M a, M b) { return a & b; }
     static M bnot(M a) { return ~a; }
+    static bool any(M m) {
+        return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
+    }
     static F abs(F x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm_sqrt_ps(x); }
-    static F sin(F x) { return Sleef_sinf4_u10(x); }
-    static F cos(F x) { return Sleef_cosf4_u10(x); }
     static void sincos(F x, F& s, F& c) {
-        const Sleef___m128_2 r = Sleef_sincosf4_u10(x);
+        const Sleef___m128_2 r = Sleef_sincosf4_u35(x);
         s = r.x;
         c = r.y;
     }
-    static F atan(F x) { return Sleef_atanf4_u10(x); }
+    static F atan(F x) { return Sleef_atanf4_u35(x); }
     static F exp(F x) { return Sleef_expf4_u10(x); }
-    static F log(F x) { return Sleef_logf4_u10(x); }
+    static F log(F x) { return Sleef_logf4_u35(x); }
 };
 
 }  // namespace

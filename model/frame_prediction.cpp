@@ -1,12 +1,13 @@
-// A map frame's cells: the terms the frame, each row and each column share are
-// computed once with the scalar steps' own functions, laid out cell by cell for
-// the lanes, and the cells the lanes give back go to predictFrequency.
+// A map frame's cells: the geometry of the location's paths (kept while the
+// location stays), the sun of the frame in lanes, and the cells the lanes give
+// back, or do not own, through predictFrequency.
 #include "model/frame_prediction.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "model/conversions.h"
+#include "model/frame_geometry.h"
 #include "model/frame_lanes.h"
 #include "model/prediction.h"
 #include "model/prediction_steps.h"
@@ -14,14 +15,8 @@
 namespace tarvel {
 namespace {
 
-static_assert(lanes::kPi == pi && lanes::kHalfPi == halfPi && lanes::kTwoPi == twoPi);
+static_assert(lanes::kPi == pi);
 static_assert(kLaneCells >= kFrameCells && kLaneCells % 8 == 0);
-
-float sgn(float x) {
-    if (x > 0.0f) return 1.0f;
-    if (x < 0.0f) return -1.0f;
-    return 0.0f;
-}
 
 float kindFactor(std::string_view kind) {
     if (kind == "MUF") return 0.87f;
@@ -90,59 +85,25 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz) {
 }
 
 int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
-    const float userLat = request.userLatRadians;
-    const float userLon = request.userLonRadians;
+    // The geometry of the last location asked for on this thread: a movie's
+    // frames share it.
+    thread_local FrameGeometry geometry;
+    thread_local bool computed = false;
+    if (!computed || !geometryFits(geometry, request)) {
+        computeFrameGeometry(request, geometry);
+        computed = true;
+    }
+
     const SunOfDay sun = sunOfDay(request.dayNumber);
-
-    std::array<float, kLaneCells> sinP, cosP, lonP, cosLonDifference, towards, hemispheres;
-    std::array<float, kLaneCells> lanesMhz;
-    std::array<std::uint8_t, kLaneCells> retry;
-    const float userLatSign = sgn(userLat);
-    std::array<float, kFrameColumns> columnCos, columnTowards;
-    for (int j = 0; j < kFrameColumns; ++j) {
-        const float lon = request.columnLonRadians[static_cast<std::size_t>(j)];
-        columnCos[static_cast<std::size_t>(j)] = std::cos(lon - userLon);
-        columnTowards[static_cast<std::size_t>(j)] = sgn(std::sin(userLon - lon));
-    }
-    for (int i = 0; i < kFrameRows; ++i) {
-        const float lat = request.rowLatRadians[static_cast<std::size_t>(i)];
-        const float s = std::sin(lat), c = std::cos(lat);
-        const float across = (1.0f - userLatSign * sgn(lat)) * 0.1f + 1.0f;
-        for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
-            sinP[cell] = s;
-            cosP[cell] = c;
-            lonP[cell] = request.columnLonRadians[static_cast<std::size_t>(j)];
-            cosLonDifference[cell] = columnCos[static_cast<std::size_t>(j)];
-            towards[cell] = columnTowards[static_cast<std::size_t>(j)];
-            hemispheres[cell] = across;
-        }
-    }
-    // The padding repeats the last cell.
-    for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
-        sinP[cell] = sinP[kFrameCells - 1];
-        cosP[cell] = cosP[kFrameCells - 1];
-        lonP[cell] = lonP[kFrameCells - 1];
-        cosLonDifference[cell] = cosLonDifference[kFrameCells - 1];
-        towards[cell] = towards[kFrameCells - 1];
-        hemispheres[cell] = hemispheres[kFrameCells - 1];
-    }
-
-    const FrameLaneInputs in{sinP.data(),
-                             cosP.data(),
-                             lonP.data(),
-                             cosLonDifference.data(),
-                             towards.data(),
-                             hemispheres.data(),
-                             std::sin(userLat),
-                             std::cos(userLat),
-                             sun.negDeclination,
+    const FrameLaneInputs in{geometry.points.data(),
                              sun.sinNegDeclination,
                              sun.cosNegDeclination,
                              sun.transitTermHours,
                              request.sunspot / 250.0f + 1.0f,
                              request.utcHours,
                              kindFactor(request.kind)};
+    std::array<float, kLaneCells> lanesMhz;
+    std::array<std::uint8_t, kLaneCells> retry;
     switch (path) {
 #if defined(TARVEL_X86_LANES)
         case FramePath::Avx2:
@@ -159,14 +120,14 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
 
     int scalarCells = 0;
     for (int i = 0; i < kFrameRows; ++i) {
-        const float lat = request.rowLatRadians[static_cast<std::size_t>(i)];
         for (int j = 0; j < kFrameColumns; ++j) {
-            const float lon = request.columnLonRadians[static_cast<std::size_t>(j)];
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
-            const bool sameEnds = lat == userLat && lon == userLon;
-            if (retry[cell] != 0 || sameEnds) {
-                mhz[cell] = predictFrequency(userLat, userLon, lat, lon, request.sunspot,
-                                             request.dayNumber, request.utcHours, request.kind);
+            if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
+                mhz[cell] = predictFrequency(
+                    request.userLatRadians, request.userLonRadians,
+                    request.rowLatRadians[static_cast<std::size_t>(i)],
+                    request.columnLonRadians[static_cast<std::size_t>(j)], request.sunspot,
+                    request.dayNumber, request.utcHours, request.kind);
                 ++scalarCells;
             } else {
                 mhz[cell] = lanesMhz[cell];
