@@ -35,8 +35,8 @@ void setIdle(FrameGeometry& geometry, std::size_t cell) {
 // are not one or two points that all exist.
 bool cellPoints(const PathEnds& ends, FrameGeometry& geometry, std::size_t cell) {
     const PathGeometry path = pathGeometry(ends, pathLengthRadians(ends));
-    const bool sameEnds = ends.userLatRadians == ends.pointLatRadians &&
-                          ends.userLonRadians == ends.pointLonRadians;
+    const bool sameEnds =
+        ends.userLatRadians == ends.pointLatRadians && ends.userLonRadians == ends.pointLonRadians;
     if (sameEnds) return false;
     // pathFrequency sets q to 0.5 at the first pass unless the path is one hop.
     const float q = path.q != 1.0f ? 0.5f : path.q;

@@ -65,8 +65,8 @@ struct FrameSteps {
         // The expansion is an ulp or two off the cosine of the sum: too near
         // the edge of polar night to tell, and too much for a sun height near
         // 0, whose level's square roots magnify it.
-        M retry = Ops::bor(Ops::abs(cosHeight + c(0.26f)) < c(1e-5f),
-                           Ops::abs(cosHeight) < c(1e-4f));
+        M retry =
+            Ops::bor(Ops::abs(cosHeight + c(0.26f)) < c(1e-5f), Ops::abs(cosHeight) < c(1e-4f));
         const F x = (sinNu * sinLat - c(0.26f)) / (cosNu * cosLat + c(0.001f));
         const F root = Ops::sqrt(Ops::abs(c(1.0f) - x * x));
         retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), root == c(0.0f)));
@@ -123,8 +123,7 @@ struct FrameSteps {
         level = Ops::sel(polar, c(0.0f), level);
 
         const F fc = c(in.sunspotFactor) * Ops::sqrt(Ops::sqrt(level) * c(58.0f) + c(6.0f)) *
-                     (c(1.0f) - dayFactor * c(0.1f)) *
-                     placeFactor;
+                     (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
         return {fc, retry};
     }
 

@@ -95,12 +95,9 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
     }
 
     const SunOfDay sun = sunOfDay(request.dayNumber);
-    const FrameLaneInputs in{geometry.points.data(),
-                             sun.sinNegDeclination,
-                             sun.cosNegDeclination,
-                             sun.transitTermHours,
-                             request.sunspot / 250.0f + 1.0f,
-                             request.utcHours,
+    const FrameLaneInputs in{geometry.points.data(),          sun.sinNegDeclination,
+                             sun.cosNegDeclination,           sun.transitTermHours,
+                             request.sunspot / 250.0f + 1.0f, request.utcHours,
                              kindFactor(request.kind)};
     std::array<float, kLaneCells> lanesMhz;
     std::array<std::uint8_t, kLaneCells> retry;
@@ -123,11 +120,11 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
         for (int j = 0; j < kFrameColumns; ++j) {
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
             if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
-                mhz[cell] = predictFrequency(
-                    request.userLatRadians, request.userLonRadians,
-                    request.rowLatRadians[static_cast<std::size_t>(i)],
-                    request.columnLonRadians[static_cast<std::size_t>(j)], request.sunspot,
-                    request.dayNumber, request.utcHours, request.kind);
+                mhz[cell] = predictFrequency(request.userLatRadians, request.userLonRadians,
+                                             request.rowLatRadians[static_cast<std::size_t>(i)],
+                                             request.columnLonRadians[static_cast<std::size_t>(j)],
+                                             request.sunspot, request.dayNumber, request.utcHours,
+                                             request.kind);
                 ++scalarCells;
             } else {
                 mhz[cell] = lanesMhz[cell];

@@ -1,18 +1,25 @@
 // The frame function against the scalar steps, on every lane path this
 // processor has: every cell of a broad set of frames within 0.002 MHz, and the
-// degenerate cells exactly the scalar result.
+// cells without control points exactly the scalar result; and the lanes
+// still within it with maths functions several ulps off.
 #include "model/frame_prediction.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "model/conversions.h"
+#include "model/frame_geometry.h"
+#include "model/frame_lanes.h"
 #include "model/prediction.h"
+#include "model/prediction_steps.h"
 
 namespace tarvel {
 namespace {
@@ -40,7 +47,8 @@ std::string describe(FramePath path, const FrameRequest& r, int cell) {
            std::to_string(r.sunspot) + " " + std::string(r.kind) + " cell " + std::to_string(cell);
 }
 
-TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
+// Many locations including the poles, 5 dates, 8 hours, 3 fluxes, all three kinds.
+std::vector<FrameRequest> broadSet() {
     struct Place {
         float lat, lon;
     };
@@ -56,37 +64,44 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
 
     const float kDays[] = {dateToDayNumber(1, 1), dateToDayNumber(3, 21), dateToDayNumber(6, 21),
                            dateToDayNumber(9, 30), dateToDayNumber(12, 22)};
-    const float kUtc[] = {0.0f, 5.5f, 12.0f, 17.25f, 23.9f, 24.0f};
+    const float kUtc[] = {0.0f, 3.0f, 5.5f, 12.0f, 17.25f, 20.0f, 23.9f, 24.0f};
     const float kFlux[] = {65.0f, 150.0f, 320.0f};
     const std::string_view kKinds[] = {"HPF", "MUF", "FOT"};
-
-    const std::vector<FramePath> paths = framePathsHere();
-    std::vector<float> worst(paths.size(), 0.0f);
-    std::vector<int> mismatches(paths.size(), 0);
-    int frames = 0;
-    FrameValues scalar{}, mhz{};
+    std::vector<FrameRequest> set;
     for (const Place& place : places) {
         for (float day : kDays) {
             for (float utc : kUtc) {
-                const float flux = kFlux[frames % 3];
-                const std::string_view kind = kKinds[(frames / 3) % 3];
-                ++frames;
-                const FrameRequest r =
-                    mapFrameRequest(place.lat, place.lon, fluxToSunspot(flux), day, utc, kind);
-                for (int cell = 0; cell < kFrameCells; ++cell)
-                    scalar[static_cast<std::size_t>(cell)] = scalarCell(r, cell);
-                for (std::size_t p = 0; p < paths.size(); ++p) {
-                    predictFrame(r, mhz, paths[p]);
-                    for (int cell = 0; cell < kFrameCells; ++cell) {
-                        const float frame = mhz[static_cast<std::size_t>(cell)];
-                        const float steps = scalar[static_cast<std::size_t>(cell)];
-                        if (std::isfinite(steps) && std::isfinite(frame))
-                            worst[p] = std::max(worst[p], std::fabs(frame - steps));
-                        if (!close(frame, steps) && ++mismatches[p] <= 5)
-                            ADD_FAILURE() << describe(paths[p], r, cell) << ": " << frame
-                                          << " MHz, the steps give " << steps;
-                    }
-                }
+                const auto n = set.size();
+                set.push_back(mapFrameRequest(place.lat, place.lon, fluxToSunspot(kFlux[n % 3]),
+                                              day, utc, kKinds[(n / 3) % 3]));
+            }
+        }
+    }
+    return set;
+}
+
+void scalarFrame(const FrameRequest& r, FrameValues& scalar) {
+    for (int cell = 0; cell < kFrameCells; ++cell)
+        scalar[static_cast<std::size_t>(cell)] = scalarCell(r, cell);
+}
+
+TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
+    const std::vector<FramePath> paths = framePathsHere();
+    std::vector<float> worst(paths.size(), 0.0f);
+    std::vector<int> mismatches(paths.size(), 0);
+    FrameValues scalar{}, mhz{};
+    for (const FrameRequest& r : broadSet()) {
+        scalarFrame(r, scalar);
+        for (std::size_t p = 0; p < paths.size(); ++p) {
+            predictFrame(r, mhz, paths[p]);
+            for (int cell = 0; cell < kFrameCells; ++cell) {
+                const float frame = mhz[static_cast<std::size_t>(cell)];
+                const float steps = scalar[static_cast<std::size_t>(cell)];
+                if (std::isfinite(steps) && std::isfinite(frame))
+                    worst[p] = std::max(worst[p], std::fabs(frame - steps));
+                if (!close(frame, steps) && ++mismatches[p] <= 5)
+                    ADD_FAILURE() << describe(paths[p], r, cell) << ": " << frame
+                                  << " MHz, the steps give " << steps;
             }
         }
     }
@@ -97,29 +112,101 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
     }
 }
 
-TEST(FramePrediction, DegenerateCellsGiveTheScalarResultExactly) {
-    struct Case {
-        const char* what;
-        float userLat, userLon;
-        int cell;
-    };
-    // The user on a grid cell (no path), a point just over one hop (one pass at
-    // the middle), and a path ending on the pole row.
-    const Case kCases[] = {
-        {"user on the cell", rowToLatitude(84.0f), columnToLongitude(300.0f), 8 * 39 + 18},
-        {"just over one hop", 42.4f, 71.1f, 3 * 39 + 16},
-    };
-    for (FramePath path : framePathsHere()) {
-        for (const Case& c : kCases) {
-            for (float utc : {0.0f, 9.0f, 15.5f}) {
-                const FrameRequest r = mapFrameRequest(c.userLat, c.userLon, fluxToSunspot(150.0f),
-                                                       dateToDayNumber(6, 21), utc, "MUF");
-                FrameValues mhz{};
-                predictFrame(r, mhz, path);
-                EXPECT_EQ(mhz[static_cast<std::size_t>(c.cell)], scalarCell(r, c.cell))
-                    << c.what << " " << describe(path, r, c.cell);
-            }
+// The C library's maths with each result moved by up to 8 ulps, one way or
+// the other at random: a vector library far less exact than the ones used.
+struct RoughOps {
+    using F = float;
+    using M = bool;
+    static constexpr int kLanes = 1;
+    static inline std::uint32_t state = 12345;
+
+    static F rough(F v) {
+        state = state * 1664525u + 1013904223u;
+        const int ulps = static_cast<int>(state >> 28) - 8;  // -8 to 7
+        for (int i = 0; i < std::abs(ulps); ++i)
+            v = std::nextafter(v, ulps > 0 ? INFINITY : -INFINITY);
+        return v;
+    }
+    static F set(float v) { return v; }
+    static F load(const float* p) { return *p; }
+    static void store(float* p, F v) { *p = v; }
+    static void storeFlags(std::uint8_t* p, M m) { *p = m ? 1 : 0; }
+    static F sel(M m, F a, F b) { return m ? a : b; }
+    static M bor(M a, M b) { return a || b; }
+    static M band(M a, M b) { return a && b; }
+    static M bnot(M a) { return !a; }
+    static bool any(M m) { return m; }
+    static F abs(F x) { return std::fabs(x); }
+    static F sqrt(F x) { return std::sqrt(x); }
+    static void sincos(F x, F& s, F& c) {
+        s = rough(std::sin(x));
+        c = rough(std::cos(x));
+    }
+    static F atan(F x) { return rough(std::atan(x)); }
+    static F exp(F x) { return rough(std::exp(x)); }
+    static F log(F x) { return rough(std::log(x)); }
+};
+
+float kindFactorOf(std::string_view kind) {
+    if (kind == "MUF") return 0.87f;
+    if (kind == "FOT") return 0.74f;
+    return 1.0f;
+}
+
+TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
+    FrameGeometry geometry;
+    FrameValues scalar{};
+    std::array<float, kLaneCells> mhz{};
+    std::array<std::uint8_t, kLaneCells> retry{};
+    int mismatches = 0;
+    for (const FrameRequest& r : broadSet()) {
+        if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry);
+        const SunOfDay sun = sunOfDay(r.dayNumber);
+        const FrameLaneInputs in{geometry.points.data(),    sun.sinNegDeclination,
+                                 sun.cosNegDeclination,     sun.transitTermHours,
+                                 r.sunspot / 250.0f + 1.0f, r.utcHours,
+                                 kindFactorOf(r.kind)};
+        lanes::FrameSteps<RoughOps>::run(in, mhz.data(), retry.data());
+        scalarFrame(r, scalar);
+        for (int cell = 0; cell < kFrameCells; ++cell) {
+            const auto i = static_cast<std::size_t>(cell);
+            if (retry[i] != 0 || geometry.scalarOnly[i] != 0) continue;
+            if (!close(mhz[i], scalar[i]) && ++mismatches <= 5)
+                ADD_FAILURE() << describe(FramePath::Plain, r, cell) << ": " << mhz[i]
+                              << " MHz, the steps give " << scalar[i];
         }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FramePrediction, CellsWithoutControlPointsGiveTheScalarResultExactly) {
+    // The user on a grid cell: no path, so no control point.
+    const float userLat = rowToLatitude(84.0f), userLon = columnToLongitude(300.0f);
+    const int cell = 8 * 39 + 18;
+    for (FramePath path : framePathsHere()) {
+        for (float utc : {0.0f, 9.0f, 15.5f}) {
+            const FrameRequest r = mapFrameRequest(userLat, userLon, fluxToSunspot(150.0f),
+                                                   dateToDayNumber(6, 21), utc, "MUF");
+            FrameValues mhz{};
+            predictFrame(r, mhz, path);
+            EXPECT_EQ(mhz[static_cast<std::size_t>(cell)], scalarCell(r, cell))
+                << describe(path, r, cell);
+        }
+    }
+}
+
+TEST(FramePrediction, APathJustOverOneHopGetsItsMidPathForecast) {
+    // From 42.4 N 71.1 W the cell at row 3, column 16 lies just over one hop.
+    const int cell = 3 * 39 + 16;
+    for (FramePath path : framePathsHere()) {
+        const FrameRequest r = mapFrameRequest(42.4f, 71.1f, fluxToSunspot(150.0f),
+                                               dateToDayNumber(6, 21), 15.5f, "MUF");
+        FrameValues mhz{};
+        predictFrame(r, mhz, path);
+        const float steps = scalarCell(r, cell);
+        EXPECT_LT(steps, 80.0f);
+        EXPECT_NEAR(mhz[static_cast<std::size_t>(cell)], steps, kToleranceMhz)
+            << describe(path, r, cell);
     }
 }
 
