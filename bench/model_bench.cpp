@@ -1,6 +1,7 @@
 // Speed of the frequency prediction: one path through the scalar steps (one
 // hop, and two control points), one whole 741-cell frame through the frame
-// function the generator uses (and on each lane path this processor has), and
+// function the generator uses (and on each lane path this processor has, and
+// from a new location each frame), and
 // the same frame cell by cell through the scalar steps and through a plain
 // transcription of them, to compare against in the same run.
 #include <benchmark/benchmark.h>
@@ -61,6 +62,22 @@ void BM_ModelFrame(benchmark::State& state) {
     frameThrough(state, tarvel::bestFramePath());
 }
 
+// A frame from a new location each time: the geometry of its paths is worked
+// out again for every frame, as for a single map.
+void BM_ModelFrameNewLocation(benchmark::State& state) {
+    tarvel::FrameValues mhz{};
+    float lon = 75.0f;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(tarvel::predictFrame(
+            tarvel::mapFrameRequest(40.0f, lon, tarvel::fluxToSunspot(150.0f),
+                                    tarvel::dateToDayNumber(6.0f, 21.0f), 12.0f, "HPF"),
+            mhz));
+        benchmark::DoNotOptimize(mhz.data());
+        lon = lon == 75.0f ? 76.0f : 75.0f;
+    }
+    state.SetItemsProcessed(state.iterations() * tarvel::kFrameCells);
+}
+
 void BM_ModelFrameOnPath(benchmark::State& state) {
     const std::vector<tarvel::FramePath> paths = tarvel::framePathsHere();
     if (static_cast<std::size_t>(state.range(0)) >= paths.size()) {
@@ -102,6 +119,7 @@ void BM_ModelFramePlainTranscription(benchmark::State& state) {
 BENCHMARK(BM_ModelOneHop);
 BENCHMARK(BM_ModelTwoControlPoints);
 BENCHMARK(BM_ModelFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ModelFrameNewLocation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelFrameOnPath)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelFrameScalarSteps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ModelFramePlainTranscription)->Unit(benchmark::kMicrosecond);
