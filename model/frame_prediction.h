@@ -1,9 +1,10 @@
 // The prediction of a whole map frame: the 19 x 39 grid cells from one user's
-// location at one time, computed together. Terms a frame, a row or a column
-// share are computed once; the cells run in SIMD lanes (8 with AVX2, 4 with
-// SSE, 1 on the plain path), chosen for the processor at run time. A lane that
-// meets a degenerate case of the steps (no two-point or one-point loop, a zero
-// divisor, a value at the edge of a branch) takes predictFrequency instead.
+// location at one time, computed together. The control points of the paths
+// are worked out once for a location (and kept, per thread, while it stays);
+// the sun's part runs in SIMD lanes (8 with AVX2, 4 with SSE, 1 on the plain
+// path), chosen for the processor at run time. A cell without such control
+// points, or a lane at the edge of a branch or meeting a zero divisor, takes
+// predictFrequency instead.
 #pragma once
 
 #include <array>
