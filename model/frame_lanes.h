@@ -107,8 +107,11 @@ struct FrameSteps {
             const F tNight = Ops::sel(sunset > utc, utc + c(24.0f), utc);
             decay = Ops::sel(day, decay, Ops::exp((sunset - tNight) * c(0.5f)));
         }
-        const F tail =
-            (Ops::exp(c(0.0f) - dayHours * perTau) + c(1.0f)) * decay * perOmegaTerm * zn * omega;
+        // exp(-L / tau) + 1 is exactly 1 once the exponent is below -17.
+        const F ratio = c(0.0f) - dayHours * perTau;
+        F afterDark = c(1.0f);
+        if (Ops::any(ratio > c(-17.0f))) afterDark = Ops::exp(ratio) + c(1.0f);
+        const F tail = afterDark * decay * perOmegaTerm * zn * omega;
         F level = tail;
         if (Ops::any(day)) {
             const F tDay = Ops::sel(sunrise > utc, utc + c(24.0f), utc);
