@@ -4,6 +4,7 @@
 // change as they do through a movie.
 #include <benchmark/benchmark.h>
 
+#include "bench/bench_settings.h"
 #include "frontends/headless/headless.h"
 #include "render/map_frame.h"
 
@@ -13,17 +14,7 @@ namespace {
 void BM_DrawMapFrame(benchmark::State& state) {
     HeadlessFrontEnd fe;
     Console con(fe);
-    Settings s;
-    s.displayMode = static_cast<float>(state.range(0));
-    s.latitude = 40;
-    s.longitude = 75;
-    s.utcOffset = -5;
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.chartKind = "MUF";
-    s.location = "Bench";
-    s.timeZone = "EST";
+    const Settings s = benchSettings(static_cast<float>(state.range(0)));
     const BandSprites sprites = buildBandSprites(con, s);
     graphicsMode(con, pictureMode(s));
     const PageBytes worldPage = con.graphics;
