@@ -161,6 +161,10 @@ void pasteTwoByteRow(Console& con, int firstBit, int y, const RowBands& bands,
     xorWords[0] = bitWords[0] = 0;
     for (std::size_t w = 0; w < 10; ++w)
         xorWords[w + 1] = fourCells({0, 0, 0, 0xFFFF}, &bands[4 * w]);
+    // Which bits of each line word are XORed: the same on every line.
+    std::array<std::uint64_t, 10> xors{};
+    for (std::size_t c = firstWord; c < 10; ++c)
+        xors[c] = movedWord(xorWords.data(), c - firstWord, shift);
     for (int r = 0; r < tallest; ++r) {
         const int py = y + r;
         if (py < 0 || py >= 200) continue;
@@ -178,8 +182,7 @@ void pasteTwoByteRow(Console& con, int firstBit, int y, const RowBands& bands,
         for (std::size_t c = firstWord; c < 10; ++c) {
             std::uint8_t* page = line + 8 * c;
             const std::uint64_t bits = movedWord(bitWords.data(), c - firstWord, shift);
-            const std::uint64_t xors = movedWord(xorWords.data(), c - firstWord, shift);
-            storeBig(page, (loadBig(page) ^ (bits & xors)) | (bits & ~xors));
+            storeBig(page, (loadBig(page) ^ (bits & xors[c])) | (bits & ~xors[c]));
         }
     }
 }
