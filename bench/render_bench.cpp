@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "bench/bench_settings.h"
 #include "frontends/headless/headless.h"
 #include "render/map_generator.h"
 #include "render/screen_image.h"
@@ -33,21 +34,6 @@ class TempWorkDir {
   private:
     std::filesystem::path path_, previous_;
 };
-
-Settings benchSettings(float displayMode) {
-    Settings s;
-    s.displayMode = displayMode;
-    s.latitude = 40;
-    s.longitude = 75;
-    s.utcOffset = -5;
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.chartKind = "MUF";
-    s.location = "Bench";
-    s.timeZone = "EST";
-    return s;
-}
 
 void savePicture(Console& con, float displayMode) {
     graphicsMode(con, displayMode == 2 ? 2 : 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 
 #include "settings/settings.h"
 #include "shell/console.h"
@@ -24,5 +25,11 @@ int cellBand(const Settings& settings, float frequencyMhz);
 // Pastes at most one sprite for a cell at grid position (x, y) of the 640 x 200 frame.
 void plotCell(Console& con, const Settings& settings, const BandSprites& sprites, int x, int y,
               float frequencyMhz);
+
+// Plots a row of cells at x = firstX + k * stepX, all at y, leaving the page as
+// plotCell would for each in turn; sprites that meet side by side, as on the
+// map's grid, go a scan line at a time.
+void plotCellRow(Console& con, const Settings& settings, const BandSprites& sprites, int firstX,
+                 int stepX, int y, std::span<const float> frequenciesMhz);
 
 }  // namespace tarvel

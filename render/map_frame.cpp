@@ -1,9 +1,10 @@
 // A map frame: the picture's page copied in, the legend and the labels, then
 // the frame's cells from the model in one call and their sprites row by row,
-// with the progress figure drawn whenever its text changes.
+// with the progress figure after each row.
 #include "render/map_frame.h"
 
 #include <array>
+#include <span>
 #include <string_view>
 
 #include "model/conversions.h"
@@ -19,18 +20,6 @@ std::string_view progressFigure(int count, std::array<char, 8>& out) {
     for (int i = 2; i >= 0 && (percent > 0 || i == 2); --i, percent /= 10)
         out[static_cast<std::size_t>(i)] = static_cast<char>('0' + percent % 10);
     return {out.data(), 4};
-}
-
-// The figure after each count of cells, worked out once.
-using Figures = std::array<std::array<char, 8>, kFrameCells + 1>;
-const Figures& progressFigures() {
-    static const Figures figures = [] {
-        Figures all{};
-        for (int count = 0; count <= kFrameCells; ++count)
-            progressFigure(count, all[static_cast<std::size_t>(count)]);
-        return all;
-    }();
-    return figures;
 }
 
 void printLabels(Console& con, const Settings& settings, const FrameTime& time) {
@@ -133,23 +122,17 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
     predictFrame(mapFrameRequest(settings.latitude, settings.longitude, time.sunspot,
                                  time.dayNumber, time.utcHours, settings.chartKind),
                  mhz);
-    const Figures& figures = progressFigures();
-    std::array<char, 8> shown{};
-    int count = 0;
+    // A row of cells at a time, then its figure (each row moves it on by
+    // five or six), all drawn before the next look for Escape.
+    std::array<char, 8> figure{};
     for (int i = 0; i < kFrameRows; ++i) {
         if (pollKey(con) == "\x1b") return FrameEnd::Escaped;
-        const int y = kFrameFirstRow + i * kFrameRowStep;
-        for (int j = 0; j < kFrameColumns; ++j) {
-            plotCell(con, settings, sprites, kFrameFirstColumn + j * kFrameColumnStep, y,
-                     mhz[static_cast<std::size_t>(i * kFrameColumns + j)]);
-            ++count;
-            const std::array<char, 8>& figure = figures[static_cast<std::size_t>(count)];
-            if (figure != shown) {
-                shown = figure;
-                locate(con, 2, 2);
-                printText(con, {shown.data(), 4}, true);
-            }
-        }
+        const auto first = static_cast<std::size_t>(i * kFrameColumns);
+        plotCellRow(con, settings, sprites, kFrameFirstColumn, kFrameColumnStep,
+                    kFrameFirstRow + i * kFrameRowStep,
+                    std::span<const float>(mhz.data() + first, kFrameColumns));
+        locate(con, 2, 2);
+        printText(con, progressFigure((i + 1) * kFrameColumns, figure), true);
     }
     locate(con, 2, 2);
     printText(con, "    ", true);

@@ -168,11 +168,6 @@ constexpr std::array<std::uint16_t, 256> buildWideRows() {
 
 constexpr std::array<std::uint16_t, 256> kWideRows = buildWideRows();
 
-constexpr std::size_t scanLineStart(int y) {
-    return (y % 2 == 0) ? static_cast<std::size_t>(y / 2) * 80
-                        : 8192 + static_cast<std::size_t>(y / 2) * 80;
-}
-
 }  // namespace
 
 const std::array<std::uint8_t, 8>& glyph(std::uint8_t ch) {
@@ -183,16 +178,24 @@ void drawGraphicsChar(Console& con, int row, int col, std::uint8_t ch) {
     if (con.mode != 1 && con.mode != 2) return;
     if (row < 1 || row > kTextRows || col < 1 || col > graphicsColumns(con)) return;
     const auto& rows = kFont[ch];
-    for (int r = 0; r < 8; ++r) {
-        std::size_t at = scanLineStart((row - 1) * 8 + r);
-        if (con.mode == 2) {
-            con.graphics[at + static_cast<std::size_t>(col - 1)] =
-                rows[static_cast<std::size_t>(r)];
-        } else {
-            std::uint16_t w = kWideRows[rows[static_cast<std::size_t>(r)]];
-            at += static_cast<std::size_t>(col - 1) * 2;
-            con.graphics[at] = static_cast<std::uint8_t>(w >> 8);
-            con.graphics[at + 1] = static_cast<std::uint8_t>(w & 0xFF);
+    // The cell's first scan line is even: glyph rows 0, 2, 4 and 6 lie in the
+    // first bank, 80 bytes apart, and rows 1, 3, 5 and 7 in the second.
+    std::uint8_t* line = con.graphics.data() + static_cast<std::size_t>(row - 1) * 4 * 80;
+    if (con.mode == 2) {
+        line += static_cast<std::size_t>(col - 1);
+        for (std::size_t r = 0; r < 8; r += 2, line += 80) {
+            line[0] = rows[r];
+            line[8192] = rows[r + 1];
+        }
+    } else {
+        line += static_cast<std::size_t>(col - 1) * 2;
+        for (std::size_t r = 0; r < 8; r += 2, line += 80) {
+            const std::uint16_t even = kWideRows[rows[r]];
+            const std::uint16_t odd = kWideRows[rows[r + 1]];
+            line[0] = static_cast<std::uint8_t>(even >> 8);
+            line[1] = static_cast<std::uint8_t>(even & 0xFF);
+            line[8192] = static_cast<std::uint8_t>(odd >> 8);
+            line[8193] = static_cast<std::uint8_t>(odd & 0xFF);
         }
     }
     touch(con);

@@ -78,6 +78,13 @@ struct NumberField {
 // |value| rounded half away from zero to `decimals` places, from its 15
 // significant decimal digits, as "ddd.ddd" (at least one digit before the point).
 std::string roundedDigits(double value, int decimals) {
+    auto places = static_cast<std::size_t>(decimals);
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e15 && magnitude == std::floor(magnitude)) {
+        // A whole number of up to 15 digits: its digits are exact, nothing to round.
+        std::string integer = std::to_string(static_cast<long long>(magnitude));
+        return places == 0 ? integer : integer + "." + std::string(places, '0');
+    }
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
     std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 14);
@@ -99,7 +106,6 @@ std::string roundedDigits(double value, int decimals) {
                 ++whole[i - 1];
         }
     }
-    auto places = static_cast<std::size_t>(decimals);
     if (whole.size() <= places) whole.insert(0, places + 1 - whole.size(), '0');
     std::string integer = whole.substr(0, whole.size() - places);
     integer.erase(0, std::min(integer.find_first_not_of('0'), integer.size() - 1));

@@ -284,3 +284,55 @@ TEST(BandSprites, PastingAByteAtATimeMatchesPixelByPixel) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+TEST(BandSprites, ARowOfCellsMatchesItsCellsOneByOne) {
+    struct Case {
+        float mode;        // of the settings and the page
+        float spriteMode;  // the sprites were built for
+        int firstX, stepX, y, cells;
+    };
+    // The map's grid, every bit offset of the first cell (and a first cell on
+    // a word of the line), rows cut by the top and bottom edges in both banks,
+    // cells past the right edge, more cells than fit a line, and rows that go
+    // cell by cell (a sprite left of the page, cells that do not meet).
+    const Case kCases[] = {
+        {1, 1, 12, 16, 20, 39},  {1, 1, 14, 16, 21, 39},  {1, 1, 13, 16, 100, 39},
+        {1, 1, 70, 16, 101, 20}, {1, 1, 12, 16, 0, 39},   {1, 1, 12, 16, 1, 39},
+        {1, 1, 12, 16, 199, 39}, {1, 1, 12, 16, 202, 39}, {1, 1, 500, 16, 60, 39},
+        {1, 1, 6, 16, 60, 45},   {1, 1, 0, 16, 60, 39},   {1, 1, 12, 20, 60, 39},
+        {1, 2, 12, 16, 30, 39},  {2, 2, 12, 16, 20, 39},  {2, 2, 13, 16, 21, 39},
+        {2, 2, 14, 16, 22, 39},  {2, 2, 15, 16, 23, 39},  {2, 2, 16, 16, 24, 39},
+        {2, 2, 17, 16, 25, 39},  {2, 2, 18, 16, 26, 39},  {2, 2, 19, 16, 27, 39},
+        {2, 2, 67, 16, 28, 39},  {2, 2, 12, 16, 2, 39},   {2, 2, 12, 16, 197, 39},
+        {2, 2, 600, 16, 90, 10}, {2, 2, 3, 16, 90, 45},   {2, 2, 1, 16, 90, 39},
+        {2, 2, 12, 8, 90, 39},   {2, 1, 12, 16, 40, 39},
+    };
+    // Every band, both sides of each cutoff, above 80 MHz and no number.
+    const float kMhz[] = {15, 25, 35, 5, 10, 20, 30, 80, 80.5f, NAN, 35, 35, 15, 25, 0, 25, 15};
+    for (const Case& c : kCases) {
+        HeadlessFrontEnd fe;
+        Console con(fe);
+        const Settings s = settingsFor(c.mode);
+        const BandSprites sprites = buildBandSprites(con, settingsFor(c.spriteMode));
+        graphicsMode(con, static_cast<int>(c.mode));
+        for (std::size_t i = 0; i < con.graphics.size(); ++i)
+            con.graphics[i] = static_cast<std::uint8_t>(i * 37 + 11);
+        std::vector<float> mhz;
+        for (int k = 0; k < c.cells; ++k) mhz.push_back(kMhz[static_cast<std::size_t>(k) % 17]);
+        Console expected = con;
+        for (int k = 0; k < c.cells; ++k)
+            plotCell(expected, s, sprites, c.firstX + k * c.stepX, c.y,
+                     mhz[static_cast<std::size_t>(k)]);
+        ASSERT_NE(expected.graphics, con.graphics);
+        plotCellRow(con, s, sprites, c.firstX, c.stepX, c.y, mhz);
+        EXPECT_EQ(con.graphics, expected.graphics)
+            << "mode " << c.mode << " sprites " << c.spriteMode << " from " << c.firstX << " by "
+            << c.stepX << " at " << c.y;
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
