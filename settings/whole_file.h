@@ -75,6 +75,11 @@ enum class CommitEnd { Done, NotWritten, NotRemoved };
 CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.
 void abandonFileSet(FileSet& set);
+// A committed set's old files keep their second names (and the set its
+// journal) until a background thread has removed them; this waits for it.
+// The next commit, removeStaleTemporaries, injectFileFault and the program's
+// end wait on their own.
+void finishPendingRemovals();
 
 // Finishes the file sets a killed run had committed and removes the temporary
 // files of ours left in `folder`.
