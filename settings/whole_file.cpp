@@ -153,20 +153,23 @@ bool isRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// Removals left to a background thread once a set is in place: the old
-// files' second names, then the journal. Freeing a synced file's blocks can
-// wait on the device, so they are spread over a few threads. The next commit,
-// a clean-up, a fault armed for tests and the program's end wait for them.
+// Work left to a background thread once a set is in place: the sync of its
+// folder, the removal of the old files' second names, then of the journal. Freeing a synced file's
+// blocks can wait on the device, so they are spread over a few threads. The next commit, a
+// clean-up, a fault armed for tests and the program's end wait for them.
 class BackgroundRemovals {
   public:
     ~BackgroundRemovals() { finish(); }
 
-    void start(std::vector<fs::path> paths, std::optional<fs::path> journal) {
+    // Syncs the folder of `inFolder` (when given), removes `paths`, then `journal`.
+    void start(fs::path inFolder, std::vector<fs::path> paths, std::optional<fs::path> journal) {
         finish();
         std::lock_guard<std::mutex> lock(mutex_);
         owner_ = ::getpid();
         worker_ =
-            std::make_unique<std::thread>([paths = std::move(paths), journal = std::move(journal)] {
+            std::make_unique<std::thread>([inFolder = std::move(inFolder), paths = std::move(paths),
+                                           journal = std::move(journal)] {
+                if (!inFolder.empty()) syncFolder(inFolder);
                 removeAll(paths);
                 if (journal) ::unlink(journal->c_str());
             });
@@ -428,7 +431,13 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
         set = FileSet{};
         return CommitEnd::NotWritten;
     }
-    if (!folder.empty()) syncFolder(folder);
+    // The renames last once the folder is synced; until then the journal can
+    // redo them. Without removals, that sync and the journal's removal go to
+    // the background with the second names' (which a later start removes
+    // anyway); a journal that names removals goes at once, so that a later
+    // start cannot remove files of those names made since.
+    const bool syncLater = !faultArmed && journalFile && set.removals.empty();
+    if (!syncLater && !folder.empty()) syncFolder(folder);
     CommitEnd end = CommitEnd::Done;
     for (const fs::path& r : set.removals) {
         if (!removeFile(r)) {
@@ -437,10 +446,7 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
             break;
         }
     }
-    // The set is in place. A journal that names removals goes now, so that a
-    // later start cannot remove files of those names made since; the second
-    // names and a journal of renames only are harmless to finish again.
-    if (journalFile && !set.removals.empty()) {
+    if (journalFile && !syncLater) {
         ::unlink(journalFile->c_str());
         journalFile.reset();
     }
@@ -449,9 +455,9 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
         if (b) leftovers.push_back(std::move(*b));
     if (faultArmed) {
         for (const fs::path& b : leftovers) ::unlink(b.c_str());
-        if (journalFile) ::unlink(journalFile->c_str());
     } else if (!leftovers.empty() || journalFile) {
-        backgroundRemovals().start(std::move(leftovers), std::move(journalFile));
+        backgroundRemovals().start(syncLater ? folder : fs::path(), std::move(leftovers),
+                                   std::move(journalFile));
     }
     set = FileSet{};
     return end;
