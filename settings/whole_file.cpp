@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
@@ -22,8 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-int faultCountdown = 0;
-bool faultArmed = false;  // until injectFileFault(0): removals stay in the foreground
+std::atomic<int> faultCountdown{0};  // the tools stage frames on many threads
+bool faultArmed = false;             // until injectFileFault(0): removals stay in the foreground
 bool faultMet = false;
 FaultKind faultKind = FaultKind::Fail;
 
@@ -253,8 +254,8 @@ bool injectedFaultMet() {
 }
 
 bool fileOperationAllowed() {
-    if (faultCountdown <= 0) return true;
-    if (--faultCountdown > 0) return true;
+    if (faultCountdown.load(std::memory_order_relaxed) <= 0) return true;
+    if (faultCountdown.fetch_sub(1) - 1 != 0) return true;
     faultMet = true;
     if (faultKind == FaultKind::Kill) ::_exit(137);
     errno = ENOSPC;
