@@ -138,8 +138,6 @@ std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, 
     // The umask may have taken bits the old file had; otherwise the mode is right.
     bool modeSet = (mode & ~processUmask() & 0777) == mode || ::fchmod(fd, mode) == 0;
     bool ok = modeSet && writeAllBytes(fd, bytes);
-    // Unsynced files start their writeback now, so the one sync later waits less.
-    if (ok && !sync) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     ok = ok && (!sync || syncFile(fd));
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
