@@ -187,7 +187,7 @@ class BackgroundRemovals {
 
   private:
     static constexpr std::size_t kPathsPerThread = 32;
-    static constexpr std::size_t kMaxThreads = 4;
+    static constexpr std::size_t kMaxThreads = 8;
 
     static void removeAll(const std::vector<fs::path>& paths) {
         const std::size_t threads =
