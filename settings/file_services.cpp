@@ -149,16 +149,16 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) 
     return std::nullopt;
 }
 
-// True when `dir`'s catalog knows `name` and no other name of its case-blind
-// kind: a file created under it lands on that name whether or not it is still
-// there.
-bool catalogHoldsOnly(const fs::path& dir, const std::string& name) {
+// True when `dir` has a catalog that knows no name of `name`'s case-blind kind
+// but `name` itself: a file created under it then lands on that name whether
+// or not it is there now (others' new names in another case aside).
+bool catalogHasOnly(const fs::path& dir, const std::string& name) {
     std::lock_guard<std::mutex> lock(catalogMutex);
     Catalog* catalog = catalogOf(dir);
     if (catalog == nullptr) return false;
     auto found = catalog->names.find(upperText(name));
-    return found != catalog->names.end() && found->second.size() == 1 &&
-           *found->second.begin() == name;
+    return found == catalog->names.end() ||
+           (found->second.size() == 1 && *found->second.begin() == name);
 }
 
 // A name about to be created in `dir` joins its catalog.
@@ -318,7 +318,10 @@ std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
     std::optional<fs::path> dir = catalogFolder(directoryPart(dosPath, name));
     if (!dir) dir = findDirectoryPart(dosPath, name);
     if (!dir || name.empty() || name == "." || name == "..") return std::nullopt;
-    if (catalogHoldsOnly(*dir, name)) return *dir / name;
+    if (catalogHasOnly(*dir, name)) {
+        noteNewEntry(*dir, name);
+        return *dir / name;
+    }
     if (std::optional<fs::path> existing = findEntry(*dir, name)) return existing;
     noteNewEntry(*dir, name);
     return *dir / name;
