@@ -100,6 +100,8 @@ std::vector<std::string> entryNames(const fs::path& dir) {
 // each set in name order. Names are checked on disk before they are given out.
 struct Catalog {
     fs::path dir;
+    std::string dosDir;  // the directory part it was opened for
+    bool found = false;  // the directory existed when it was opened
     std::map<std::string, std::set<std::string>> names;
 };
 std::mutex catalogMutex;
@@ -147,6 +149,18 @@ std::optional<fs::path> findEntry(const fs::path& dir, const std::string& name) 
     return std::nullopt;
 }
 
+// True when `dir` has a catalog that knows no name of `name`'s case-blind kind
+// but `name` itself: a file created under it then lands on that name whether
+// or not it is there now (others' new names in another case aside).
+bool catalogHasOnly(const fs::path& dir, const std::string& name) {
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    Catalog* catalog = catalogOf(dir);
+    if (catalog == nullptr) return false;
+    auto found = catalog->names.find(upperText(name));
+    return found == catalog->names.end() ||
+           (found->second.size() == 1 && *found->second.begin() == name);
+}
+
 // A name about to be created in `dir` joins its catalog.
 void noteNewEntry(const fs::path& dir, const std::string& name) {
     std::lock_guard<std::mutex> lock(catalogMutex);
@@ -161,13 +175,15 @@ fs::path rootOf(std::string_view path) {
 
 // The host directory named by the directory part of a DOS path (everything
 // before its last separator); the rest is returned in `lastName`.
-std::optional<fs::path> findDirectoryPart(std::string_view dosPath, std::string& lastName) {
+std::string_view directoryPart(std::string_view dosPath, std::string& lastName) {
     dosPath = dropDrive(dosPath);
     std::size_t cut = dosPath.find_last_of("\\/");
-    std::string_view dirPart =
-        cut == std::string_view::npos ? std::string_view{} : dosPath.substr(0, cut + 1);
     lastName = std::string(cut == std::string_view::npos ? dosPath : dosPath.substr(cut + 1));
-    std::optional<fs::path> dir = findHostPath(dirPart);
+    return cut == std::string_view::npos ? std::string_view{} : dosPath.substr(0, cut + 1);
+}
+
+std::optional<fs::path> findDirectoryPart(std::string_view dosPath, std::string& lastName) {
+    std::optional<fs::path> dir = findHostPath(directoryPart(dosPath, lastName));
     std::error_code ec;
     if (!dir || !fs::is_directory(*dir, ec)) return std::nullopt;
     return dir;
@@ -289,10 +305,23 @@ std::optional<fs::path> findHostPath(std::string_view dosPath) {
     return current;
 }
 
+// The folder of an open catalog for `dirPart`, found when it was opened.
+std::optional<fs::path> catalogFolder(std::string_view dirPart) {
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    for (auto it = openCatalogs.rbegin(); it != openCatalogs.rend(); ++it)
+        if (it->found && it->dosDir == dirPart) return it->dir;
+    return std::nullopt;
+}
+
 std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
     std::string name;
-    std::optional<fs::path> dir = findDirectoryPart(dosPath, name);
+    std::optional<fs::path> dir = catalogFolder(directoryPart(dosPath, name));
+    if (!dir) dir = findDirectoryPart(dosPath, name);
     if (!dir || name.empty() || name == "." || name == "..") return std::nullopt;
+    if (catalogHasOnly(*dir, name)) {
+        noteNewEntry(*dir, name);
+        return *dir / name;
+    }
     if (std::optional<fs::path> existing = findEntry(*dir, name)) return existing;
     noteNewEntry(*dir, name);
     return *dir / name;
@@ -300,9 +329,12 @@ std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
 
 FolderCatalog::FolderCatalog(std::string_view dosDirectory) {
     std::string lastName;
-    std::optional<fs::path> dir = findDirectoryPart(std::string(dosDirectory) + "A", lastName);
+    const std::string probe = std::string(dosDirectory) + "A";
+    std::optional<fs::path> dir = findDirectoryPart(probe, lastName);
     Catalog catalog;
+    catalog.dosDir = std::string(directoryPart(probe, lastName));
     if (dir) {
+        catalog.found = true;
         catalog.dir = *dir;
         for (std::string& entry : entryNames(*dir))
             catalog.names[upperText(entry)].insert(std::move(entry));

@@ -3,23 +3,28 @@
 #include "settings/whole_file.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <system_error>
+#include <thread>
 
 namespace tarvel {
 namespace fs = std::filesystem;
 
 namespace {
 
-int faultCountdown = 0;
+std::atomic<int> faultCountdown{0};  // the tools stage frames on many threads
+bool faultArmed = false;             // until injectFileFault(0): removals stay in the foreground
 bool faultMet = false;
 FaultKind faultKind = FaultKind::Fail;
 
@@ -55,12 +60,65 @@ void syncFolder(const fs::path& file) {
     ::close(fd);
 }
 
+// The permission bits new files lose, read once for the run.
+mode_t processUmask() {
+    static const mode_t mask = [] {
+        mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
+constexpr mode_t kNewFileMode = 0666;
+
+// A write's target as one lstat shows it: a symbolic link is followed to the
+// file it names; `mode` is the existing file's, or a new file's usual one.
+struct TargetInfo {
+    fs::path real;
+    bool directory = false;
+    bool regular = false;
+    mode_t mode = kNewFileMode;
+};
+
+TargetInfo inspectTarget(const fs::path& target) {
+    TargetInfo info;
+    info.real = target;
+    struct stat st {};
+    int rc = ::lstat(target.c_str(), &st);
+    if (rc == 0 && S_ISLNK(st.st_mode)) {
+        info.real = resolvedTarget(target);
+        rc = ::stat(info.real.c_str(), &st);
+    }
+    if (rc != 0) {
+        info.mode = kNewFileMode & ~processUmask();
+        return info;
+    }
+    info.directory = S_ISDIR(st.st_mode);
+    info.regular = S_ISREG(st.st_mode);
+    info.mode = st.st_mode & 07777;
+    return info;
+}
+
 mode_t modeFor(const fs::path& target) {
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0) return old.st_mode & 07777;
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return inspectTarget(target).mode;
+}
+
+// Opens a new file from `name`, whose last six characters are replaced by
+// random ones until the name is free; -1 when no file can be made.
+int createUnique(std::string& name, mode_t mode) {
+    static constexpr std::string_view kLetters =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    thread_local std::minstd_rand random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> pick(0, kLetters.size() - 1);
+    if (name.size() < 6) return -1;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        for (std::size_t i = name.size() - 6; i < name.size(); ++i)
+            name[i] = kLetters[pick(random)];
+        int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode & 0777);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 fs::path temporaryPattern(const fs::path& target, std::string_view tag) {
@@ -74,10 +132,13 @@ fs::path temporaryPattern(const fs::path& target, std::string_view tag) {
 std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, mode_t mode,
                                       bool* cannotCreate, bool sync = true) {
     std::string name = pattern.string();
-    int fd = ::mkstemp(name.data());
+    int fd = createUnique(name, mode);
     if (cannotCreate != nullptr) *cannotCreate = fd < 0;
     if (fd < 0) return std::nullopt;
-    bool ok = ::fchmod(fd, mode) == 0 && writeAllBytes(fd, bytes) && (!sync || syncFile(fd));
+    // The umask may have taken bits the old file had; otherwise the mode is right.
+    bool modeSet = (mode & ~processUmask() & 0777) == mode || ::fchmod(fd, mode) == 0;
+    bool ok = modeSet && writeAllBytes(fd, bytes);
+    ok = ok && (!sync || syncFile(fd));
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(name.c_str());
@@ -89,6 +150,65 @@ std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, 
 bool isRegularFile(const fs::path& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
+}
+
+// Work left to a background thread once a set is in place: the sync of its
+// folder, the removal of the old files' second names, then of the journal. Freeing a synced file's
+// blocks can wait on the device, so they are spread over a few threads. The next commit, a
+// clean-up, a fault armed for tests and the program's end wait for them.
+class BackgroundRemovals {
+  public:
+    ~BackgroundRemovals() { finish(); }
+
+    // Syncs the folder of `inFolder` (when given), removes `paths`, then `journal`.
+    void start(fs::path inFolder, std::vector<fs::path> paths, std::optional<fs::path> journal) {
+        finish();
+        std::lock_guard<std::mutex> lock(mutex_);
+        owner_ = ::getpid();
+        worker_ =
+            std::make_unique<std::thread>([inFolder = std::move(inFolder), paths = std::move(paths),
+                                           journal = std::move(journal)] {
+                if (!inFolder.empty()) syncFolder(inFolder);
+                removeAll(paths);
+                if (journal) ::unlink(journal->c_str());
+            });
+    }
+
+    void finish() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!worker_) return;
+        // A forked child has no copy of the thread: its parent finishes the work.
+        if (owner_ == ::getpid())
+            worker_->join();
+        else
+            static_cast<void>(worker_.release());
+        worker_.reset();
+    }
+
+  private:
+    static constexpr std::size_t kPathsPerThread = 32;
+    static constexpr std::size_t kMaxThreads = 8;
+
+    static void removeAll(const std::vector<fs::path>& paths) {
+        const std::size_t threads =
+            std::clamp<std::size_t>(paths.size() / kPathsPerThread, 1, kMaxThreads);
+        auto removeEvery = [&paths, threads](std::size_t first) {
+            for (std::size_t i = first; i < paths.size(); i += threads) ::unlink(paths[i].c_str());
+        };
+        std::vector<std::thread> helpers;
+        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(removeEvery, t);
+        removeEvery(0);
+        for (std::thread& h : helpers) h.join();
+    }
+
+    std::mutex mutex_;
+    std::unique_ptr<std::thread> worker_;
+    pid_t owner_ = 0;
+};
+
+BackgroundRemovals& backgroundRemovals() {
+    static BackgroundRemovals removals;
+    return removals;
 }
 
 // Applies a complete journal's renames and removals; missing temporary files
@@ -115,7 +235,13 @@ void finishJournal(const fs::path& journal) {
 
 }  // namespace
 
+void finishPendingRemovals() {
+    backgroundRemovals().finish();
+}
+
 void injectFileFault(int nthOperation, FaultKind kind) {
+    finishPendingRemovals();
+    faultArmed = nthOperation > 0;
     faultCountdown = nthOperation;
     faultKind = kind;
     faultMet = false;
@@ -126,8 +252,8 @@ bool injectedFaultMet() {
 }
 
 bool fileOperationAllowed() {
-    if (faultCountdown <= 0) return true;
-    if (--faultCountdown > 0) return true;
+    if (faultCountdown.load(std::memory_order_relaxed) <= 0) return true;
+    if (faultCountdown.fetch_sub(1) - 1 != 0) return true;
     faultMet = true;
     if (faultKind == FaultKind::Kill) ::_exit(137);
     errno = ENOSPC;
@@ -169,13 +295,14 @@ bool writeInPlace(const fs::path& target, std::string_view bytes) {
 }
 
 bool writeFileWhole(const fs::path& target, std::string_view bytes) {
-    fs::path real = resolvedTarget(target);
-    std::error_code ec;
-    if (fs::is_directory(real, ec)) return false;
+    TargetInfo info = inspectTarget(target);
+    if (info.directory) return false;
     bool cannotCreate = false;
-    std::optional<fs::path> temporary = writeTemporaryFile(real, bytes, &cannotCreate);
-    if (temporary) return moveIntoPlace(*temporary, real);
-    return cannotCreate && isRegularFile(real) && writeInPlace(real, bytes);
+    std::optional<fs::path> temporary =
+        makeTemporary(temporaryPattern(info.real, info.real.filename().string()), bytes, info.mode,
+                      &cannotCreate);
+    if (temporary) return moveIntoPlace(*temporary, info.real);
+    return cannotCreate && info.regular && writeInPlace(info.real, bytes);
 }
 
 std::optional<std::string> readFileBytes(const fs::path& path) {
@@ -188,16 +315,17 @@ std::optional<std::string> readFileBytes(const fs::path& path) {
 }
 
 bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, bool sync) {
-    fs::path real = resolvedTarget(target);
-    std::error_code ec;
-    if (fs::is_directory(real, ec)) return false;
+    TargetInfo info = inspectTarget(target);
+    if (info.directory) return false;
+    const fs::path& real = info.real;
     bool cannotCreate = false;
-    std::optional<fs::path> temporary = writeTemporaryFile(real, bytes, &cannotCreate, sync);
+    std::optional<fs::path> temporary = makeTemporary(
+        temporaryPattern(real, real.filename().string()), bytes, info.mode, &cannotCreate, sync);
     if (temporary) {
         set.staged.push_back({*temporary, real, std::nullopt, sync});
         return true;
     }
-    if (!cannotCreate || !isRegularFile(real)) return false;
+    if (!cannotCreate || !info.regular) return false;
     std::optional<std::string> previous = readFileBytes(real);
     if (!previous) return false;
     if (!writeInPlace(real, bytes)) {
@@ -225,6 +353,7 @@ void syncStagedFiles(const FileSet& set) {
 CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     // An old file about to be replaced keeps a second name until the set is
     // in place, so that a rename failing part way can put the old files back.
+    finishPendingRemovals();
     std::vector<std::optional<fs::path>> backups(set.staged.size());
     auto dropBackups = [&backups] {
         for (const auto& b : backups)
@@ -236,14 +365,17 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     for (std::size_t i = 0; i < set.staged.size(); ++i) {
         const StagedFile& f = set.staged[i];
         if (f.temporary.empty()) continue;
-        if (isRegularFile(f.target)) {
-            fs::path backup = f.temporary.string() + ".old";
-            if (!fileOperationAllowed() || ::link(f.target.c_str(), backup.c_str()) != 0) {
-                failed = f.target;
-                dropBackups();
-                abandonFileSet(set);
-                return CommitEnd::NotWritten;
-            }
+        // A target that is not there needs no second name.
+        fs::path backup = f.temporary.string() + ".old";
+        bool allowed = fileOperationAllowed();
+        bool linked = allowed && ::link(f.target.c_str(), backup.c_str()) == 0;
+        if (!allowed || (!linked && errno != ENOENT)) {
+            failed = f.target;
+            dropBackups();
+            abandonFileSet(set);
+            return CommitEnd::NotWritten;
+        }
+        if (linked) {
             backups[i] = backup;
             journal += "B " + backup.string() + "\n";
         }
@@ -298,8 +430,13 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
         set = FileSet{};
         return CommitEnd::NotWritten;
     }
-    if (!folder.empty()) syncFolder(folder);
-    dropBackups();
+    // The renames last once the folder is synced; until then the journal can
+    // redo them. Without removals, that sync and the journal's removal go to
+    // the background with the second names' (which a later start removes
+    // anyway); a journal that names removals goes at once, so that a later
+    // start cannot remove files of those names made since.
+    const bool syncLater = !faultArmed && journalFile && set.removals.empty();
+    if (!syncLater && !folder.empty()) syncFolder(folder);
     CommitEnd end = CommitEnd::Done;
     for (const fs::path& r : set.removals) {
         if (!removeFile(r)) {
@@ -308,7 +445,19 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
             break;
         }
     }
-    if (journalFile) ::unlink(journalFile->c_str());
+    if (journalFile && !syncLater) {
+        ::unlink(journalFile->c_str());
+        journalFile.reset();
+    }
+    std::vector<fs::path> leftovers;
+    for (auto& b : backups)
+        if (b) leftovers.push_back(std::move(*b));
+    if (faultArmed) {
+        for (const fs::path& b : leftovers) ::unlink(b.c_str());
+    } else if (!leftovers.empty() || journalFile) {
+        backgroundRemovals().start(syncLater ? folder : fs::path(), std::move(leftovers),
+                                   std::move(journalFile));
+    }
     set = FileSet{};
     return end;
 }
@@ -324,6 +473,7 @@ void abandonFileSet(FileSet& set) {
 }
 
 void removeStaleTemporaries(const fs::path& folder) {
+    finishPendingRemovals();
     std::error_code ec;
     std::vector<fs::path> journals, others;
     for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;

@@ -70,11 +70,17 @@ void syncStagedFiles(const FileSet& set);
 // without `sync` are synced first, together with the set's journal. NotWritten: a
 // file could not be put in place, and the old files are back as they were;
 // NotRemoved: the files are in place but a removal failed. `failed` names the
-// file.
+// file. The replaced files' second names (see finishPendingRemovals) may still
+// be there when it returns.
 enum class CommitEnd { Done, NotWritten, NotRemoved };
 CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.
 void abandonFileSet(FileSet& set);
+// A committed set's old files keep their second names (and the set its
+// journal) until a background thread has removed them; this waits for it.
+// The next commit, removeStaleTemporaries, injectFileFault and the program's
+// end wait on their own.
+void finishPendingRemovals();
 
 // Finishes the file sets a killed run had committed and removes the temporary
 // files of ours left in `folder`.
@@ -82,7 +88,8 @@ void removeStaleTemporaries(const std::filesystem::path& folder);
 
 // Fault injection for tests: the Nth file operation from now (a write, sync,
 // rename or removal made by these helpers) fails with ENOSPC, or ends the
-// process at once as a kill would. 0 turns it off.
+// process at once as a kill would. 0 turns it off. While one is armed,
+// commits do all their removals before they return.
 enum class FaultKind { Fail, Kill };
 void injectFileFault(int nthOperation, FaultKind kind);
 // True when the fault armed last has been met.

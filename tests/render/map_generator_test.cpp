@@ -75,6 +75,7 @@ void writeWorldPictures() {
 }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
+    finishPendingRemovals();  // the old files' second names, removed in the background
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
         std::string n = e.path().filename().string();

@@ -4,11 +4,13 @@
 // temporary file.
 #include "settings/whole_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <functional>
 #include <map>
 
@@ -164,12 +166,98 @@ TEST(WholeFile, ASymbolicLinkIsFollowedAndStaysALink) {
     EXPECT_EQ(fs::read_symlink(dir.path() / "TARVELII.DAT"), "real/TARVELII.DAT");
 }
 
-TEST(WholeFile, KeepsTheOldFilesPermissions) {
+TEST(WholeFile, KeepsTheOldFilesPermissionsAndGivesNewOnesTheUsual) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    // An old mode of 0 is no old file. Modes beyond the umask need a chmod.
+    const mode_t oldModes[] = {0, 0640, 0666, 0755, 0600};
+    for (bool asSet : {false, true}) {
+        for (mode_t old : oldModes) {
+            ScratchDir dir;
+            if (old != 0) {
+                dir.write("A.MAP", "old");
+                fs::permissions(dir.path() / "A.MAP", fs::perms(old));
+            }
+            if (asSet) {
+                FileSet set;
+                ASSERT_TRUE(stageFile(set, dir.path() / "A.MAP", "new", false));
+                fs::path failed;
+                ASSERT_EQ(commitFileSet(set, failed), CommitEnd::Done);
+            } else {
+                ASSERT_TRUE(writeFileWhole(dir.path() / "A.MAP", "new"));
+            }
+            const mode_t expected = old != 0 ? old : (0666 & ~mask);
+            EXPECT_EQ(fs::status(dir.path() / "A.MAP").permissions(), fs::perms(expected))
+                << std::oct << "old " << old << (asSet ? " in a set" : " alone");
+            EXPECT_EQ(dir.read("A.MAP"), "new");
+        }
+    }
+    finishPendingRemovals();
+}
+
+// Many old files whose blocks are on the disk, so that freeing them takes a
+// while after the set is in place.
+Folder syncedMovie(const ScratchDir& dir, char byte) {
+    Folder files;
+    for (int k = 0; k < 48; ++k) files["F." + std::to_string(k)] = std::string(16391, byte);
+    fill(dir, files);
+    int fd = ::open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ::syncfs(fd);
+    ::close(fd);
+    return files;
+}
+
+CommitEnd replaceAll(const ScratchDir& dir, const Folder& files) {
+    FileSet set;
+    for (const auto& [name, bytes] : files)
+        if (!stageFile(set, dir.path() / name, bytes, false)) return CommitEnd::NotWritten;
+    fs::path failed;
+    return commitFileSet(set, failed);
+}
+
+TEST(WholeFile, ASetCommittedWhileTheLastOnesOldFilesAreStillBeingFreedEndsAsTheNewSet) {
     ScratchDir dir;
-    dir.write("A.MAP", "old");
-    fs::permissions(dir.path() / "A.MAP", fs::perms(0640));
-    ASSERT_TRUE(writeFileWhole(dir.path() / "A.MAP", "new"));
-    EXPECT_EQ(fs::status(dir.path() / "A.MAP").permissions(), fs::perms(0640));
+    syncedMovie(dir, 'o');
+    Folder first, second;
+    for (int k = 0; k < 48; ++k) {
+        first["F." + std::to_string(k)] = std::string(16391, '1');
+        second["F." + std::to_string(k)] = std::string(100 + k, '2');
+    }
+    second["NEW.DES"] = "d";
+    ASSERT_EQ(replaceAll(dir, first), CommitEnd::Done);
+    ASSERT_EQ(replaceAll(dir, second), CommitEnd::Done);
+    finishPendingRemovals();
+    EXPECT_EQ(contents(dir), second);
+}
+
+// The end of the program waits for the old files' removal; a kill before it
+// ends leaves only our temporary names, which the next start removes.
+TEST(WholeFile, TheOldFilesAreGoneAtTheProgramsEndOrAfterTheNextStart) {
+    for (bool killed : {false, true}) {
+        ScratchDir dir;
+        Folder before = syncedMovie(dir, 'o'), after;
+        for (const auto& [name, bytes] : before) after[name] = std::string(5000, 'n');
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            bool done = replaceAll(dir, after) == CommitEnd::Done;
+            if (killed) ::_exit(done ? 0 : 1);
+            std::exit(done ? 0 : 1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        Folder now = contents(dir);
+        if (!killed) {
+            EXPECT_EQ(now, after);
+        }
+        for (const auto& [name, bytes] : now) {
+            if (after.count(name) == 0) {
+                EXPECT_TRUE(name.starts_with(kTemporaryPrefix)) << name;
+            }
+        }
+        removeStaleTemporaries(dir.path());
+        EXPECT_EQ(contents(dir), after) << (killed ? "killed" : "ended");
+    }
 }
 
 // A folder that takes no new file: the immutable flag, which also holds for

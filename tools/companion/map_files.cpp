@@ -1,10 +1,11 @@
-// A run's frames drawn in parallel, each thread on a console of its own, a
-// batch at a time; the frames of a batch are written in order under temporary
-// names in the target folder (staged unsynced as a movie's frames are). After
-// the last one they are synced once and go in place as one file set.
+// A run's frames drawn in parallel, each thread on a console of its own and
+// writing each frame it draws under a temporary name in the target folder
+// (staged unsynced as a movie's frames are). After the last one they are
+// synced once and go in place, in order, as one file set.
 #include "tools/companion/map_files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <filesystem>
 #include <system_error>
@@ -25,9 +26,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Frames a thread draws between two writes.
-constexpr std::size_t kFramesPerJob = 8;
-
 int threadCount(int jobs) {
     if (jobs > 0) return jobs;
     return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
@@ -44,32 +42,46 @@ PageBytes worldPage(const Settings& settings, const std::string& picture,
     return con.graphics;
 }
 
-// Draws the frames of `times` into `files` (their saved bytes), `jobs` threads
-// each taking every jobs-th frame.
-void drawFrames(const Settings& settings, const BandSprites& sprites, const PageBytes& world,
-                const std::vector<FrameTime>& times, std::vector<std::string>& files, int jobs) {
-    files.assign(times.size(), std::string());
-    const auto threads = static_cast<std::size_t>(std::min<std::size_t>(
-        static_cast<std::size_t>(jobs), std::max<std::size_t>(times.size(), 1)));
-    std::vector<std::exception_ptr> errors(threads);
+// One frame as a thread left it: staged under a temporary name, or why not.
+struct FrameOutcome {
+    FileSet staged;
+    bool unwritten = false;
+    std::exception_ptr error;
+};
+
+// Draws the frames of `times` and stages each for `paths[i]` as soon as it is
+// drawn, `jobs` threads each taking every jobs-th frame; the threads stop
+// after the first frame that fails.
+std::vector<FrameOutcome> drawAndStage(const Settings& settings, const BandSprites& sprites,
+                                       const PageBytes& world, const std::vector<FrameTime>& times,
+                                       const std::vector<fs::path>& paths, int jobs) {
+    std::vector<FrameOutcome> frames(times.size());
+    const auto threads = std::min<std::size_t>(static_cast<std::size_t>(jobs),
+                                               std::max<std::size_t>(times.size(), 1));
+    std::atomic<bool> stop{false};
     auto work = [&](std::size_t first) {
-        try {
-            HeadlessFrontEnd front;
-            Console con(front);
-            for (std::size_t i = first; i < times.size(); i += threads) {
+        HeadlessFrontEnd front;
+        Console con(front);
+        for (std::size_t i = first; i < times.size() && !stop; i += threads) {
+            try {
                 drawMapFrame(con, settings, sprites, world, times[i]);
-                files[i] = screenImageBytes(con);
+                MovieFiles one;
+                if (!addMovieFrame(one, paths[i], screenImageBytes(con))) {
+                    frames[i].unwritten = true;
+                    stop = true;
+                }
+                frames[i].staged = std::move(one.files);
+            } catch (...) {
+                frames[i].error = std::current_exception();
+                stop = true;
             }
-        } catch (...) {
-            errors[first] = std::current_exception();
         }
     };
     std::vector<std::thread> pool;
     for (std::size_t t = 1; t < threads; ++t) pool.emplace_back(work, t);
     work(0);
     for (std::thread& t : pool) t.join();
-    for (const std::exception_ptr& e : errors)
-        if (e) std::rethrow_exception(e);
+    return frames;
 }
 
 }  // namespace
@@ -90,38 +102,39 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     removeStaleTemporaries(folder);
     const std::string name = target.filename().string();
 
+    std::vector<FrameTime> times;
+    forEachFrame(settings, run, [&](const FrameTime& time) {
+        times.push_back(time);
+        return true;
+    });
+    if (times.empty()) throw FileError{"the times given make no map"};
+    std::vector<fs::path> paths;
+    for (std::size_t k = 0; k < times.size(); ++k)
+        paths.push_back(folder / movieFrameName(name, static_cast<int>(k)));
+
+    std::vector<FrameOutcome> frames =
+        drawAndStage(settings, sprites, world, times, paths, threadCount(jobs));
+    // The frames go in place in order; the first that failed drops them all.
     MovieFiles movie = startMovieFiles(folder, name);
-    auto fail = [&](const std::string& why) {
+    std::string why;
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        FrameOutcome& f = frames[k];
+        if (why.empty() && f.error) {
+            try {
+                std::rethrow_exception(f.error);
+            } catch (const std::exception& e) {
+                why = std::string("the map could not be drawn (") + e.what() + ")";
+            }
+        } else if (why.empty() && f.unwritten) {
+            why = "cannot write '" + paths[k].string() + "'";
+        }
+        for (StagedFile& s : f.staged.staged) movie.files.staged.push_back(std::move(s));
+    }
+    movie.frames = static_cast<int>(frames.size());
+    if (!why.empty()) {
         abandonMovieFiles(movie);
         throw FileError{why};
-    };
-    const int threads = threadCount(jobs);
-    const std::size_t batch = static_cast<std::size_t>(threads) * kFramesPerJob;
-    std::vector<FrameTime> times;
-    std::vector<std::string> files;
-    int written = 0;
-    auto writeBatch = [&] {
-        drawFrames(settings, sprites, world, times, files, threads);
-        for (const std::string& bytes : files) {
-            fs::path path = folder / movieFrameName(name, written);
-            if (!addMovieFrame(movie, path, bytes)) fail("cannot write '" + path.string() + "'");
-            ++written;
-        }
-        times.clear();
-    };
-    try {
-        forEachFrame(settings, run, [&](const FrameTime& time) {
-            times.push_back(time);
-            if (times.size() == batch) writeBatch();
-            return true;
-        });
-        if (!times.empty()) writeBatch();
-    } catch (const FileError&) {
-        throw;
-    } catch (const std::exception& e) {
-        fail(std::string("the map could not be drawn (") + e.what() + ")");
     }
-    if (written == 0) throw FileError{"the times given make no map"};
 
     // A single map replaces its file; a movie also drops the older frames beyond its own.
     if (isSingleMap(run)) movie.frames = 0;
@@ -135,7 +148,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         case CommitEnd::Done:
             break;
     }
-    return written;
+    return static_cast<int>(frames.size());
 }
 
 }  // namespace tarvel::tools
