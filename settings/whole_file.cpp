@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cerrno>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <mutex>
@@ -152,40 +153,63 @@ bool isRegularFile(const fs::path& path) {
     return fs::is_regular_file(path, ec);
 }
 
-// Work left to a background thread once a set is in place: the sync of its
-// folder, the removal of the old files' second names, then of the journal. Freeing a synced file's
-// blocks can wait on the device, so they are spread over a few threads. The next commit, a
-// clean-up, a fault armed for tests and the program's end wait for them.
+// Work left to background threads once a set is in place: the sync of its
+// folder and the removal of its journal, then the removal of the old files'
+// second names. The next commit waits for the first part only; freeing a synced
+// file's blocks can wait on the device, so the second names go on being removed
+// while the next frames are made (a kill meanwhile leaves only hidden names,
+// which the next start sweeps). A clean-up, a fault armed for tests and the
+// program's end wait for all of it.
 class BackgroundRemovals {
   public:
     ~BackgroundRemovals() { finish(); }
 
-    // Syncs the folder of `inFolder` (when given), removes `paths`, then `journal`.
+    // Syncs the folder of `inFolder` (when given), removes `journal`, then `paths`.
     void start(fs::path inFolder, std::vector<fs::path> paths, std::optional<fs::path> journal) {
-        finish();
+        finishSet();
         std::lock_guard<std::mutex> lock(mutex_);
+        reapFinished();
         owner_ = ::getpid();
-        worker_ =
-            std::make_unique<std::thread>([inFolder = std::move(inFolder), paths = std::move(paths),
-                                           journal = std::move(journal)] {
-                if (!inFolder.empty()) syncFolder(inFolder);
-                removeAll(paths);
-                if (journal) ::unlink(journal->c_str());
-            });
+        auto setDone = std::make_shared<std::promise<void>>();
+        setDone_ = setDone->get_future();
+        workers_.push_back(std::make_unique<Worker>());
+        Worker& worker = *workers_.back();
+        worker.thread = std::thread([inFolder = std::move(inFolder), paths = std::move(paths),
+                                     journal = std::move(journal), setDone, &worker] {
+            if (!inFolder.empty()) syncFolder(inFolder);
+            if (journal) ::unlink(journal->c_str());
+            setDone->set_value();
+            removeAll(paths);
+            worker.done = true;
+        });
+    }
+
+    // Waits until the last set's journal is gone.
+    void finishSet() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (setDone_.valid() && owner_ == ::getpid()) setDone_.wait();
+        setDone_ = {};
     }
 
     void finish() {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (!worker_) return;
-        // A forked child has no copy of the thread: its parent finishes the work.
-        if (owner_ == ::getpid())
-            worker_->join();
-        else
-            static_cast<void>(worker_.release());
-        worker_.reset();
+        setDone_ = {};
+        // A forked child has no copy of the threads: its parent finishes the work.
+        for (auto& w : workers_) {
+            if (owner_ == ::getpid())
+                w->thread.join();
+            else
+                w->thread.detach();
+        }
+        workers_.clear();
     }
 
   private:
+    struct Worker {
+        std::thread thread;
+        std::atomic<bool> done{false};
+    };
+
     static constexpr std::size_t kPathsPerThread = 32;
     static constexpr std::size_t kMaxThreads = 8;
 
@@ -201,8 +225,19 @@ class BackgroundRemovals {
         for (std::thread& h : helpers) h.join();
     }
 
+    // Joins the workers that are through; called with the mutex held.
+    void reapFinished() {
+        if (owner_ != ::getpid()) return;
+        std::erase_if(workers_, [](const std::unique_ptr<Worker>& w) {
+            if (!w->done) return false;
+            w->thread.join();
+            return true;
+        });
+    }
+
     std::mutex mutex_;
-    std::unique_ptr<std::thread> worker_;
+    std::vector<std::unique_ptr<Worker>> workers_;
+    std::future<void> setDone_;
     pid_t owner_ = 0;
 };
 
@@ -353,7 +388,8 @@ void syncStagedFiles(const FileSet& set) {
 CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     // An old file about to be replaced keeps a second name until the set is
     // in place, so that a rename failing part way can put the old files back.
-    finishPendingRemovals();
+    // The last set's journal goes first: a later start must not redo it.
+    backgroundRemovals().finishSet();
     std::vector<std::optional<fs::path>> backups(set.staged.size());
     auto dropBackups = [&backups] {
         for (const auto& b : backups)

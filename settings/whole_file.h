@@ -77,9 +77,9 @@ CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.
 void abandonFileSet(FileSet& set);
 // A committed set's old files keep their second names (and the set its
-// journal) until a background thread has removed them; this waits for it.
-// The next commit, removeStaleTemporaries, injectFileFault and the program's
-// end wait on their own.
+// journal) until background threads have removed them; this waits for them.
+// removeStaleTemporaries, injectFileFault and the program's end wait on their
+// own; the next commit waits for the journal only.
 void finishPendingRemovals();
 
 // Finishes the file sets a killed run had committed and removes the temporary
