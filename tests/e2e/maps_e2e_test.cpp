@@ -30,11 +30,10 @@ TEST(EndToEnd, MakeNamedMap) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(fs::exists(dir / "E2EMAP.MAP")) << tmux.screen();
     EXPECT_EQ(fs::file_size(dir / "E2EMAP.MAP"), 16391u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Block elements (U+2580 to U+259F) draw the graphics page.
+    EXPECT_TRUE(tmux.waitFor("\xE2\x96")) << tmux.screen();
     std::string map = tmux.screen();
     EXPECT_EQ(map.find("MAKE A TARVEL"), std::string::npos) << map;
-    // Block elements (U+2580 to U+259F) draw the graphics page.
-    EXPECT_NE(map.find("\xE2\x96"), std::string::npos) << map;
     tmux.send("x", true);
     ASSERT_TRUE(tmux.waitFor("MAKE A TARVEL")) << tmux.screen();
     tmux.send("Escape");
