@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,16 +173,23 @@ class BackgroundRemovals {
         owner_ = ::getpid();
         auto setDone = std::make_shared<std::promise<void>>();
         setDone_ = setDone->get_future();
-        workers_.push_back(std::make_unique<Worker>());
-        Worker& worker = *workers_.back();
-        worker.thread = std::thread([inFolder = std::move(inFolder), paths = std::move(paths),
-                                     journal = std::move(journal), setDone, &worker] {
-            if (!inFolder.empty()) syncFolder(inFolder);
-            if (journal) ::unlink(journal->c_str());
-            setDone->set_value();
-            removeAll(paths);
-            worker.done = true;
-        });
+        auto worker = std::make_shared<Worker>();
+        workers_.push_back(worker);
+        const bool outliveProcess = outliveProcess_;
+        worker->thread =
+            std::thread([inFolder = std::move(inFolder), paths = std::move(paths),
+                         journal = std::move(journal), setDone, worker, outliveProcess] {
+                if (!inFolder.empty()) syncFolder(inFolder);
+                if (journal) ::unlink(journal->c_str());
+                setDone->set_value();
+                if (!outliveProcess || !removeInChild(paths)) removeAll(paths);
+                worker->done = true;
+            });
+    }
+
+    void leaveToChildProcess(bool on) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        outliveProcess_ = on;
     }
 
     // Waits until the last set's journal is gone.
@@ -210,6 +218,32 @@ class BackgroundRemovals {
         std::atomic<bool> done{false};
     };
 
+    // Removes `paths` in a detached grandchild, its output on /dev/null, so
+    // that this process can end first; false when it cannot be started.
+    static bool removeInChild(const std::vector<fs::path>& paths) {
+        if (paths.empty()) return true;
+        std::vector<const char*> names;
+        names.reserve(paths.size());
+        for (const fs::path& p : paths) names.push_back(p.c_str());
+        // Only async-signal-safe calls after the fork.
+        const pid_t child = ::fork();
+        if (child < 0) return false;
+        if (child == 0) {
+            if (::fork() != 0) ::_exit(0);
+            ::setsid();
+            const int null = ::open("/dev/null", O_RDWR);
+            if (null >= 0)
+                for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+            ::close_range(3, ~0U, 0);
+            for (const char* name : names) ::unlink(name);
+            ::_exit(0);
+        }
+        int status = 0;
+        while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+
     static constexpr std::size_t kPathsPerThread = 32;
     static constexpr std::size_t kMaxThreads = 8;
 
@@ -228,7 +262,7 @@ class BackgroundRemovals {
     // Joins the workers that are through; called with the mutex held.
     void reapFinished() {
         if (owner_ != ::getpid()) return;
-        std::erase_if(workers_, [](const std::unique_ptr<Worker>& w) {
+        std::erase_if(workers_, [](const std::shared_ptr<Worker>& w) {
             if (!w->done) return false;
             w->thread.join();
             return true;
@@ -236,9 +270,10 @@ class BackgroundRemovals {
     }
 
     std::mutex mutex_;
-    std::vector<std::unique_ptr<Worker>> workers_;
+    std::vector<std::shared_ptr<Worker>> workers_;
     std::future<void> setDone_;
     pid_t owner_ = 0;
+    bool outliveProcess_ = false;
 };
 
 BackgroundRemovals& backgroundRemovals() {
@@ -272,6 +307,10 @@ void finishJournal(const fs::path& journal) {
 
 void finishPendingRemovals() {
     backgroundRemovals().finish();
+}
+
+void leaveOldFilesToChildProcess(bool on) {
+    backgroundRemovals().leaveToChildProcess(on);
 }
 
 void injectFileFault(int nthOperation, FaultKind kind) {

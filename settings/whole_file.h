@@ -81,6 +81,11 @@ void abandonFileSet(FileSet& set);
 // removeStaleTemporaries, injectFileFault and the program's end wait on their
 // own; the next commit waits for the journal only.
 void finishPendingRemovals();
+// From now on the old files' second names are removed by a detached child
+// process once each set's journal is gone, so that a command-line tool can end
+// before the device has freed their blocks (a program that keeps running needs
+// no such thing).
+void leaveOldFilesToChildProcess(bool on);
 
 // Finishes the file sets a killed run had committed and removes the temporary
 // files of ours left in `folder`.

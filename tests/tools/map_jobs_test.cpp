@@ -1,11 +1,14 @@
 // tarvel-predict map on many threads: the frames are the generator's whatever
 // the number of jobs; a run that cannot put its frames in place leaves the old
-// movie and no temporary file; temporary files of a killed run are removed.
+// movie and no temporary file; temporary files of a killed run are removed; a
+// replaced movie's old frames are removed after the run.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontends/headless/headless.h"
@@ -111,6 +114,20 @@ TEST(PredictMapJobs, TemporaryFilesOfAKilledRunAreRemoved) {
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
     EXPECT_EQ(dir.read("T.12").size(), 16391u);
+}
+
+TEST(PredictMapJobs, AReplacedMovieIsTheNewOneAndItsOldFramesGoAfterTheRun) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(8)));
+    for (int k = 0; k < 20; ++k) dir.write(frameName(k), "old frame " + std::to_string(k));
+    ToolRun r = runTool("tarvel-predict", kMovie + " --jobs 3", dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (int k = 0; k < kFrames; ++k) EXPECT_EQ(dir.read(frameName(k)).size(), 16391u) << k;
+    for (int k = kFrames; k < 20; ++k) EXPECT_FALSE(fs::exists(dir.path() / frameName(k))) << k;
+    // The old frames' second names are removed by a process that outlives the tool.
+    for (int i = 0; i < 200 && !temporaries(dir.path()).empty(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
 TEST(PredictMapJobs, JobsAreAWholeNumberForMapOnly) {
