@@ -1,18 +1,11 @@
 #include "model/frame_geometry.h"
 
-#include <cmath>
 #include <optional>
 
 #include "model/prediction_steps.h"
 
 namespace tarvel {
 namespace {
-
-float sgn(float x) {
-    if (x > 0.0f) return 1.0f;
-    if (x < 0.0f) return -1.0f;
-    return 0.0f;
-}
 
 void setPoint(FramePoints& points, std::size_t cell, const ControlPoint& point, float factor) {
     points.lonRadians[cell] = point.lonRadians;
@@ -41,8 +34,7 @@ bool cellPoints(const PathEnds& ends, FrameGeometry& geometry, std::size_t cell)
     // pathFrequency sets q to 0.5 at the first pass unless the path is one hop.
     const float q = path.q != 1.0f ? 0.5f : path.q;
     const float obliquity = obliquityFactor(path.lengthRadians, q);
-    const float hemispheres =
-        (1.0f - sgn(ends.userLatRadians) * sgn(ends.pointLatRadians)) * 0.1f + 1.0f;
+    const float hemispheres = hemispheresFactor(ends);
     int count = 0;
     bool sampled = true;
     forEachControlPoint(controlPointLoop(path.hops), [&](float fraction) {
@@ -51,9 +43,7 @@ bool cellPoints(const PathEnds& ends, FrameGeometry& geometry, std::size_t cell)
             sampled = false;
             return false;
         }
-        const float highLatitude =
-            1.0f - (sgn(std::fabs(point->sinLat) - point->cosLat) * 0.1f + 0.1f);
-        const float factor = hemispheres * highLatitude * obliquity;
+        const float factor = hemispheres * highLatitudeFactor(*point) * obliquity;
         setPoint(geometry.points[static_cast<std::size_t>(count)], cell, *point, factor);
         if (count == 0) setPoint(geometry.points[1], cell, *point, factor);
         ++count;

@@ -159,11 +159,18 @@ float ionisationLevel(const DayAtPoint& day, float utcHours) {
            zn * omega;
 }
 
+float hemispheresFactor(const PathEnds& ends) {
+    return (1.0f - sgn(ends.userLatRadians) * sgn(ends.pointLatRadians)) * 0.1f + 1.0f;
+}
+
+float highLatitudeFactor(const ControlPoint& point) {
+    return 1.0f - (sgn(std::fabs(point.sinLat) - point.cosLat) * 0.1f + 0.1f);
+}
+
 float controlPointFrequency(const PathGeometry& path, const ControlPoint& point,
                             const DayAtPoint& day, float level, float obliquity, float sunspot) {
-    const float hemispheres =
-        (1.0f - sgn(path.ends.userLatRadians) * sgn(path.ends.pointLatRadians)) * 0.1f + 1.0f;
-    const float highLatitude = 1.0f - (sgn(std::fabs(point.sinLat) - point.cosLat) * 0.1f + 0.1f);
+    const float hemispheres = hemispheresFactor(path.ends);
+    const float highLatitude = highLatitudeFactor(point);
     return (sunspot / 250.0f + 1.0f) * std::sqrt(std::sqrt(level) * 58.0f + 6.0f) *
            (1.0f - std::exp((day.dayHours - 24.0f) / 3.0f) * 0.1f) * hemispheres * highLatitude *
            obliquity;

@@ -100,6 +100,11 @@ bool inDaylight(const DayAtPoint& day, float utcHours);
 // N: 0 in polar night, 1 at most.
 float ionisationLevel(const DayAtPoint& day, float utcHours);
 
+// 1 + 0.1 (1 - sgn(lat1) sgn(lat2)): 1.2 across the equator, 1.1 with an end on it.
+float hemispheresFactor(const PathEnds& ends);
+// 0.8 for a control point above 45 degrees of latitude, 0.9 at it, else 1.
+float highLatitudeFactor(const ControlPoint& point);
+
 // fc at a control point.
 float controlPointFrequency(const PathGeometry& path, const ControlPoint& point,
                             const DayAtPoint& day, float level, float obliquity, float sunspot);

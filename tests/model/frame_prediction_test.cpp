@@ -18,6 +18,7 @@
 #include "model/conversions.h"
 #include "model/frame_geometry.h"
 #include "model/frame_lanes.h"
+#include "model/plain_lane_ops.h"
 #include "model/prediction.h"
 #include "model/prediction_steps.h"
 
@@ -114,10 +115,7 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
 
 // The C library's maths with each result moved by up to 8 ulps, one way or
 // the other at random: a vector library far less exact than the ones used.
-struct RoughOps {
-    using F = float;
-    using M = bool;
-    static constexpr int kLanes = 1;
+struct RoughOps : lanes::PlainOps {
     static inline std::uint32_t state = 12345;
 
     static F rough(F v) {
@@ -127,17 +125,6 @@ struct RoughOps {
             v = std::nextafter(v, ulps > 0 ? INFINITY : -INFINITY);
         return v;
     }
-    static F set(float v) { return v; }
-    static F load(const float* p) { return *p; }
-    static void store(float* p, F v) { *p = v; }
-    static void storeFlags(std::uint8_t* p, M m) { *p = m ? 1 : 0; }
-    static F sel(M m, F a, F b) { return m ? a : b; }
-    static M bor(M a, M b) { return a || b; }
-    static M band(M a, M b) { return a && b; }
-    static M bnot(M a) { return !a; }
-    static bool any(M m) { return m; }
-    static F abs(F x) { return std::fabs(x); }
-    static F sqrt(F x) { return std::sqrt(x); }
     static void sincos(F x, F& s, F& c) {
         s = rough(std::sin(x));
         c = rough(std::cos(x));
