@@ -26,6 +26,9 @@ struct FrameLaneInputs {
     float kindFactor;  // 1, 0.87 or 0.74
 };
 
+// The lanes' inputs for a request whose location `geometry` fits.
+FrameLaneInputs frameLaneInputs(const FrameGeometry& geometry, const FrameRequest& request);
+
 // The three lane widths, one file each; `retry[i]` is set to 1 for a cell
 // the scalar steps must compute.
 void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry);

@@ -18,12 +18,6 @@ namespace {
 static_assert(lanes::kPi == pi);
 static_assert(kLaneCells >= kFrameCells && kLaneCells % 8 == 0);
 
-float kindFactor(std::string_view kind) {
-    if (kind == "MUF") return 0.87f;
-    if (kind == "FOT") return 0.74f;
-    return 1.0f;
-}
-
 bool hasAvx2() {
 #if defined(TARVEL_X86_LANES)
     return __builtin_cpu_supports("avx2");
@@ -80,6 +74,13 @@ std::string_view framePathName(FramePath path) {
     return "plain";
 }
 
+FrameLaneInputs frameLaneInputs(const FrameGeometry& geometry, const FrameRequest& request) {
+    const SunOfDay sun = sunOfDay(request.dayNumber);
+    return {geometry.points.data(),  sun.sinNegDeclination,           sun.cosNegDeclination,
+            sun.transitTermHours,    request.sunspot / 250.0f + 1.0f, request.utcHours,
+            kindFactor(request.kind)};
+}
+
 int predictFrame(const FrameRequest& request, FrameValues& mhz) {
     return predictFrame(request, mhz, bestFramePath());
 }
@@ -94,11 +95,7 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
         computed = true;
     }
 
-    const SunOfDay sun = sunOfDay(request.dayNumber);
-    const FrameLaneInputs in{geometry.points.data(),          sun.sinNegDeclination,
-                             sun.cosNegDeclination,           sun.transitTermHours,
-                             request.sunspot / 250.0f + 1.0f, request.utcHours,
-                             kindFactor(request.kind)};
+    const FrameLaneInputs in = frameLaneInputs(geometry, request);
     std::array<float, kLaneCells> lanesMhz;
     std::array<std::uint8_t, kLaneCells> retry;
     switch (path) {

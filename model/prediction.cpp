@@ -176,14 +176,14 @@ float controlPointFrequency(const PathGeometry& path, const ControlPoint& point,
            obliquity;
 }
 
+float kindFactor(std::string_view kind) {
+    if (kind == "MUF") return 0.87f;
+    if (kind == "FOT") return 0.74f;
+    return 1.0f;
+}
+
 float kindFrequency(float pathMinimum, std::string_view kind) {
-    float best = pathMinimum;
-    if (kind == "MUF") {
-        best = best * 0.87f;
-    } else if (kind == "FOT") {
-        best = best * 0.74f;
-    }
-    return best * 1.1f;
+    return pathMinimum * kindFactor(kind) * 1.1f;
 }
 
 float pathFrequency(const PathGeometry& path, float sunspot, float dayNumber, float utcHours,

@@ -109,6 +109,9 @@ float highLatitudeFactor(const ControlPoint& point);
 float controlPointFrequency(const PathGeometry& path, const ControlPoint& point,
                             const DayAtPoint& day, float level, float obliquity, float sunspot);
 
+// The chart kind's factor: 1 (HPF), 0.87 (MUF) or 0.74 (FOT).
+float kindFactor(std::string_view kind);
+
 // The path's result in MHz from its minimum: the kind factor and the final 1.1.
 float kindFrequency(float pathMinimum, std::string_view kind);
 

@@ -102,10 +102,6 @@ TargetInfo inspectTarget(const fs::path& target) {
     return info;
 }
 
-mode_t modeFor(const fs::path& target) {
-    return inspectTarget(target).mode;
-}
-
 // Opens a new file from `name`, whose last six characters are replaced by
 // random ones until the name is free; -1 when no file can be made.
 int createUnique(std::string& name, mode_t mode) {
@@ -147,6 +143,13 @@ std::optional<fs::path> makeTemporary(fs::path pattern, std::string_view bytes, 
         return std::nullopt;
     }
     return fs::path(name);
+}
+
+// A temporary file beside the target holding `bytes`, with the target's mode.
+std::optional<fs::path> temporaryFor(const TargetInfo& target, std::string_view bytes,
+                                     bool* cannotCreate, bool sync = true) {
+    return makeTemporary(temporaryPattern(target.real, target.real.filename().string()), bytes,
+                         target.mode, cannotCreate, sync);
 }
 
 bool isRegularFile(const fs::path& path) {
@@ -244,19 +247,8 @@ class BackgroundRemovals {
         return WIFEXITED(status) && WEXITSTATUS(status) == 0;
     }
 
-    static constexpr std::size_t kPathsPerThread = 32;
-    static constexpr std::size_t kMaxThreads = 8;
-
     static void removeAll(const std::vector<fs::path>& paths) {
-        const std::size_t threads =
-            std::clamp<std::size_t>(paths.size() / kPathsPerThread, 1, kMaxThreads);
-        auto removeEvery = [&paths, threads](std::size_t first) {
-            for (std::size_t i = first; i < paths.size(); i += threads) ::unlink(paths[i].c_str());
-        };
-        std::vector<std::thread> helpers;
-        for (std::size_t t = 1; t < threads; ++t) helpers.emplace_back(removeEvery, t);
-        removeEvery(0);
-        for (std::thread& h : helpers) h.join();
+        for (const fs::path& p : paths) ::unlink(p.c_str());
     }
 
     // Joins the workers that are through; called with the mutex held.
@@ -346,12 +338,6 @@ fs::path resolvedTarget(const fs::path& target) {
     return path;
 }
 
-std::optional<fs::path> writeTemporaryFile(const fs::path& target, std::string_view bytes,
-                                           bool* cannotCreate, bool sync) {
-    return makeTemporary(temporaryPattern(target, target.filename().string()), bytes,
-                         modeFor(target), cannotCreate, sync);
-}
-
 bool moveIntoPlace(const fs::path& temporary, const fs::path& target) {
     if (!fileOperationAllowed() || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
@@ -372,9 +358,7 @@ bool writeFileWhole(const fs::path& target, std::string_view bytes) {
     TargetInfo info = inspectTarget(target);
     if (info.directory) return false;
     bool cannotCreate = false;
-    std::optional<fs::path> temporary =
-        makeTemporary(temporaryPattern(info.real, info.real.filename().string()), bytes, info.mode,
-                      &cannotCreate);
+    std::optional<fs::path> temporary = temporaryFor(info, bytes, &cannotCreate);
     if (temporary) return moveIntoPlace(*temporary, info.real);
     return cannotCreate && info.regular && writeInPlace(info.real, bytes);
 }
@@ -393,8 +377,7 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, boo
     if (info.directory) return false;
     const fs::path& real = info.real;
     bool cannotCreate = false;
-    std::optional<fs::path> temporary = makeTemporary(
-        temporaryPattern(real, real.filename().string()), bytes, info.mode, &cannotCreate, sync);
+    std::optional<fs::path> temporary = temporaryFor(info, bytes, &cannotCreate, sync);
     if (temporary) {
         set.staged.push_back({*temporary, real, std::nullopt, sync});
         return true;

@@ -19,15 +19,6 @@ inline constexpr std::string_view kTemporaryPrefix = ".tarvel~";
 // the file it names (which need not exist yet).
 std::filesystem::path resolvedTarget(const std::filesystem::path& target);
 
-// A temporary file in the target's folder holding `bytes`, synced, with the
-// old target's permissions (a new file's usual ones when there is none).
-// nullopt when it cannot be made or written; then nothing stays behind and
-// `cannotCreate` says whether the folder refused a new file. Without `sync`
-// the caller syncs (many files at once).
-std::optional<std::filesystem::path> writeTemporaryFile(const std::filesystem::path& target,
-                                                        std::string_view bytes,
-                                                        bool* cannotCreate = nullptr,
-                                                        bool sync = true);
 // Renames `temporary` over `target` and syncs the folder; false (the temporary
 // file removed, the target untouched) when the rename fails.
 bool moveIntoPlace(const std::filesystem::path& temporary, const std::filesystem::path& target);

@@ -20,7 +20,6 @@
 #include "model/frame_lanes.h"
 #include "model/plain_lane_ops.h"
 #include "model/prediction.h"
-#include "model/prediction_steps.h"
 
 namespace tarvel {
 namespace {
@@ -134,12 +133,6 @@ struct RoughOps : lanes::PlainOps {
     static F log(F x) { return rough(std::log(x)); }
 };
 
-float kindFactorOf(std::string_view kind) {
-    if (kind == "MUF") return 0.87f;
-    if (kind == "FOT") return 0.74f;
-    return 1.0f;
-}
-
 TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
     FrameGeometry geometry;
     FrameValues scalar{};
@@ -148,11 +141,7 @@ TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
     int mismatches = 0;
     for (const FrameRequest& r : broadSet()) {
         if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry);
-        const SunOfDay sun = sunOfDay(r.dayNumber);
-        const FrameLaneInputs in{geometry.points.data(),    sun.sinNegDeclination,
-                                 sun.cosNegDeclination,     sun.transitTermHours,
-                                 r.sunspot / 250.0f + 1.0f, r.utcHours,
-                                 kindFactorOf(r.kind)};
+        const FrameLaneInputs in = frameLaneInputs(geometry, r);
         lanes::FrameSteps<RoughOps>::run(in, mhz.data(), retry.data());
         scalarFrame(r, scalar);
         for (int cell = 0; cell < kFrameCells; ++cell) {
