@@ -1,7 +1,7 @@
 // How a screen showed the 640 × 200 page: at the 4:3 shape of the monitor.
 // A picture of the page at that shape (640 × 480, or a multiple) shows in each
 // of its rows the page row that row falls in, so page rows come out 2 or 3
-// pixels high in turn (2, 3, 2, 3, 2 at 480 rows) and every pixel keeps one of
+// pixels high in turn (3, 2, 3, 2, 2 at 480 rows) and every pixel keeps one of
 // the page's own colours: the dot patterns of the bands stay crisp dots, and
 // the picture is still indexed in the page's colours. The export and the
 // window use the same rows, so their pictures compare pixel for pixel.
