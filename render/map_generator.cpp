@@ -13,11 +13,11 @@
 #include <string_view>
 #include <system_error>
 
+#include "files/file_services.h"
 #include "model/conversions.h"
 #include "render/map_frame.h"
 #include "render/movie_files.h"
 #include "render/screen_image.h"
-#include "settings/file_services.h"
 #include "shell/error.h"
 
 namespace tarvel {
@@ -77,14 +77,19 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
                 commitFileSet(movie.files, ignored);
             return result;
         }
+        if (end == RunEnd::SaveFailed) {  // nothing changes: the old files stay
+            abandonMovieFiles(movie);
+            result.framesSaved = 0;
+            return result;
+        }
         if (!isMovieName(run.saveName)) movie.frames = 0;
         std::filesystem::path failed;
         CommitEnd put = finishMovieFiles(movie, true, failed);
-        if (put == CommitEnd::NotWritten) {  // the old files stay as they were
+        if (put == CommitEnd::NotWritten || put == CommitEnd::Unfinished) {
             result.end = RunEnd::SaveFailed;
             result.framesSaved = 0;
             result.failedFile = settings.mapPath + failed.filename().string();
-        } else if (put == CommitEnd::NotRemoved && result.end != RunEnd::SaveFailed) {
+        } else if (put == CommitEnd::NotRemoved) {
             result.end = RunEnd::RemoveFailed;
             result.failedFile = settings.mapPath + failed.filename().string();
         }

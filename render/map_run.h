@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 
 namespace tarvel {
 

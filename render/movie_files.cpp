@@ -60,9 +60,8 @@ CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) 
     fs::path dir = movie.folder.empty() ? fs::path(".") : movie.folder;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         int k = frameNumber(it->path().filename().string(), movie.base, caseBlind);
-        std::error_code typeEc;
-        if (k >= movie.frames && k > 0 && it->is_regular_file(typeEc))
-            older.emplace(k, movie.folder / it->path().filename());
+        // A non-file of such a name is kept in the chain: the commit reports it.
+        if (k >= movie.frames && k > 0) older.emplace(k, movie.folder / it->path().filename());
     }
     for (int k = movie.frames;; ++k) {
         auto found = older.find(k);

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 
 namespace tarvel {
 

@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "settings/file_services.h"
-#include "settings/whole_file.h"
+#include "files/file_services.h"
+#include "files/file_set.h"
 
 namespace tarvel {
 namespace {

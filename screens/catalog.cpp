@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/file_services.h"
+#include "files/file_services.h"
 #include "shell/screen_frame.h"
 
 namespace tarvel {

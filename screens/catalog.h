@@ -6,7 +6,7 @@
 #include <string>
 
 #include "settings/settings.h"
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "shell/console.h"
 
 namespace tarvel {

@@ -5,7 +5,7 @@
 #include <iterator>
 
 #include "screens/catalog.h"
-#include "settings/file_services.h"
+#include "files/file_services.h"
 
 namespace tarvel {
 

@@ -10,7 +10,7 @@
 #include "forms/validation.h"
 #include "render/screen_image.h"
 #include "screens/catalog_screen.h"
-#include "settings/file_services.h"
+#include "files/file_services.h"
 
 namespace tarvel {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "settings/file_services.h"
+#include "files/file_services.h"
 
 namespace tarvel {
 

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "settings/file_services.h"
+#include "files/file_services.h"
 #include "settings/scrambler.h"
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "shell/error.h"
 #include "shell/number_text.h"
 

@@ -11,7 +11,6 @@
 
 #include "model/conversions.h"
 #include "settings/settings.h"
-#include "settings/whole_file.h"
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/forecasts.h"
@@ -569,7 +568,5 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A replaced movie's old frames are freed after the tool has ended.
-    tarvel::leaveOldFilesToChildProcess(true);
     return runTool("tarvel-predict", kUsage, argc, argv, run);
 }

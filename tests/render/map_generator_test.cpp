@@ -19,7 +19,7 @@
 #include "frontends/headless/immutable.h"
 #include "render/screen_image.h"
 #include "render_testing.h"
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "shell/error.h"
 
 namespace tarvel {
@@ -75,7 +75,6 @@ void writeWorldPictures() {
 }
 
 std::vector<std::string> filesIn(const fs::path& dir) {
-    finishPendingRemovals();  // the old files' second names, removed in the background
     std::vector<std::string> names;
     for (const auto& e : fs::directory_iterator(dir)) {
         std::string n = e.path().filename().string();

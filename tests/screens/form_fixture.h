@@ -19,7 +19,7 @@
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
 #include "render/screen_image.h"
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "shell/program.h"
 
 namespace tarvel {
@@ -125,7 +125,6 @@ struct FormFixture : ::testing::Test {
 
     // The files of a directory under the fixture, world pictures left out.
     std::set<std::string> files(const std::string& sub = "") const {
-        finishPendingRemovals();  // the old files' second names, removed in the background
         std::set<std::string> names;
         for (const auto& e : std::filesystem::directory_iterator(dir.path() / sub)) {
             std::string n = e.path().filename().string();

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "settings/file_services.h"
+#include "files/file_services.h"
 #include "tests/settings/scratch_dir.h"
 
 namespace tarvel {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "frontends/headless/immutable.h"
-#include "settings/file_services.h"
+#include "files/file_services.h"
 #include "settings/scrambler.h"
 #include "shell/error.h"
 #include "tests/settings/scratch_dir.h"

@@ -15,7 +15,7 @@
 #include "frontends/headless/temp_dir.h"
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -12,12 +12,12 @@
 #include <thread>
 #include <vector>
 
+#include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "render/band_sprites.h"
 #include "render/map_frame.h"
 #include "render/movie_files.h"
 #include "render/screen_image.h"
-#include "settings/whole_file.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/tool_errors.h"
 
@@ -145,6 +145,10 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
                             "' could not be put in place; the old files stay"};
         case CommitEnd::NotRemoved:
             throw FileError{"cannot remove the older frame '" + failed.string() + "'"};
+        case CommitEnd::Unfinished:
+            throw FileError{
+                "'" + failed.string() +
+                "' could not be put in place; the next run in the folder finishes the save"};
         case CommitEnd::Done:
             break;
     }

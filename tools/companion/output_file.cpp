@@ -10,7 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "settings/whole_file.h"
+#include "files/file_set.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {

@@ -15,7 +15,7 @@
 // "a.map" and "A.Map", and "*" alone finds only names without an extension.
 // While a FolderCatalog is open for a directory, case-blind lookups there use
 // its names, listed once, instead of listing the directory each time.
-#include "settings/file_services.h"
+#include "files/file_services.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -28,6 +28,8 @@
 #include <mutex>
 #include <set>
 #include <system_error>
+
+#include "files/whole_file.h"
 
 namespace tarvel {
 
@@ -478,44 +480,8 @@ bool lastCallFailed() {
 
 bool replaceFileContent(std::string_view dosPath, const std::string& content) {
     std::optional<fs::path> target = hostPathForCreate(dosPath);
-    std::error_code ec;
-    if (!target || fs::is_directory(*target, ec)) {
-        setResult(false);
-        return false;
-    }
-    std::string tempName =
-        (target->parent_path() / ("." + target->filename().string() + ".XXXXXX")).string();
-    int fd = ::mkstemp(tempName.data());
-    if (fd < 0) {
-        setResult(false);
-        return false;
-    }
-    // Keep the old file's permissions; a new file gets the usual ones.
-    struct stat old {};
-    mode_t mode = 0;
-    if (::stat(target->c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    bool ok =
-        ::fchmod(fd, mode) == 0 && writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(tempName.c_str(), target->c_str()) == 0;
-    if (!ok) {
-        ::unlink(tempName.c_str());
-    } else {
-        std::string dirName = target->parent_path().string();
-        int dirFd = ::open(dirName.empty() ? "." : dirName.c_str(), O_RDONLY | O_DIRECTORY);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-    }
-    setResult(ok);
-    return ok;
+    setResult(target && writeFileWhole(*target, content));
+    return !failed;
 }
 
 }  // namespace tarvel

@@ -1,6 +1,6 @@
 // File services: DOS path mapping, case-blind lookup and creation, handles,
 // the directory search with DOS wildcards, and replacing a file's content.
-#include "settings/file_services.h"
+#include "files/file_services.h"
 
 #include <gtest/gtest.h>
 

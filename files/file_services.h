@@ -47,7 +47,6 @@ void readMatchNames(std::vector<std::string>& slots);
 long matchSize(std::string_view pattern);
 void xorWithKey(std::string& text, std::string_view key);
 bool lastCallFailed();
-void scrambleFile(std::string_view fileName, std::string_view keySource);
 
 // Writes `content` to a DOS path through a temporary file in the same
 // directory and a rename, so that a failure leaves the old file untouched.

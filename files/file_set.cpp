@@ -1,0 +1,167 @@
+// File sets: staging, the journal, the renames and removals.
+#include "files/file_set.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+
+namespace tarvel {
+namespace fs = std::filesystem;
+
+namespace {
+
+// Syncs the files staged without `sync`: each on its own for a small set, the
+// whole file system at once for a large one, whichever waits less.
+constexpr std::size_t kSyncEachUpTo = 64;
+
+bool syncStaged(const FileSet& set, fs::path& failed) {
+    std::size_t unsynced = 0;
+    for (const StagedFile& f : set.staged) unsynced += !f.synced && !f.temporary.empty();
+    if (unsynced == 0) return true;
+    const int dir = set.lock->folder.fd();
+    if (unsynced > kSyncEachUpTo) {
+        if (sys::syncfs(dir) == 0) return true;
+        failed = set.staged.front().target;
+        return false;
+    }
+    for (const StagedFile& f : set.staged) {
+        if (f.synced || f.temporary.empty()) continue;
+        if (!syncEntry(dir, f.temporary.filename().string())) {
+            failed = f.target;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Does the journal's renames and removals; a rename that fails is tried once
+// more. The journal is removed when everything is in place and on disk.
+CommitEnd finishCommit(int dir, const Journal& journal, const std::string& journalName,
+                       const fs::path& folder, fs::path& failed) {
+    for (const auto& [from, to] : journal.renames) {
+        if (sys::renameAt(dir, from.c_str(), to.c_str()) != 0 &&
+            sys::renameAt(dir, from.c_str(), to.c_str()) != 0) {
+            failed = folder / to;
+            return CommitEnd::Unfinished;
+        }
+    }
+    if (!syncFolder(dir) && !syncFolder(dir)) {
+        failed = folder / journal.renames.front().second;
+        return CommitEnd::Unfinished;
+    }
+    CommitEnd end = CommitEnd::Done;
+    for (const std::string& name : journal.removals) {
+        if (sys::unlinkAt(dir, name.c_str(), 0) != 0 && errno != ENOENT && end == CommitEnd::Done) {
+            failed = folder / name;
+            end = CommitEnd::NotRemoved;
+        }
+    }
+    if (sys::unlinkAt(dir, journalName.c_str(), 0) != 0 ||
+        (!journal.removals.empty() && !syncFolder(dir))) {
+        // The next owner of the folder finds the journal and finishes it again.
+        if (end == CommitEnd::Done) failed = folder / journalName;
+        return CommitEnd::Unfinished;
+    }
+    return end;
+}
+
+}  // namespace
+
+bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, bool sync) {
+    const fs::path real = resolvedTarget(target);
+    const fs::path folder = real.parent_path();
+    const std::string name = real.filename().string();
+    if (!isBareName(name) || name.starts_with(kTemporaryPrefix)) return false;
+    if (!set.staged.empty() && set.staged.front().target.parent_path() != folder) return false;
+    if (!set.lock) {
+        bool taken = false;
+        set.lock = lockFolder(folder, true, &taken);
+        if (!set.lock) return false;
+        if (taken) finishLeftovers(*set.lock);
+    }
+    const int dir = set.lock->folder.fd();
+    const std::optional<struct stat> info = entryInfo(dir, name);
+    if (info && S_ISDIR(info->st_mode)) return false;
+    const mode_t mode = info ? info->st_mode & 07777 : newFileMode();
+    bool cannotCreate = false;
+    if (std::optional<std::string> temporary =
+            writeTemporary(dir, name, bytes, mode, sync, &cannotCreate)) {
+        set.staged.push_back({folder / *temporary, real, std::nullopt, sync});
+        return true;
+    }
+    if (!cannotCreate || !info || !S_ISREG(info->st_mode)) return false;
+    std::optional<std::string> previous = readEntry(dir, name);
+    if (!previous) return false;
+    if (!writeInPlace(dir, name, bytes)) {
+        writeInPlace(dir, name, *previous);
+        return false;
+    }
+    set.staged.push_back({fs::path(), real, std::move(previous)});
+    return true;
+}
+
+CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
+    if (set.staged.empty() && set.removals.empty()) {
+        set = FileSet{};
+        return CommitEnd::Done;
+    }
+    const fs::path folder = set.staged.empty() ? set.removals.front().parent_path()
+                                               : set.staged.front().target.parent_path();
+    if (!set.lock) set.lock = lockFolder(folder, true);
+    auto notWritten = [&](const fs::path& file) {
+        failed = file;
+        abandonFileSet(set);
+        return CommitEnd::NotWritten;
+    };
+    if (!set.lock) return notWritten(set.staged.empty() ? folder : set.staged.front().target);
+    const int dir = set.lock->folder.fd();
+    Journal journal;
+    for (const StagedFile& f : set.staged)
+        if (!f.temporary.empty())
+            journal.renames.emplace_back(f.temporary.filename(), f.target.filename());
+    // A name that must go but is no regular file is reported before anything changes.
+    for (const fs::path& r : set.removals) {
+        const std::string name = r.filename().string();
+        struct stat info {};
+        if (sys::fstatAt(dir, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno == ENOENT) continue;
+            return notWritten(r);
+        }
+        if (!S_ISREG(info.st_mode)) return notWritten(r);
+        journal.removals.push_back(name);
+    }
+    if (journal.renames.empty() && journal.removals.empty()) {  // written in place
+        set = FileSet{};
+        return CommitEnd::Done;
+    }
+    if (!syncStaged(set, failed)) return notWritten(failed);
+    const fs::path first = set.staged.empty() ? set.removals.front() : set.staged.front().target;
+    std::optional<std::string> text = journalText(journal);
+    if (!text) return notWritten(first);
+    std::optional<std::string> journalName =
+        writeTemporary(dir, kJournalTag, *text, S_IRUSR | S_IWUSR, true);
+    if (!journalName) return notWritten(first);
+    if (!syncFolder(dir)) {
+        sys::unlinkAt(dir, journalName->c_str(), 0);
+        return notWritten(first);
+    }
+    // From here the set rolls forward: the journal redoes what a kill cuts short.
+    CommitEnd end = finishCommit(dir, journal, *journalName, folder, failed);
+    set = FileSet{};
+    return end;
+}
+
+void abandonFileSet(FileSet& set) {
+    if (set.lock) {
+        const int dir = set.lock->folder.fd();
+        for (const StagedFile& f : set.staged) {
+            if (!f.temporary.empty())
+                sys::unlinkAt(dir, f.temporary.filename().c_str(), 0);
+            else if (f.previous)
+                writeInPlace(dir, f.target.filename(), *f.previous);
+        }
+    }
+    set = FileSet{};
+}
+
+}  // namespace tarvel

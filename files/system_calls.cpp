@@ -1,0 +1,128 @@
+// The file layer's system calls, each counted against the injected fault.
+#include "files/system_calls.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+
+namespace tarvel {
+namespace {
+
+std::atomic<int> countdown{0};  // the tools stage frames on many threads
+std::atomic<bool> met{false};
+std::atomic<FaultKind> kind{FaultKind::Fail};
+
+// False when this call is the one the fault is armed for.
+bool allowed(int failure = ENOSPC) {
+    if (countdown.load(std::memory_order_relaxed) <= 0) return true;
+    if (countdown.fetch_sub(1) != 1) return true;
+    met = true;
+    if (kind == FaultKind::Kill) ::_exit(137);
+    errno = failure;
+    return false;
+}
+
+}  // namespace
+
+void injectFileFault(int nthCall, FaultKind faultKind) {
+    kind = faultKind;
+    met = false;
+    countdown = nthCall;
+}
+
+bool injectedFaultMet() {
+    return met;
+}
+
+namespace sys {
+
+int openAt(int dir, const char* name, int flags, mode_t mode) {
+    if (!allowed()) return -1;
+    int fd;
+    do {
+        fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+int close(int fd) {
+    if (!allowed(EIO)) {
+        ::close(fd);
+        errno = EIO;
+        return -1;
+    }
+    return ::close(fd);
+}
+
+ssize_t read(int fd, void* buffer, std::size_t size) {
+    if (!allowed(EIO)) return -1;
+    return ::read(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, std::size_t size) {
+    return allowed() ? ::write(fd, buffer, size) : -1;
+}
+
+int fsync(int fd) {
+    return allowed(EIO) ? ::fsync(fd) : -1;
+}
+
+int syncfs(int fd) {
+    return allowed(EIO) ? ::syncfs(fd) : -1;
+}
+
+int fchmod(int fd, mode_t mode) {
+    return allowed() ? ::fchmod(fd, mode) : -1;
+}
+
+int fstat(int fd, struct stat* info) {
+    return allowed(EIO) ? ::fstat(fd, info) : -1;
+}
+
+int fstatAt(int dir, const char* name, struct stat* info, int flags) {
+    return allowed(EIO) ? ::fstatat(dir, name, info, flags) : -1;
+}
+
+int renameAt(int dir, const char* from, const char* to) {
+    return allowed() ? ::renameat(dir, from, dir, to) : -1;
+}
+
+int unlinkAt(int dir, const char* name, int flags) {
+    return allowed(EIO) ? ::unlinkat(dir, name, flags) : -1;
+}
+
+int flock(int fd, int operation) {
+    if (!allowed(EIO)) return -1;
+    int rc;
+    do {
+        rc = ::flock(fd, operation);
+    } while (rc < 0 && errno == EINTR);
+    return rc;
+}
+
+std::optional<std::vector<std::string>> listFolder(int dir) {
+    if (!allowed(EIO)) return std::nullopt;
+    int copy = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = copy < 0 ? nullptr : ::fdopendir(copy);
+    if (d == nullptr) {
+        if (copy >= 0) ::close(copy);
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    errno = 0;
+    while (dirent* e = ::readdir(d)) {
+        std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    const bool ok = errno == 0;
+    ::closedir(d);
+    if (!ok) return std::nullopt;
+    return names;
+}
+
+}  // namespace sys
+}  // namespace tarvel

@@ -1,0 +1,43 @@
+// Every system call the file layer makes on files and folders goes through
+// these, so that a test can make the Nth of them fail, or end the process at
+// it as a kill would. They behave as the calls they are named for.
+#pragma once
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarvel::sys {
+
+int openAt(int dir, const char* name, int flags, mode_t mode = 0);
+int close(int fd);
+ssize_t read(int fd, void* buffer, std::size_t size);
+ssize_t write(int fd, const void* buffer, std::size_t size);
+int fsync(int fd);
+int syncfs(int fd);
+int fchmod(int fd, mode_t mode);
+int fstat(int fd, struct stat* info);
+int fstatAt(int dir, const char* name, struct stat* info, int flags);
+int renameAt(int dir, const char* from, const char* to);
+int unlinkAt(int dir, const char* name, int flags);
+int flock(int fd, int operation);
+// The entry names of the open folder `dir` ("." and ".." left out); nullopt
+// when it cannot be listed.
+std::optional<std::vector<std::string>> listFolder(int dir);
+
+}  // namespace tarvel::sys
+
+namespace tarvel {
+
+// For tests: the Nth call from now fails (errno EIO for a sync, ENOSPC
+// otherwise), or ends the process at once with status 137. 0 turns it off.
+enum class FaultKind { Fail, Kill };
+void injectFileFault(int nthCall, FaultKind kind);
+// True when the fault armed last has been met.
+bool injectedFaultMet();
+
+}  // namespace tarvel
