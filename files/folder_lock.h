@@ -1,7 +1,7 @@
-// One owner per folder: an advisory lock (flock) on kLockName in the folder,
-// held from a set's first staged file to the end of its commit, and by the
-// clean-up of what a killed run left. Within one process the lock of a folder
-// is shared by everything that works there.
+// One owner per folder: an advisory lock (flock) on the folder itself, held
+// from a set's first staged file to the end of its commit, and by the clean-up
+// of what a killed run left. Within one process the lock of a folder is shared
+// by everything that works there.
 #pragma once
 
 #include <memory>
@@ -11,13 +11,7 @@
 namespace tarvel {
 
 struct FolderLock {
-    FolderLock() = default;
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-    ~FolderLock();
-
-    OpenFolder folder;
-    int fd = -1;  // -1: a folder that takes no new file, where no lock can be made
+    OpenFolder folder;  // holds the lock while open
 };
 
 // The lock of `folder`, waiting for another process that holds it when

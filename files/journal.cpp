@@ -31,8 +31,7 @@ bool isJournalName(std::string_view name) {
 }
 
 bool isStagedName(std::string_view name) {
-    return isBareName(name) && name.starts_with(kTemporaryPrefix) && !isJournalName(name) &&
-           name != kLockName;
+    return isBareName(name) && name.starts_with(kTemporaryPrefix) && !isJournalName(name);
 }
 
 std::optional<std::string> journalText(const Journal& journal) {

@@ -17,14 +17,12 @@ namespace tarvel {
 inline constexpr std::string_view kTemporaryPrefix = ".tarvel~";
 // The journal's names: kTemporaryPrefix + this + "." + six characters.
 inline constexpr std::string_view kJournalTag = "[set]";
-// The lock file one owner holds while it changes the folder.
-inline constexpr std::string_view kLockName = ".tarvel~lock";
 
 // A name of one entry of a folder: not empty, no "/", not "." or "..", no
 // control character (so no TAB, newline or NUL).
 bool isBareName(std::string_view name);
 bool isJournalName(std::string_view name);
-// One of our temporary files (a staged file, not a journal or the lock).
+// One of our temporary files that is not a journal.
 bool isStagedName(std::string_view name);
 
 struct Journal {

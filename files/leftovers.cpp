@@ -57,7 +57,6 @@ bool finishJournal(int folder, const Journal& journal) {
 }  // namespace
 
 void finishLeftovers(const FolderLock& lock) {
-    if (lock.fd < 0) return;
     const int folder = lock.folder.fd();
     std::optional<std::vector<std::string>> names = sys::listFolder(folder);
     if (!names) return;
@@ -67,7 +66,7 @@ void finishLeftovers(const FolderLock& lock) {
     std::vector<std::string> staged;
     bool journalsDone = false;
     for (const std::string& name : *names) {
-        if (!name.starts_with(kTemporaryPrefix) || name == kLockName) continue;
+        if (!name.starts_with(kTemporaryPrefix)) continue;
         std::optional<struct stat> info = entryInfo(folder, name);
         if (!ownRegular(info)) {
             if (info && isJournalName(name)) reportOnce(lock.folder.path(), name, "not ours");

@@ -433,7 +433,6 @@ TEST(WholeFile, TwoSaversAndACleanUpInOneFolderNeverMixAMovie) {
         std::shared_ptr<FolderLock> lock = lockFolder(dir.path(), true);
         ASSERT_TRUE(lock);
         Folder now = contents(dir);
-        now.erase(std::string(kLockName));
         lock.reset();
         std::optional<std::string> tag = wholeMovie(now);
         ASSERT_TRUE(tag.has_value()) << "a mixed movie at look " << look;
