@@ -2,8 +2,10 @@
 #include "files/file_set.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 
 #include <cerrno>
+#include <system_error>
 
 namespace tarvel {
 namespace fs = std::filesystem;
@@ -38,12 +40,16 @@ bool syncStaged(const FileSet& set, fs::path& failed) {
 // more. The journal is removed when everything is in place and on disk.
 CommitEnd finishCommit(int dir, const Journal& journal, const std::string& journalName,
                        const fs::path& folder, fs::path& failed) {
-    for (const auto& [from, to] : journal.renames) {
-        if (sys::renameAt(dir, from.c_str(), to.c_str()) != 0 &&
-            sys::renameAt(dir, from.c_str(), to.c_str()) != 0) {
-            failed = folder / to;
-            return CommitEnd::Unfinished;
-        }
+    for (std::size_t i = 0; i < journal.renames.size(); ++i) {
+        const auto& [from, to] = journal.renames[i];
+        if (sys::renameAt(dir, from.c_str(), to.c_str()) == 0 ||
+            sys::renameAt(dir, from.c_str(), to.c_str()) == 0)
+            continue;
+        failed = folder / to;
+        // Before the first rename the journal can still be taken back.
+        if (i == 0 && sys::unlinkAt(dir, journalName.c_str(), 0) == 0 && syncFolder(dir))
+            return CommitEnd::NotWritten;
+        return CommitEnd::Unfinished;
     }
     if (!syncFolder(dir) && !syncFolder(dir)) {
         failed = folder / journal.renames.front().second;
@@ -65,6 +71,24 @@ CommitEnd finishCommit(int dir, const Journal& journal, const std::string& journ
     return end;
 }
 
+// False when the existing file `name` is one no rename can replace (immutable
+// or append-only); a file system without such flags says nothing.
+bool replaceable(int dir, const std::string& name) {
+    int fd = sys::openAt(dir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return true;
+    int flags = 0;
+    const bool fixed =
+        sys::fileFlags(fd, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL));
+    sys::close(fd);
+    return !fixed;
+}
+
+bool sameFolder(const fs::path& a, const fs::path& b) {
+    if (a.lexically_normal() == b.lexically_normal()) return true;
+    std::error_code ec;
+    return fs::equivalent(a.empty() ? "." : a, b.empty() ? "." : b, ec);
+}
+
 }  // namespace
 
 bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, bool sync) {
@@ -72,7 +96,8 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, boo
     const fs::path folder = real.parent_path();
     const std::string name = real.filename().string();
     if (!isBareName(name) || name.starts_with(kTemporaryPrefix)) return false;
-    if (!set.staged.empty() && set.staged.front().target.parent_path() != folder) return false;
+    if (!set.staged.empty() && !sameFolder(set.staged.front().target.parent_path(), folder))
+        return false;
     if (!set.lock) {
         bool taken = false;
         set.lock = lockFolder(folder, true, &taken);
@@ -134,6 +159,11 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
         set = FileSet{};
         return CommitEnd::Done;
     }
+    // A rename after the first cannot be taken back: the files it would fail on go first.
+    if (journal.renames.size() > 1)
+        for (const StagedFile& f : set.staged)
+            if (!f.temporary.empty() && !replaceable(dir, f.target.filename()))
+                return notWritten(f.target);
     if (!syncStaged(set, failed)) return notWritten(failed);
     const fs::path first = set.staged.empty() ? set.removals.front() : set.staged.front().target;
     std::optional<std::string> text = journalText(journal);
@@ -147,11 +177,14 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     }
     // From here the set rolls forward: the journal redoes what a kill cuts short.
     CommitEnd end = finishCommit(dir, journal, *journalName, folder, failed);
+    if (end == CommitEnd::NotWritten) return notWritten(failed);
     set = FileSet{};
     return end;
 }
 
 void abandonFileSet(FileSet& set) {
+    if (!set.lock && !set.staged.empty())
+        set.lock = lockFolder(set.staged.front().target.parent_path(), true);
     if (set.lock) {
         const int dir = set.lock->folder.fd();
         for (const StagedFile& f : set.staged) {

@@ -2,7 +2,9 @@
 #include "files/system_calls.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -102,6 +104,10 @@ int flock(int fd, int operation) {
         rc = ::flock(fd, operation);
     } while (rc < 0 && errno == EINTR);
     return rc;
+}
+
+int fileFlags(int fd, int* flags) {
+    return allowed(EIO) ? ::ioctl(fd, FS_IOC_GETFLAGS, flags) : -1;
 }
 
 std::optional<std::vector<std::string>> listFolder(int dir) {

@@ -25,6 +25,8 @@ int fstatAt(int dir, const char* name, struct stat* info, int flags);
 int renameAt(int dir, const char* from, const char* to);
 int unlinkAt(int dir, const char* name, int flags);
 int flock(int fd, int operation);
+// The inode flags (FS_IOC_GETFLAGS) of an open file.
+int fileFlags(int fd, int* flags);
 // The entry names of the open folder `dir` ("." and ".." left out); nullopt
 // when it cannot be listed.
 std::optional<std::vector<std::string>> listFolder(int dir);

@@ -89,6 +89,7 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
             result.end = RunEnd::SaveFailed;
             result.framesSaved = 0;
             result.failedFile = settings.mapPath + failed.filename().string();
+            result.oldFilesStay = put == CommitEnd::NotWritten;
         } else if (put == CommitEnd::NotRemoved) {
             result.end = RunEnd::RemoveFailed;
             result.failedFile = settings.mapPath + failed.filename().string();

@@ -16,7 +16,8 @@ enum class RunEnd { Completed, Escaped, SaveFailed, RemoveFailed };
 struct RunResult {
     RunEnd end = RunEnd::Completed;
     int framesSaved = 0;
-    std::string failedFile;  // the file that could not be written or removed
+    std::string failedFile;    // the file that could not be written or removed
+    bool oldFilesStay = true;  // on SaveFailed: nothing of the save was put in place
 };
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,

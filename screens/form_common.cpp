@@ -11,6 +11,7 @@ namespace tarvel {
 
 namespace {
 constexpr std::size_t kMessageRoom = 78;
+constexpr std::string_view kOldFilesStay = "; the old files stay";
 }  // namespace
 
 void printAt(Console& con, int row, int column, std::string_view text) {
@@ -34,17 +35,17 @@ void expandShortTime(std::string& text) {
     text = hoursToClockText(hours);
 }
 
-std::string fileNotice(std::string_view what, std::string_view file) {
+std::string fileNotice(std::string_view what, std::string_view file, std::string_view tail) {
     std::string head = std::string(what) + " ";
-    std::size_t room = kMessageRoom - head.size();
-    if (file.size() <= room) return head + std::string(file);
-    return head + "..." + std::string(file.substr(file.size() - (room - 3)));
+    std::size_t room = kMessageRoom - head.size() - tail.size();
+    if (file.size() <= room) return head + std::string(file) + std::string(tail);
+    return head + "..." + std::string(file.substr(file.size() - (room - 3))) + std::string(tail);
 }
 
 bool saveDescription(Program& p, FileSet& staged, const std::string& file,
                      const std::string& description) {
     if (stageDescriptionFile(staged, file, description)) return true;
-    showMessage(p.con, p.settings, fileNotice("Cannot write", file));
+    showMessage(p.con, p.settings, fileNotice("Cannot write", file, kOldFilesStay));
     return false;
 }
 
@@ -57,7 +58,9 @@ void endRun(Program& p) {
 void reportRunFailure(Program& p, const RunResult& result) {
     switch (result.end) {
         case RunEnd::SaveFailed:
-            showMessage(p.con, p.settings, fileNotice("Cannot write", result.failedFile));
+            showMessage(p.con, p.settings,
+                        fileNotice("Cannot write", result.failedFile,
+                                   result.oldFilesStay ? kOldFilesStay : ""));
             break;
         case RunEnd::RemoveFailed:
             showMessage(p.con, p.settings, fileNotice("Cannot remove", result.failedFile));

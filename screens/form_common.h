@@ -26,8 +26,8 @@ FormDate splitDate(std::string_view text);
 // stays as typed, so that the time check refuses it.
 void expandShortTime(std::string& text);
 
-// "Cannot write " and the file, cut at the front to fit the message line.
-std::string fileNotice(std::string_view what, std::string_view file);
+// "Cannot write " and the file, cut at the front so that it and `tail` fit the message line.
+std::string fileNotice(std::string_view what, std::string_view file, std::string_view tail = "");
 
 // Stages the description file `file` (a DOS path) to go in place with the
 // run's frames, so that a run that saves nothing leaves the old description;

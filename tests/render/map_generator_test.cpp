@@ -12,14 +12,15 @@
 #include <array>
 #include <cstdio>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <vector>
 
+#include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/immutable.h"
 #include "render/screen_image.h"
 #include "render_testing.h"
-#include "files/file_set.h"
 #include "shell/error.h"
 
 namespace tarvel {
@@ -375,17 +376,76 @@ TEST(MapGenerator, FrameThatCannotBeWrittenEndsTheRunQuietly) {
     EXPECT_EQ(res.framesSaved, 0);
     EXPECT_EQ(res.failedFile, "NOPE\\LOST.MOV");
     EXPECT_TRUE(filesIn(dir.path()).empty());
+}
 
-    // A directory standing where frame 2 goes: frames 0 and 1 stay.
+using Folder = std::map<std::string, std::string>;
+
+Folder folderBytes(const fs::path& dir) {
+    Folder out;
+    for (const auto& n : filesIn(dir))
+        out[n] = fs::is_directory(dir / n) ? "<folder>" : readFile(dir / n);
+    return out;
+}
+
+// An old movie of `frames` frames and its description in MAPS.
+Folder oldMovie(const std::string& base, int frames) {
     fs::create_directory("MAPS");
-    fs::create_directory("MAPS/PART.2");
-    s.mapPath = "maps\\";
-    Generator h(s);
-    res = h.run(timeMovie(0, 3, 1, "PART.MOV"));
-    EXPECT_EQ(res.end, RunEnd::SaveFailed);
-    EXPECT_EQ(res.framesSaved, 2);
-    EXPECT_EQ(res.failedFile, "maps\\PART.2");
-    EXPECT_EQ(filesIn("MAPS"), (std::vector<std::string>{"PART.1", "PART.2", "PART.MOV"}));
+    Folder old{{base + ".DES", "old\r\n\x1a"}};
+    for (const std::string& name : movieNames(base, frames)) old[name] = "old " + name;
+    for (const auto& [name, bytes] : old) writeFile(fs::path("MAPS") / name, bytes);
+    return old;
+}
+
+// A save that fails part way changes nothing: the old movie and its
+// description stay byte for byte, and the failed file is named.
+TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
+    struct Case {
+        const char* what;
+        int oldFrames, newFrames;
+        const char* inTheWay;  // a folder standing where a frame goes or must go
+        bool lockFolder;       // the folder takes no new file
+        const char* failed;
+    };
+    const Case cases[] = {
+        {"a frame name that is a folder", 5, 3, "DAY.2", false, "MAPS\\DAY.2"},
+        {"an old frame beyond the new ones that is a folder", 30, 25, "DAY.27", false,
+         "MAPS\\DAY.27"},
+        {"a folder that takes no new file", 4, 6, nullptr, true, "MAPS\\DAY.4"},
+    };
+    for (const Case& c : cases) {
+        WorkDir dir;
+        writeWorldPictures();
+        Folder before = oldMovie("DAY", c.oldFrames);
+        if (c.inTheWay != nullptr) {
+            fs::remove(fs::path("MAPS") / c.inTheWay);
+            fs::create_directory(fs::path("MAPS") / c.inTheWay);
+            before[c.inTheWay] = "<folder>";
+        }
+        Settings s = mapSettings();
+        s.mapPath = "MAPS\\";
+        Generator g(s);
+        MapRun r = timeMovie(0, static_cast<float>(c.newFrames - 1), 1, "DAY.MOV");
+        RunResult res;
+        {
+            std::unique_ptr<Immutable> guard;
+            if (c.lockFolder) {
+                if (::geteuid() == 0) {
+                    guard = std::make_unique<Immutable>("MAPS");
+                    if (!guard->isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+                } else {
+                    fs::permissions("MAPS", fs::perms(0555));
+                }
+            }
+            ASSERT_TRUE(stageFile(r.staged, fs::path("MAPS") / "DAY.DES", "new\r\n\x1a")) << c.what;
+            res = g.run(r);
+            if (c.lockFolder && ::geteuid() != 0) fs::permissions("MAPS", fs::perms(0755));
+        }
+        EXPECT_EQ(res.end, RunEnd::SaveFailed) << c.what;
+        EXPECT_EQ(res.framesSaved, 0) << c.what;
+        EXPECT_TRUE(res.oldFilesStay) << c.what;
+        EXPECT_EQ(res.failedFile, c.failed) << c.what;
+        EXPECT_EQ(folderBytes("MAPS"), before) << c.what;
+    }
 }
 
 // A movie saved over a longer one leaves only its own frames.
@@ -474,14 +534,6 @@ struct SaveCase {
     std::string description;  // the description file staged with the run
 };
 
-using Folder = std::map<std::string, std::string>;
-
-Folder folderBytes(const fs::path& dir) {
-    Folder out;
-    for (const auto& n : filesIn(dir)) out[n] = readFile(dir / n);
-    return out;
-}
-
 std::vector<SaveCase> saveCases() {
     MapRun map = singleRun(120, 3, 21, 9);
     map.saveName = "STORM.MAP";
@@ -546,45 +598,56 @@ TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
             removeStaleTemporaries("MAPS");
             Folder now = folderBytes("MAPS");
             EXPECT_TRUE(now == before || now == after) << c.what << ", kill at operation " << n;
-            if (WEXITSTATUS(status) == 0) break;
+            if (WEXITSTATUS(status) == 0) {
+                EXPECT_EQ(now, after) << c.what;
+                std::cout << "generator, " << c.what << ": " << n - 1 << " kills\n";
+                break;
+            }
+            ASSERT_EQ(WEXITSTATUS(status), 137) << c.what;
         }
     }
 }
 
-TEST(MapGenerator, AFailedWriteKeepsTheOldFilesOrTheFramesMadeSoFar) {
+TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsLeft) {
     WorkDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
+        int failures = 0;
         for (int n = 1;; ++n) {
             bool met = false;
             RunResult res = saveWith(
                 c, [n] { injectFileFault(n, FaultKind::Fail); }, &met);
+            const std::string at =
+                std::string(c.what) + ", failure at operation " + std::to_string(n);
+            if (!met) {
+                EXPECT_EQ(res.end, RunEnd::Completed) << at;
+                EXPECT_EQ(folderBytes("MAPS"), after) << at;
+                break;
+            }
+            ++failures;
+            if (res.end == RunEnd::SaveFailed && !res.oldFilesStay)
+                removeStaleTemporaries("MAPS");  // the next start finishes the save
             Folder now = folderBytes("MAPS");
             for (const auto& [name, bytes] : now)
-                EXPECT_FALSE(name.starts_with(".")) << c.what << ": " << name;
-            if (res.end == RunEnd::Completed) {
-                EXPECT_EQ(now, after) << c.what << ", failure at operation " << n;
-                if (!met) break;
-                continue;
+                EXPECT_FALSE(name.starts_with(".")) << at << ": " << name;
+            switch (res.end) {
+                case RunEnd::Completed:  // the call was tried again
+                    EXPECT_EQ(now, after) << at;
+                    break;
+                case RunEnd::SaveFailed:
+                    EXPECT_EQ(res.framesSaved, 0) << at;
+                    EXPECT_EQ(now, res.oldFilesStay ? before : after) << at;
+                    break;
+                case RunEnd::RemoveFailed:  // the new files, an old frame behind them
+                    for (const auto& [name, bytes] : after) EXPECT_EQ(now.at(name), bytes) << at;
+                    EXPECT_EQ(now.size(), after.size() + 1) << at;
+                    break;
+                case RunEnd::Escaped:
+                    ADD_FAILURE() << at;
             }
-            if (res.end == RunEnd::RemoveFailed) {  // an old frame stays behind the new ones
-                for (const auto& [name, bytes] : after)
-                    EXPECT_EQ(now.at(name), bytes) << c.what << ": " << name;
-                continue;
-            }
-            if (res.framesSaved == 0) {
-                EXPECT_EQ(now, before) << c.what << ", failure at operation " << n;
-                continue;
-            }
-            // A movie cut short by the failure: the frames made, the new
-            // description, none of the old frames.
-            Folder kept;
-            std::string base = c.run.saveName.substr(0, c.run.saveName.find('.'));
-            for (const auto& name : movieNames(base, res.framesSaved)) kept[name] = after.at(name);
-            kept[c.description] = after.at(c.description);
-            EXPECT_EQ(now, kept) << c.what << ", failure at operation " << n;
         }
+        std::cout << "generator, " << c.what << ": " << failures << " failures\n";
     }
 }
 

@@ -211,7 +211,8 @@ TEST_F(MakeMapTest, UnwritableDescriptionIsANotice) {
     });
     fe.key(key::Esc);
     runScreen(makeMap);
-    EXPECT_EQ(fe.messages, std::vector<std::string>{"Cannot write NODIR\\STORM.des"});
+    EXPECT_EQ(fe.messages,
+              std::vector<std::string>{"Cannot write NODIR\\STORM.des; the old files stay"});
     EXPECT_TRUE(fe.runPolls.empty());
     EXPECT_TRUE(files().empty());
 }
@@ -225,7 +226,7 @@ TEST_F(MakeMapTest, UnsavableMapIsANotice) {
     fe.key(key::Esc);
     runScreen(makeMap);
     EXPECT_EQ(fe.runPolls, std::vector<int>{kPollsPerFrame});
-    EXPECT_EQ(fe.messages, std::vector<std::string>{"Cannot write STORM.MAP"});
+    EXPECT_EQ(fe.messages, std::vector<std::string>{"Cannot write STORM.MAP; the old files stay"});
     EXPECT_EQ(trimmed(rowText(con, 2)).substr(33, 13), "MAKE A TARVEL");
 }
 
@@ -236,6 +237,10 @@ TEST(FileNoticeTest, LongPathsAreCutAtTheFrontToFitTheMessageLine) {
     EXPECT_EQ(notice.size(), 78u);
     EXPECT_EQ(notice.substr(0, 17), "Cannot remove ...");
     EXPECT_EQ(notice.substr(notice.size() - 10), "\\STORM.DES");
+    notice = fileNotice("Cannot write", path, "; the old files stay");
+    EXPECT_EQ(notice.size(), 78u);
+    EXPECT_EQ(notice.substr(0, 16), "Cannot write ...");
+    EXPECT_EQ(notice.substr(notice.size() - 30), "\\STORM.DES; the old files stay");
 }
 
 // The date and time typed are offered again on the next visit; the flux is not.

@@ -3,19 +3,23 @@
 // movie and no temporary file; temporary files of a killed run are removed; a
 // replaced movie's old frames are removed after the run.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
+#include <iostream>
+#include <map>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "frontends/headless/temp_dir.h"
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
-#include "files/file_set.h"
+#include "tools/companion/map_files.h"
+#include "tools/companion/tool_errors.h"
 #include "tools_testing.h"
 
 namespace tarvel {
@@ -124,9 +128,6 @@ TEST(PredictMapJobs, AReplacedMovieIsTheNewOneAndItsOldFramesGoAfterTheRun) {
     ASSERT_EQ(r.status, 0) << r.err;
     for (int k = 0; k < kFrames; ++k) EXPECT_EQ(dir.read(frameName(k)).size(), 16391u) << k;
     for (int k = kFrames; k < 20; ++k) EXPECT_FALSE(fs::exists(dir.path() / frameName(k))) << k;
-    // The old frames' second names are removed by a process that outlives the tool.
-    for (int i = 0; i < 200 && !temporaries(dir.path()).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(temporaries(dir.path()), std::vector<std::string>{});
 }
 
@@ -147,6 +148,115 @@ TEST(PredictMapJobs, JobsAreAWholeNumberForMapOnly) {
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
+}
+
+// The tool's movie save, 5 frames over an old 8-frame movie, killed or failed
+// at each file operation in turn: the old movie or the new one, never a mix.
+using Folder = std::map<std::string, std::string>;
+
+Folder folderBytes(const fs::path& dir) {
+    Folder out;
+    for (const std::string& name : testing::fileNames(dir))
+        if (name != "WORLD2.PIC") out[name] = testing::readAll(dir / name);
+    return out;
+}
+
+struct ToolSave {
+    TempDir dir;
+    Settings settings;
+    MapRun run;
+    Folder before;
+    ToolSave() {
+        dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(9)));
+        settings.displayMode = 2;
+        settings.chartKind = "MUF";
+        settings.cutoff1 = 7;
+        settings.cutoff2 = 14;
+        settings.cutoff3 = 21;
+        run.fluxFrom = run.fluxTo = 120;
+        run.monthFrom = run.monthTo = 3;
+        run.dayFrom = run.dayTo = 1;
+        run.hourFrom = 0;
+        run.hourTo = 2;
+        run.hourStep = 0.5f;
+        reset();
+    }
+    void reset() {
+        for (const std::string& name : testing::fileNames(dir.path()))
+            if (name != "WORLD2.PIC") fs::remove_all(dir.path() / name);
+        before.clear();
+        for (int k = 0; k < 8; ++k) before[frameName(k)] = "old frame " + std::to_string(k);
+        for (const auto& [name, bytes] : before) dir.write(name, bytes);
+    }
+    // The frames written, or the tool's message.
+    std::string save() {
+        try {
+            return std::to_string(tools::writeMapFiles(settings, run, dir.path().string(),
+                                                       (dir.path() / "T.MOV").string(), 2));
+        } catch (const tools::FileError& e) {
+            return e.message;
+        }
+    }
+};
+
+TEST(PredictMapFaults, AKilledOrFailedMovieSaveLeavesTheOldMovieOrTheNew) {
+    ToolSave t;
+    ASSERT_EQ(t.save(), "5");
+    const Folder after = folderBytes(t.dir.path());
+    ASSERT_EQ(after.size(), 5u);
+    int kills = 0;
+    for (int n = 1;; ++n) {
+        t.reset();
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            injectFileFault(n, FaultKind::Kill);
+            t.save();
+            ::_exit(0);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        removeStaleTemporaries(t.dir.path());
+        const Folder now = folderBytes(t.dir.path());
+        EXPECT_TRUE(now == t.before || now == after) << "kill at operation " << n;
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(now, after);
+            break;
+        }
+        ASSERT_EQ(WEXITSTATUS(status), 137);
+        ++kills;
+    }
+    int failures = 0;
+    for (int n = 1;; ++n) {
+        t.reset();
+        injectFileFault(n, FaultKind::Fail);
+        const std::string said = t.save();
+        const bool met = injectedFaultMet();
+        injectFileFault(0, FaultKind::Fail);
+        const std::string at = "failure at operation " + std::to_string(n) + ": " + said;
+        if (!met) {
+            EXPECT_EQ(said, "5");
+            EXPECT_EQ(folderBytes(t.dir.path()), after);
+            break;
+        }
+        ++failures;
+        if (said == "5") {  // the call was tried again
+            EXPECT_EQ(folderBytes(t.dir.path()), after) << at;
+        } else if (said.find("the old files stay") != std::string::npos ||
+                   said.starts_with("cannot write")) {
+            EXPECT_EQ(folderBytes(t.dir.path()), t.before) << at;
+        } else if (said.find("the next run in the folder finishes") != std::string::npos) {
+            removeStaleTemporaries(t.dir.path());
+            EXPECT_EQ(folderBytes(t.dir.path()), after) << at;
+        } else {  // an older frame that could not be removed stays behind the new ones
+            ASSERT_NE(said.find("cannot remove the older frame"), std::string::npos) << at;
+            Folder now = folderBytes(t.dir.path());
+            for (const auto& [name, bytes] : after) EXPECT_EQ(now.at(name), bytes) << at;
+        }
+        EXPECT_EQ(temporaries(t.dir.path()), std::vector<std::string>{}) << at;
+    }
+    EXPECT_GT(kills, 20);
+    std::cout << "tool movie: " << kills << " kills, " << failures << " failures\n";
 }
 
 }  // namespace

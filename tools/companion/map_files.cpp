@@ -129,6 +129,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
             why = "cannot write '" + paths[k].string() + "'";
         }
         for (StagedFile& s : f.staged.staged) movie.files.staged.push_back(std::move(s));
+        if (!movie.files.lock) movie.files.lock = f.staged.lock;
     }
     movie.frames = static_cast<int>(frames.size());
     if (!why.empty()) {
