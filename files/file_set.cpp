@@ -92,26 +92,34 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 }  // namespace
 
 bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, bool sync) {
-    const fs::path real = resolvedTarget(target);
+    // One look at the target tells a new file, an old one and a link to follow.
+    struct stat seen {};
+    const bool there = sys::fstatAt(AT_FDCWD, target.c_str(), &seen, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool link = there && S_ISLNK(seen.st_mode);
+    const fs::path real = link ? resolvedTarget(target) : target;
     const fs::path folder = real.parent_path();
     const std::string name = real.filename().string();
     if (!isBareName(name) || name.starts_with(kTemporaryPrefix)) return false;
     if (!set.staged.empty() && !sameFolder(set.staged.front().target.parent_path(), folder))
         return false;
+    bool seenUnlocked = false;
     if (!set.lock) {
         bool taken = false;
         set.lock = lockFolder(folder, true, &taken);
         if (!set.lock) return false;
         if (taken) finishLeftovers(*set.lock);
+        seenUnlocked = true;
     }
     const int dir = set.lock->folder.fd();
-    const std::optional<struct stat> info = entryInfo(dir, name);
+    const std::optional<struct stat> info = link || seenUnlocked ? entryInfo(dir, name)
+                                            : there              ? std::optional<struct stat>(seen)
+                                                                 : std::nullopt;
     if (info && S_ISDIR(info->st_mode)) return false;
     const mode_t mode = info ? info->st_mode & 07777 : newFileMode();
     bool cannotCreate = false;
     if (std::optional<std::string> temporary =
             writeTemporary(dir, name, bytes, mode, sync, &cannotCreate)) {
-        set.staged.push_back({folder / *temporary, real, std::nullopt, sync});
+        set.staged.push_back({folder / *temporary, real, std::nullopt, sync, info.has_value()});
         return true;
     }
     if (!cannotCreate || !info || !S_ISREG(info->st_mode)) return false;
@@ -162,7 +170,7 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     // A rename after the first cannot be taken back: the files it would fail on go first.
     if (journal.renames.size() > 1)
         for (const StagedFile& f : set.staged)
-            if (!f.temporary.empty() && !replaceable(dir, f.target.filename()))
+            if (!f.temporary.empty() && f.replaces && !replaceable(dir, f.target.filename()))
                 return notWritten(f.target);
     if (!syncStaged(set, failed)) return notWritten(failed);
     const fs::path first = set.staged.empty() ? set.removals.front() : set.staged.front().target;

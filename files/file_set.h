@@ -27,6 +27,7 @@ struct StagedFile {
     std::filesystem::path target;         // in the set's folder
     std::optional<std::string> previous;  // an in-place file's old bytes
     bool synced = true;                   // false: staged without `sync`
+    bool replaces = false;                // the target was there when staged
 };
 struct FileSet {
     std::vector<StagedFile> staged;
