@@ -145,7 +145,10 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, boo
     std::optional<std::string> previous = readEntry(dir, name);
     if (!previous) return false;
     if (!writeInPlace(dir, name, bytes)) {
-        writeInPlace(dir, name, *previous);
+        // Kept in the set when it cannot be put back now: abandoning the set tries again, and says
+        // so.
+        if (!writeInPlace(dir, name, *previous))
+            set.staged.push_back({fs::path(), real, std::move(previous)});
         return false;
     }
     set.staged.push_back({fs::path(), real, std::move(previous)});
@@ -162,8 +165,7 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     if (!set.lock) set.lock = lockFolder(folder, true);
     auto notWritten = [&](const fs::path& file) {
         failed = file;
-        abandonFileSet(set);
-        return CommitEnd::NotWritten;
+        return abandonFileSet(set, &failed) ? CommitEnd::NotWritten : CommitEnd::NotRestored;
     };
     if (!set.lock) return notWritten(set.staged.empty() ? folder : set.staged.front().target);
     const int dir = set.lock->folder.fd();
@@ -209,19 +211,28 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     return end;
 }
 
-void abandonFileSet(FileSet& set) {
+bool abandonFileSet(FileSet& set, fs::path* failed) {
     if (!set.lock && !set.staged.empty())
         set.lock = lockFolder(set.staged.front().target.parent_path(), true);
-    if (set.lock) {
+    bool restored = true;
+    for (const StagedFile& f : set.staged) {
+        if (!set.lock) break;
         const int dir = set.lock->folder.fd();
-        for (const StagedFile& f : set.staged) {
-            if (!f.temporary.empty())
-                sys::unlinkAt(dir, f.temporary.filename().c_str(), 0);
-            else if (f.previous)
-                writeInPlace(dir, f.target.filename(), *f.previous);
+        if (!f.temporary.empty()) {
+            sys::unlinkAt(dir, f.temporary.filename().c_str(), 0);
+        } else if (f.previous && !writeInPlace(dir, f.target.filename(), *f.previous) &&
+                   !writeInPlace(dir, f.target.filename(), *f.previous) && restored) {
+            restored = false;
+            if (failed != nullptr) *failed = f.target;
         }
     }
+    if (!set.lock && std::any_of(set.staged.begin(), set.staged.end(),
+                                 [](const StagedFile& f) { return f.previous.has_value(); })) {
+        restored = false;
+        if (failed != nullptr) *failed = set.staged.front().target;
+    }
     set = FileSet{};
+    return restored;
 }
 
 }  // namespace tarvel

@@ -37,17 +37,20 @@ struct FileSet {
 // Stages `bytes` for `target`; where the folder takes no new file but the
 // target exists and can be written, writes it in place (its old bytes kept to
 // put back). False when neither works, or the target is in another folder
-// than the set's; the set is then as it was.
+// than the set's; the set is then as it was, but for an old file written in
+// place that could not be put back, which abandonFileSet tries again.
 bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes,
                bool sync = true);
 // Puts every staged file in place, then makes the removals. NotWritten: the
 // set could not be put in place, and the old files are as they were;
-// NotRemoved: the files are in place but a removal failed; Unfinished: the
+// NotRestored: as NotWritten, but a file written in place could not be put
+// back as it was; NotRemoved: the files are in place but a removal failed; Unfinished: the
 // journal is written but a rename or sync failed, and the next owner of the
 // folder finishes it. `failed` names the file.
-enum class CommitEnd { Done, NotWritten, NotRemoved, Unfinished };
+enum class CommitEnd { Done, NotWritten, NotRestored, NotRemoved, Unfinished };
 CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.
-void abandonFileSet(FileSet& set);
+// False when an in-place file could not be put back; `failed` names it.
+bool abandonFileSet(FileSet& set, std::filesystem::path* failed = nullptr);
 
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 
 #include <sys/file.h>
 
+#include <atomic>
 #include <cerrno>
 #include <map>
 #include <mutex>
@@ -18,8 +19,19 @@ namespace {
 using FolderKey = std::pair<dev_t, ino_t>;
 std::mutex registryMutex;
 std::map<FolderKey, std::weak_ptr<FolderLock>> held;
+std::atomic<void (*)(const std::filesystem::path&)> waitNotice{nullptr};
+
+// Without such locks (an NFS folder opened for reading gives EBADF) the
+// folder is worked on unlocked.
+bool noLocksHere(int error) {
+    return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == EBADF;
+}
 
 }  // namespace
+
+void setLockWaitNotice(void (*notice)(const std::filesystem::path& folder)) {
+    waitNotice = notice;
+}
 
 std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool wait, bool* taken) {
     if (taken != nullptr) *taken = false;
@@ -30,10 +42,11 @@ std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool w
     std::lock_guard<std::mutex> guard(registryMutex);
     if (auto found = held.find(key); found != held.end())
         if (std::shared_ptr<FolderLock> lock = found->second.lock()) return lock;
-    // A file system without such locks is worked on unlocked.
-    if (sys::flock(folder->fd(), LOCK_EX | (wait ? 0 : LOCK_NB)) != 0 && errno != ENOLCK &&
-        errno != EOPNOTSUPP && errno != EINVAL)
-        return nullptr;
+    if (sys::flock(folder->fd(), LOCK_EX | LOCK_NB) != 0 && !noLocksHere(errno)) {
+        if (errno != EWOULDBLOCK || !wait) return nullptr;
+        if (auto notice = waitNotice.load()) notice(folder->path());
+        if (sys::flock(folder->fd(), LOCK_EX) != 0 && !noLocksHere(errno)) return nullptr;
+    }
     auto lock = std::make_shared<FolderLock>(FolderLock{std::move(*folder)});
     held[key] = lock;
     if (taken != nullptr) *taken = true;

@@ -17,6 +17,9 @@ struct FolderLock {
 // The lock of `folder`, waiting for another process that holds it when
 // `wait`; nullptr when it cannot be taken (or, without `wait`, is held).
 // `taken` tells whether this call took it, rather than finding it held here.
+// Called, when set, before waiting for another process's lock on `folder`.
+void setLockWaitNotice(void (*notice)(const std::filesystem::path& folder));
+
 std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& folder, bool wait,
                                        bool* taken = nullptr);
 

@@ -17,13 +17,20 @@ namespace {
 std::atomic<int> countdown{0};  // the tools stage frames on many threads
 std::atomic<bool> met{false};
 std::atomic<FaultKind> kind{FaultKind::Fail};
+std::atomic<bool> failing{false};
 
-// False when this call is the one the fault is armed for.
+// False when this call is the one the fault is armed for, or comes after it
+// with FailOnward.
 bool allowed(int failure = ENOSPC) {
+    if (failing.load(std::memory_order_relaxed)) {
+        errno = failure;
+        return false;
+    }
     if (countdown.load(std::memory_order_relaxed) <= 0) return true;
     if (countdown.fetch_sub(1) != 1) return true;
     met = true;
     if (kind == FaultKind::Kill) ::_exit(137);
+    if (kind == FaultKind::FailOnward) failing = true;
     errno = failure;
     return false;
 }
@@ -33,6 +40,7 @@ bool allowed(int failure = ENOSPC) {
 void injectFileFault(int nthCall, FaultKind faultKind) {
     kind = faultKind;
     met = false;
+    failing = false;
     countdown = nthCall;
 }
 

@@ -36,8 +36,9 @@ std::optional<std::vector<std::string>> listFolder(int dir);
 namespace tarvel {
 
 // For tests: the Nth call from now fails (errno EIO for a sync, ENOSPC
-// otherwise), or ends the process at once with status 137. 0 turns it off.
-enum class FaultKind { Fail, Kill };
+// otherwise), or it and every later one fails (a disk that has gone), or it
+// ends the process at once with status 137. 0 turns it off.
+enum class FaultKind { Fail, FailOnward, Kill };
 void injectFileFault(int nthCall, FaultKind kind);
 // True when the fault armed last has been met.
 bool injectedFaultMet();

@@ -24,7 +24,10 @@ fs::path resolvedTarget(const fs::path& target) {
 
 bool writeFileWhole(const fs::path& target, std::string_view bytes) {
     FileSet set;
-    if (!stageFile(set, target, bytes)) return false;
+    if (!stageFile(set, target, bytes)) {
+        abandonFileSet(set);
+        return false;
+    }
     const StagedFile staged = set.staged.front();
     if (staged.temporary.empty()) return true;  // written in place
     const int dir = set.lock->folder.fd();

@@ -67,32 +67,26 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     auto finish = [&](RunEnd end) {
         result.end = end;
         result.framesSaved = k;
-        if (k == 0) {
-            // A first frame that could not be saved takes the staged files
-            // with it; a run stopped before it still puts them in place.
-            std::filesystem::path ignored;
-            if (end == RunEnd::SaveFailed)
-                abandonMovieFiles(movie);
-            else
-                commitFileSet(movie.files, ignored);
-            return result;
-        }
-        if (end == RunEnd::SaveFailed) {  // nothing changes: the old files stay
-            abandonMovieFiles(movie);
-            result.framesSaved = 0;
-            return result;
-        }
-        if (!isMovieName(run.saveName)) movie.frames = 0;
         std::filesystem::path failed;
+        if (end == RunEnd::SaveFailed) {  // nothing changes: the old files stay
+            result.framesSaved = 0;
+            if (!abandonMovieFiles(movie, &failed)) {
+                result.oldFilesStay = false;
+                result.failedFile = settings.mapPath + failed.filename().string();
+            }
+            return result;
+        }
+        // A run stopped before its first frame still puts the description in place.
+        if (!isMovieName(run.saveName)) movie.frames = 0;
         CommitEnd put = finishMovieFiles(movie, true, failed);
-        if (put == CommitEnd::NotWritten || put == CommitEnd::Unfinished) {
+        if (put == CommitEnd::NotRemoved) {
+            result.end = RunEnd::RemoveFailed;
+            result.failedFile = settings.mapPath + failed.filename().string();
+        } else if (put != CommitEnd::Done) {
             result.end = RunEnd::SaveFailed;
             result.framesSaved = 0;
             result.failedFile = settings.mapPath + failed.filename().string();
             result.oldFilesStay = put == CommitEnd::NotWritten;
-        } else if (put == CommitEnd::NotRemoved) {
-            result.end = RunEnd::RemoveFailed;
-            result.failedFile = settings.mapPath + failed.filename().string();
         }
         return result;
     };

@@ -73,9 +73,9 @@ CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) 
     return end;
 }
 
-void abandonMovieFiles(MovieFiles& movie) {
-    abandonFileSet(movie.files);
+bool abandonMovieFiles(MovieFiles& movie, fs::path* failed) {
     movie.frames = 0;
+    return abandonFileSet(movie.files, failed);
 }
 
 }  // namespace tarvel

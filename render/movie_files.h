@@ -35,6 +35,6 @@ bool addMovieFile(MovieFiles& movie, const std::filesystem::path& target, std::s
 // `caseBlind`); see commitFileSet for the ends and `failed`.
 CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, std::filesystem::path& failed);
 // Drops every staged file: the old movie stays as it was.
-void abandonMovieFiles(MovieFiles& movie);
+bool abandonMovieFiles(MovieFiles& movie, std::filesystem::path* failed = nullptr);
 
 }  // namespace tarvel

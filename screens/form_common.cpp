@@ -45,6 +45,7 @@ std::string fileNotice(std::string_view what, std::string_view file, std::string
 bool saveDescription(Program& p, FileSet& staged, const std::string& file,
                      const std::string& description) {
     if (stageDescriptionFile(staged, file, description)) return true;
+    abandonFileSet(staged);
     showMessage(p.con, p.settings, fileNotice("Cannot write", file, kOldFilesStay));
     return false;
 }

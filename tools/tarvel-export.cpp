@@ -3,10 +3,12 @@
 // an animated GIF. The page is decoded by the console's own pixel rules.
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
 #include "settings/settings.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/movie_frames.h"
@@ -156,5 +158,9 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvel::setLockWaitNotice([](const std::filesystem::path& folder) {
+        std::fprintf(stderr, "tarvel-export: waiting for another program saving in '%s'\n",
+                     folder.c_str());
+    });
     return runTool("tarvel-export", kUsage, argc, argv, run);
 }

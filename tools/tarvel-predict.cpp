@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
 #include "model/conversions.h"
 #include "settings/settings.h"
 #include "shell/cp437.h"
@@ -568,5 +569,9 @@ int run(const std::vector<std::string>& argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    tarvel::setLockWaitNotice([](const std::filesystem::path& folder) {
+        std::fprintf(stderr, "tarvel-predict: waiting for another program saving in '%s'\n",
+                     folder.c_str());
+    });
     return runTool("tarvel-predict", kUsage, argc, argv, run);
 }

@@ -159,6 +159,9 @@ TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
                     removeStaleTemporaries(dir.path());
                     EXPECT_EQ(contents(dir), c.after) << at;
                     break;
+                case CommitEnd::NotRestored:  // no file of these is written in place
+                    ADD_FAILURE() << at;
+                    break;
                 case CommitEnd::NotWritten:
                     removeStaleTemporaries(dir.path());
                     EXPECT_EQ(contents(dir), c.before) << at;

@@ -448,6 +448,45 @@ TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
     }
 }
 
+// In a folder that takes no new file the old frames are written in place and
+// put back when the save fails; with every file operation failing from the
+// Nth on, a file that cannot be put back is named, and the notice no longer
+// says the old files stay.
+TEST(MapGenerator, AFramePutBackBadlyIsReported) {
+    WorkDir dir;
+    writeWorldPictures();
+    int reported = 0;
+    for (int n = 1; n < 400; ++n) {
+        fs::remove_all("MAPS");
+        const Folder before = oldMovie("DAY", 4);
+        Settings s = mapSettings();
+        s.mapPath = "MAPS\\";
+        Generator g(s);
+        RunResult res;
+        bool met = false;
+        {
+            Immutable guard("MAPS");
+            if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+            injectFileFault(n, FaultKind::FailOnward);
+            res = g.run(timeMovie(0, 5, 1, "DAY.MOV"));  // DAY.4 cannot be made
+            met = injectedFaultMet();
+            injectFileFault(0, FaultKind::Fail);
+        }
+        ASSERT_EQ(res.end, RunEnd::SaveFailed) << n;
+        const Folder now = folderBytes("MAPS");
+        if (res.oldFilesStay) {
+            EXPECT_EQ(now, before) << "failure at operation " << n;
+        } else {
+            const std::string name = res.failedFile.substr(res.failedFile.find('\\') + 1);
+            // Written back but perhaps not synced, or not written back at all.
+            EXPECT_EQ(before.count(name), 1u) << "failure at operation " << n << ": " << name;
+            ++reported;
+        }
+        if (!met) break;
+    }
+    EXPECT_GT(reported, 0);
+}
+
 // A movie saved over a longer one leaves only its own frames.
 TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     WorkDir dir;

@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "files/file_set.h"
@@ -148,6 +150,22 @@ TEST(PredictMapJobs, JobsAreAWholeNumberForMapOnly) {
         EXPECT_EQ(r.status, 2) << c.args;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << ": " << r.err;
     }
+}
+
+TEST(PredictMapJobs, ASaveThatMeetsAnotherOwnersLockWaitsAndSaysSo) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(10)));
+    std::shared_ptr<FolderLock> lock = lockFolder(dir.path(), true);
+    ASSERT_TRUE(lock);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        lock.reset();
+    });
+    ToolRun r = runTool("tarvel-predict", kMovie + " --jobs 2", dir.path());
+    release.join();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("waiting for another program saving in"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.read("T.12").size(), 16391u);
 }
 
 // The tool's movie save, 5 frames over an old 8-frame movie, killed or failed

@@ -133,7 +133,9 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     }
     movie.frames = static_cast<int>(frames.size());
     if (!why.empty()) {
-        abandonMovieFiles(movie);
+        fs::path unrestored;
+        if (!abandonMovieFiles(movie, &unrestored))
+            why += "; '" + unrestored.string() + "' could not be put back as it was";
         throw FileError{why};
     }
 
@@ -144,6 +146,9 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         case CommitEnd::NotWritten:
             throw FileError{"'" + failed.string() +
                             "' could not be put in place; the old files stay"};
+        case CommitEnd::NotRestored:
+            throw FileError{"'" + failed.string() +
+                            "' was written in place and could not be put back as it was"};
         case CommitEnd::NotRemoved:
             throw FileError{"cannot remove the older frame '" + failed.string() + "'"};
         case CommitEnd::Unfinished:
