@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -41,6 +42,29 @@ std::string frameName(int k) {
     return k == 0 ? "T.MOV" : "T." + std::to_string(k);
 }
 
+// The settings and times of kRun.
+Settings runSettings() {
+    Settings s;
+    s.displayMode = 2;
+    s.latitude = 42;
+    s.longitude = 71;
+    s.chartKind = "MUF";
+    s.cutoff1 = 7;
+    s.cutoff2 = 14;
+    s.cutoff3 = 21;
+    return s;
+}
+MapRun timeRun(float hourTo) {
+    MapRun run;
+    run.fluxFrom = run.fluxTo = 120;
+    run.monthFrom = run.monthTo = 3;
+    run.dayFrom = run.dayTo = 1;
+    run.hourFrom = 0;
+    run.hourTo = hourTo;
+    run.hourStep = 0.5f;
+    return run;
+}
+
 std::vector<std::string> temporaries(const fs::path& dir) {
     std::vector<std::string> found;
     for (const std::string& name : testing::fileNames(dir))
@@ -53,26 +77,13 @@ TEST(PredictMapJobs, FramesAreTheGeneratorsWhateverTheJobs) {
     dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(5)));
 
     // The generator's own frames for the same run.
-    Settings s;
-    s.displayMode = 2;
-    s.latitude = 42;
-    s.longitude = 71;
-    s.chartKind = "MUF";
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
+    Settings s = runSettings();
     s.mapPath = "GEN/";
     fs::create_directory(dir.path() / "GEN");
     HeadlessFrontEnd front;
     Console con(front);
     const BandSprites sprites = buildBandSprites(con, s);
-    MapRun run;
-    run.fluxFrom = run.fluxTo = 120;
-    run.monthFrom = run.monthTo = 3;
-    run.dayFrom = run.dayTo = 1;
-    run.hourFrom = 0;
-    run.hourTo = 6;
-    run.hourStep = 0.5f;
+    MapRun run = timeRun(6);
     run.saveName = "T.MOV";
     ASSERT_EQ(generateMaps(con, s, sprites, run).framesSaved, kFrames);
 
@@ -168,17 +179,74 @@ TEST(PredictMapJobs, ASaveThatMeetsAnotherOwnersLockWaitsAndSaysSo) {
     EXPECT_EQ(dir.read("T.12").size(), 16391u);
 }
 
-// The tool's movie save, 5 frames over an old 8-frame movie, killed or failed
-// at each file operation in turn: the old movie or the new one, never a mix.
 using Folder = std::map<std::string, std::string>;
 
+// The folder's files but the world picture and the tool runner's standard error.
 Folder folderBytes(const fs::path& dir) {
     Folder out;
     for (const std::string& name : testing::fileNames(dir))
-        if (name != "WORLD2.PIC") out[name] = testing::readAll(dir / name);
+        if (name != "WORLD2.PIC" && name != ".stderr") out[name] = testing::readAll(dir / name);
     return out;
 }
 
+// Two tarvel-predict runs saving movies of 13 and 7 frames (other fluxes)
+// into one folder, 20 rounds each: whenever the folder is looked at under its
+// lock it holds one whole movie of one of them.
+TEST(PredictMapJobs, TwoToolsSavingIntoOneFolderNeverMixAMovie) {
+    TempDir dir;
+    dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(11)));
+    const std::string runs[] = {
+        kRun + " --jobs 2 -o T.MOV",
+        "map --from 42,71 --flux 150 --date 3/1 --time 0000 --until 0300 --step 0.5 --kind MUF "
+        "--cutoffs 7,14,21 --mode 2 --pictures . --jobs 2 -o T.MOV"};
+    std::vector<Folder> movies;
+    for (const std::string& args : runs) {
+        ASSERT_EQ(runTool("tarvel-predict", args, dir.path()).status, 0);
+        movies.push_back(folderBytes(dir.path()));
+    }
+    ASSERT_EQ(movies[0].size(), 13u);
+    ASSERT_EQ(movies[1].size(), 7u);
+    std::atomic<int> failed{0};
+    std::vector<std::thread> tools;
+    for (int t = 0; t < 2; ++t)
+        tools.emplace_back([&, t] {
+            // Each tool's standard error goes through a file of its own.
+            const fs::path scratch =
+                dir.path() / ".." / (dir.path().filename().string() + "-" + std::to_string(t));
+            fs::create_directory(scratch);
+            for (int round = 0; round < 20; ++round)
+                if (ToolRun r = runTool("tarvel-predict", runs[t], scratch); r.status != 0) {
+                    ++failed;
+                    ADD_FAILURE() << r.status << ": " << r.err;
+                }
+        });
+    std::atomic<bool> done{false};
+    int looks = 0, mixed = 0;
+    std::thread watcher([&] {
+        while (!done) {
+            std::shared_ptr<FolderLock> lock = lockFolder(dir.path(), true);
+            Folder now = folderBytes(dir.path());
+            lock.reset();
+            ++looks;
+            if (now != movies[0] && now != movies[1]) ++mixed;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    for (std::thread& t : tools) t.join();
+    for (int t = 0; t < 2; ++t)
+        fs::remove_all(dir.path() / ".." /
+                       (dir.path().filename().string() + "-" + std::to_string(t)));
+    done = true;
+    watcher.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(mixed, 0) << "of " << looks << " looks";
+    EXPECT_GT(looks, 10);
+    const Folder last = folderBytes(dir.path());
+    EXPECT_TRUE(last == movies[0] || last == movies[1]);
+}
+
+// The tool's movie save, 5 frames over an old 8-frame movie, killed or failed
+// at each file operation in turn: the old movie or the new one, never a mix.
 struct ToolSave {
     TempDir dir;
     Settings settings;
@@ -186,17 +254,8 @@ struct ToolSave {
     Folder before;
     ToolSave() {
         dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(9)));
-        settings.displayMode = 2;
-        settings.chartKind = "MUF";
-        settings.cutoff1 = 7;
-        settings.cutoff2 = 14;
-        settings.cutoff3 = 21;
-        run.fluxFrom = run.fluxTo = 120;
-        run.monthFrom = run.monthTo = 3;
-        run.dayFrom = run.dayTo = 1;
-        run.hourFrom = 0;
-        run.hourTo = 2;
-        run.hourStep = 0.5f;
+        settings = runSettings();
+        run = timeRun(2);
         reset();
     }
     void reset() {
