@@ -123,10 +123,8 @@ bool stageFile(FileSet& set, const fs::path& target, std::string_view bytes, boo
         return false;
     bool seenUnlocked = false;
     if (!set.lock) {
-        bool taken = false;
-        set.lock = lockFolder(folder, true, &taken);
+        set.lock = lockFolder(folder, true);
         if (!set.lock) return false;
-        if (taken) finishLeftovers(*set.lock);
         seenUnlocked = true;
     }
     const int dir = set.lock->folder.fd();

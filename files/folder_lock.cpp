@@ -11,6 +11,7 @@
 #include <map>
 #include <mutex>
 
+#include "files/leftovers.h"
 #include "files/system_calls.h"
 
 namespace tarvel {
@@ -33,8 +34,7 @@ void setLockWaitNotice(void (*notice)(const std::filesystem::path& folder)) {
     waitNotice = notice;
 }
 
-std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool wait, bool* taken) {
-    if (taken != nullptr) *taken = false;
+std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool wait) {
     std::optional<OpenFolder> folder = OpenFolder::open(path);
     struct stat info {};
     if (!folder || sys::fstat(folder->fd(), &info) != 0) return nullptr;
@@ -48,8 +48,8 @@ std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool w
         if (sys::flock(folder->fd(), LOCK_EX) != 0 && !noLocksHere(errno)) return nullptr;
     }
     auto lock = std::make_shared<FolderLock>(FolderLock{std::move(*folder)});
+    finishLeftovers(*lock);
     held[key] = lock;
-    if (taken != nullptr) *taken = true;
     return lock;
 }
 

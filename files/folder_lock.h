@@ -14,13 +14,13 @@ struct FolderLock {
     OpenFolder folder;  // holds the lock while open
 };
 
-// The lock of `folder`, waiting for another process that holds it when
-// `wait`; nullptr when it cannot be taken (or, without `wait`, is held).
-// `taken` tells whether this call took it, rather than finding it held here.
 // Called, when set, before waiting for another process's lock on `folder`.
 void setLockWaitNotice(void (*notice)(const std::filesystem::path& folder));
 
-std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& folder, bool wait,
-                                       bool* taken = nullptr);
+// The lock of `folder`, waiting for another process that holds it when
+// `wait`; nullptr when it cannot be taken (or, without `wait`, is held).
+// A call that takes it finishes what a killed run left in the folder before
+// any other thread of the process is given the lock.
+std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& folder, bool wait);
 
 }  // namespace tarvel

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <set>
@@ -29,13 +30,19 @@ bool othersCanWrite(int folder) {
     return otherOwner || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+std::atomic<void (*)(const std::string&)> noteTo{nullptr};
+
 void reportOnce(const std::filesystem::path& folder, const std::string& name, const char* why) {
     static std::mutex mutex;
     static std::set<std::string> reported;
     const std::string where = (folder / name).string();
     std::lock_guard<std::mutex> guard(mutex);
     if (!reported.insert(where).second) return;
-    std::fprintf(stderr, "tarvel: left alone: %s (%s)\n", where.c_str(), why);
+    const std::string note = "left alone: " + where + " (" + why + ")";
+    if (auto to = noteTo.load())
+        to(note);
+    else
+        std::fprintf(stderr, "tarvel: %s\n", note.c_str());
 }
 
 // Redoes a complete journal; false when a step failed (the journal then stays).
@@ -55,6 +62,10 @@ bool finishJournal(int folder, const Journal& journal) {
 }
 
 }  // namespace
+
+void setLeftAloneNotes(void (*note)(const std::string& line)) {
+    noteTo = note;
+}
 
 void finishLeftovers(const FolderLock& lock) {
     const int folder = lock.folder.fd();
@@ -97,9 +108,7 @@ void finishLeftovers(const FolderLock& lock) {
 }
 
 void removeStaleTemporaries(const std::filesystem::path& folder) {
-    bool taken = false;
-    std::shared_ptr<FolderLock> lock = lockFolder(folder, false, &taken);
-    if (lock && taken) finishLeftovers(*lock);
+    lockFolder(folder, false);  // taking it finishes what was left
 }
 
 }  // namespace tarvel

@@ -6,12 +6,18 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 #include "files/folder_lock.h"
 
 namespace tarvel {
 
-// Works in a folder this process has just locked.
+// Where the notes on what was left alone go (once each): standard error
+// unless set, as the full-screen program does to show them after the screen.
+void setLeftAloneNotes(void (*note)(const std::string& line));
+
+// Works in a folder this process has just locked (lockFolder does it before
+// anything else in the process can work there).
 void finishLeftovers(const FolderLock& lock);
 
 // Takes the folder's lock and finishes what was left there; touches nothing

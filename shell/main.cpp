@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/leftovers.h"
 #include "frontends/terminal/terminal_check.h"
 #include "frontends/terminal/terminal_frontend.h"
 #include "screens/make_map.h"
@@ -66,9 +67,13 @@ bool enterWorkingFolder(const CommandLine& line) {
     return true;
 }
 
+// Notes of the file layer, kept while the screen is up.
+std::vector<std::string> fileNotes;
+
 int runFullScreen() {
     int status = 0;
     std::string report;
+    setLeftAloneNotes([](const std::string& line) { fileNotes.push_back(line); });
     try {
         auto front = makeTerminalFrontEnd();
         if (!front) return 1;
@@ -88,9 +93,11 @@ int runFullScreen() {
         }
     } catch (const std::exception& e) {
         // The front end is gone by now: the terminal is back as it was.
+        for (const std::string& note : fileNotes) complain(note);
         complain(e.what());
         return 1;
     }
+    for (const std::string& note : fileNotes) complain(note);
     complainLines(report);
     return status;
 }
