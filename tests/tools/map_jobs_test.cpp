@@ -1,7 +1,8 @@
 // tarvel-predict map on many threads: the frames are the generator's whatever
 // the number of jobs; a run that cannot put its frames in place leaves the old
 // movie and no temporary file; temporary files of a killed run are removed; a
-// replaced movie's old frames are removed after the run.
+// replaced movie's old frames are removed; runs in one folder take turns; the
+// save killed or failed at each file operation.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
