@@ -291,6 +291,16 @@ TerminalFrontEnd::TerminalFrontEnd() {
     typeahead(-1);
     for (const ExtraSequence& s : extraKeySequences())
         if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
+    // Only sequences the library turns into keys we use reach it.
+    filter_.knownKey = [](std::string_view seq) {
+        int code = key_defined(std::string(seq).c_str());
+        return code > 0 && decodeFunctionKey(code).has_value();
+    };
+    for (int i = 0; i < 10; ++i) {
+        std::string fkey = capability(("kf" + std::to_string(i + 1)).c_str());
+        if (!fkey.empty() && key_defined(fkey.c_str()) == KEY_F(i + 1))
+            filter_.altDigitKeys[static_cast<std::size_t>(i)] = fkey;
+    }
     env_ = environmentNow(tigetflag("RGB") > 0 || tigetflag("Tc") > 0);
     truecolor_ = hasTruecolor(env_);
     cellParts_ = useSextants(glyphSetting_, env_) ? CellParts::Sextants : CellParts::Quadrants;
