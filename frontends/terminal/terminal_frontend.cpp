@@ -494,7 +494,8 @@ void TerminalFrontEnd::present(const Console& con, bool force) {
 // The page as a picture over the blank cells the library keeps there; the
 // cursor is saved and restored around it so the library's idea of it holds.
 void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
-    PicturePlacement place = placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight);
+    PicturePlacement place = placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight,
+                                          pictures_.maxWidth, pictures_.maxHeight);
     if (place.width <= 0 || place.height <= 0) return;
     Picture pic = pagePicture(con.graphics, con.mode, con.mapBackground, con.mapPalette,
                               place.width, place.height);
