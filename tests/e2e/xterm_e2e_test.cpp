@@ -31,8 +31,8 @@ RgbImage exportedPicture(const fs::path& dir, const std::string& map, int scale)
     fs::path png = dir / "export.png", ppm = dir / "export.ppm";
     runCommand("'" + std::string(TARVEL_BINARY_DIR) + "/tools/tarvel-export' png '" +
                (dir / map).string() + "' --settings '" + (dir / "TARVELII.DAT").string() +
-               "' -o '" + png.string() + "' && convert '" + png.string() + "' -depth 8 '" + ppm.string() +
-               "'");
+               "' -o '" + png.string() + "' && convert '" + png.string() + "' -depth 8 '" +
+               ppm.string() + "'");
     return scaledUp(readPpm(ppm), scale);
 }
 
@@ -126,7 +126,8 @@ TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
     }
     // 160 x 50 is 1600 x 980 pixels for the picture: twice 640 x 400 fits,
     // but xterm shows no sixel picture over 1000 x 1000 unless told.
-    for (auto [size, scale] : {std::pair{std::string(), 1}, std::pair{std::string("2000x2000"), 2}}) {
+    for (auto [size, scale] :
+         {std::pair{std::string(), 1}, std::pair{std::string("2000x2000"), 2}}) {
         XtermSession xterm(display, dir,
                            {.cols = 160, .rows = 50, .sixel = true, .maxGraphicSize = size});
         std::this_thread::sleep_for(std::chrono::seconds(1));

@@ -38,7 +38,8 @@ inline RgbImage readPpm(const std::filesystem::path& path) {
         return {};
     in.get();
     RgbImage img{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 3)};
-    if (!in.read(reinterpret_cast<char*>(img.rgb.data()), static_cast<std::streamsize>(img.rgb.size())))
+    if (!in.read(reinterpret_cast<char*>(img.rgb.data()),
+                 static_cast<std::streamsize>(img.rgb.size())))
         return {};
     return img;
 }
@@ -103,27 +104,31 @@ inline void stop(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
-// A virtual X server on the first free display from :150.
+// A virtual X server on a display it picks itself.
 class VirtualDisplay {
-public:
+  public:
     VirtualDisplay() {
-        for (int n = 150 + getpid() % 200; n < 600 && pid_ < 0; ++n) {
-            if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-            std::string name = ":" + std::to_string(n);
-            pid_t pid = spawn({"Xvfb", name, "-screen", "0", "1920x1200x24", "-nolisten", "tcp"},
-                              {});
-            for (int i = 0; i < 100; ++i) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (runCommand("DISPLAY=" + name + " xdotool getmouselocation >/dev/null 2>&1 && echo up") ==
-                    "up\n") {
-                    pid_ = pid;
-                    name_ = name;
-                    break;
-                }
-                if (waitpid(pid, nullptr, WNOHANG) == pid) break;
-            }
-            if (pid_ < 0) stop(pid);
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        pid_t pid = fork();
+        if (pid == 0) {
+            close(fds[0]);
+            std::string fd = std::to_string(fds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1200x24",
+                   "-nolisten", "tcp", static_cast<char*>(nullptr));
+            _exit(127);
         }
+        close(fds[1]);
+        std::string number;
+        char c;
+        while (pid > 0 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        close(fds[0]);
+        if (number.empty()) {
+            stop(pid);
+            return;
+        }
+        pid_ = pid;
+        name_ = ":" + number;
     }
     ~VirtualDisplay() { stop(pid_); }
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -131,7 +136,7 @@ public:
     bool up() const { return pid_ > 0; }
     const std::string& name() const { return name_; }
 
-private:
+  private:
     pid_t pid_ = -1;
     std::string name_;
 };
@@ -142,18 +147,23 @@ inline constexpr int kCellWidth = 10, kCellHeight = 20;
 struct XtermOptions {
     int cols = 80, rows = 25;
     std::string term = "xterm-256color";
-    bool sixel = false;              // xterm as a VT340
+    bool sixel = false;               // xterm as a VT340
     std::string maxGraphicSize = "";  // e.g. "2000x2000"; empty: xterm's default
 };
 
 class XtermSession {
-public:
+  public:
     XtermSession(const VirtualDisplay& display, const std::filesystem::path& workDir,
                  const XtermOptions& o)
         : display_(display.name()) {
         std::vector<std::string> argv = {
-            "xterm", "-fn", "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1", "-b", "0",
-            "-geometry", std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
+            "xterm",
+            "-fn",
+            "-misc-fixed-medium-r-normal--20-200-75-75-c-100-iso10646-1",
+            "-b",
+            "0",
+            "-geometry",
+            std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
         if (o.sixel) argv.insert(argv.end(), {"-ti", "vt340"});
         if (!o.maxGraphicSize.empty())
             argv.insert(argv.end(), {"-xrm", "XTerm*maxGraphicSize: " + o.maxGraphicSize});
@@ -162,7 +172,8 @@ public:
                      "cd '" + workDir.string() + "' && exec env -u COLORTERM TERM=" + o.term +
                          " SHELL=/bin/sh '" + TARVEL_BINARY_DIR + "/shell/tarvel'"});
         pid_ = spawn(argv, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
-        window_ = runCommand(x("xdotool search --sync --pid " + std::to_string(pid_) + " | head -1"));
+        window_ =
+            runCommand(x("xdotool search --sync --pid " + std::to_string(pid_) + " | head -1"));
         while (!window_.empty() && window_.back() == '\n') window_.pop_back();
         runCommand(x("xdotool mousemove 20 20"));
         shot_ = std::filesystem::temp_directory_path() /
@@ -195,7 +206,7 @@ public:
         return img;
     }
 
-private:
+  private:
     std::string x(const std::string& command) const {
         return "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
     }
