@@ -126,10 +126,11 @@ TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
     }
     // 160 x 50 is 1600 x 980 pixels for the picture: twice 640 x 400 fits,
     // but xterm shows no sixel picture over 1000 x 1000 unless told.
-    for (auto [size, scale] :
-         {std::pair{std::string(), 1}, std::pair{std::string("2000x2000"), 2}}) {
+    for (auto [resources, scale] :
+         {std::pair{std::vector<std::string>{}, 1},
+          std::pair{std::vector<std::string>{"XTerm*maxGraphicSize: 2000x2000"}, 2}}) {
         XtermSession xterm(display, dir,
-                           {.cols = 160, .rows = 50, .sixel = true, .maxGraphicSize = size});
+                           {.cols = 160, .rows = 50, .sixel = true, .resources = resources});
         std::this_thread::sleep_for(std::chrono::seconds(1));
         retrieve(xterm);
         RgbImage picture = exportedPicture(dir, "E2EMAP.MAP", scale);
@@ -160,9 +161,18 @@ TEST(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
         EXPECT_TRUE(near256(xterm.waitFor(near256))) << "after F6 and exit";
     }
     {
-        XtermSession xterm(display, dir, {.term = "xterm-direct"});
+        // Alt as an Esc prefix, as most terminals send it: Alt+6 is F6.
+        XtermSession xterm(display, dir,
+                           {.term = "xterm-direct", .resources = {"XTerm*metaSendsEscape: true"}});
         auto exact = [](const RgbImage& img) { return menuInProgramColours(img, 0); };
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct";
+        xterm.key("alt+6");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xterm.type("touch alt-six-ran; exit");
+        xterm.key("Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(fs::exists(dir / "alt-six-ran"));
+        EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct, after Alt+6 and exit";
     }
     fs::remove_all(dir);
 }

@@ -147,8 +147,8 @@ inline constexpr int kCellWidth = 10, kCellHeight = 20;
 struct XtermOptions {
     int cols = 80, rows = 25;
     std::string term = "xterm-256color";
-    bool sixel = false;               // xterm as a VT340
-    std::string maxGraphicSize = "";  // e.g. "2000x2000"; empty: xterm's default
+    bool sixel = false;                    // xterm as a VT340
+    std::vector<std::string> resources{};  // e.g. "XTerm*maxGraphicSize: 2000x2000"
 };
 
 class XtermSession {
@@ -165,8 +165,7 @@ class XtermSession {
             "-geometry",
             std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
         if (o.sixel) argv.insert(argv.end(), {"-ti", "vt340"});
-        if (!o.maxGraphicSize.empty())
-            argv.insert(argv.end(), {"-xrm", "XTerm*maxGraphicSize: " + o.maxGraphicSize});
+        for (const std::string& r : o.resources) argv.insert(argv.end(), {"-xrm", r});
         argv.insert(argv.end(),
                     {"-e", "sh", "-c",
                      "cd '" + workDir.string() + "' && exec env -u COLORTERM TERM=" + o.term +
