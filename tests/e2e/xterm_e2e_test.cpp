@@ -91,11 +91,22 @@ bool menuInProgramColours(const RgbImage& img, int tolerance) {
            cellShows(img, 25, 1, kLightGrey, kLightBlue, tolerance);
 }
 
-TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
-    if (std::string tool = missingTool(); !tool.empty())
-        GTEST_SKIP() << tool << " is not installed (make deps installs it)";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb did not start";
+// A virtual X server for each test, which is skipped without the tools.
+class Xterm : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (std::string tool = missingTool(); !tool.empty())
+            GTEST_SKIP() << tool << " is not installed (make deps installs it)";
+        display_.emplace();
+        ASSERT_TRUE(display_->up()) << "Xvfb did not start";
+    }
+    const VirtualDisplay& display() const { return *display_; }
+
+  private:
+    std::optional<VirtualDisplay> display_;
+};
+
+TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
     auto dir = seededWorkDir("xterm-sixel");
     auto retrieve = [&](XtermSession& xterm) {
         xterm.key("F2");
@@ -103,7 +114,7 @@ TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
         xterm.key("Return");
     };
     {
-        XtermSession xterm(display, dir, {.sixel = true});
+        XtermSession xterm(display(), dir, {.sixel = true});
         xterm.waitFor([](const RgbImage& img) { return menuInProgramColours(img, 12); });
         xterm.key("F1");
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -129,7 +140,7 @@ TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
     for (auto [resources, scale] :
          {std::pair{std::vector<std::string>{}, 1},
           std::pair{std::vector<std::string>{"XTerm*maxGraphicSize: 2000x2000"}, 2}}) {
-        XtermSession xterm(display, dir,
+        XtermSession xterm(display(), dir,
                            {.cols = 160, .rows = 50, .sixel = true, .resources = resources});
         std::this_thread::sleep_for(std::chrono::seconds(1));
         retrieve(xterm);
@@ -141,37 +152,34 @@ TEST(Xterm, RetrievedSixelMapEqualsTheExport) {
     fs::remove_all(dir);
 }
 
-TEST(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
-    if (std::string tool = missingTool(); !tool.empty())
-        GTEST_SKIP() << tool << " is not installed (make deps installs it)";
-    VirtualDisplay display;
-    ASSERT_TRUE(display.up()) << "Xvfb did not start";
+TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
     auto dir = seededWorkDir("xterm-colours");
+    // `key` opens the shell, which leaves a file behind and exits; the menu
+    // is then shown again.
+    auto throughTheShell = [&](XtermSession& xterm, const std::string& key,
+                               const std::string& mark) {
+        xterm.key(key);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xterm.type("touch " + mark + "; exit");
+        xterm.key("Return");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_TRUE(fs::exists(dir / mark)) << key;
+    };
     // The nearest of xterm's fixed 256 colours are within 10 of the PC colours.
     auto near256 = [](const RgbImage& img) { return menuInProgramColours(img, 12); };
     {
-        XtermSession xterm(display, dir, {});
+        XtermSession xterm(display(), dir, {});
         EXPECT_TRUE(near256(xterm.waitFor(near256))) << "at start";
-        xterm.key("F6");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        xterm.type("touch shell-ran; exit");
-        xterm.key("Return");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_TRUE(fs::exists(dir / "shell-ran"));
+        throughTheShell(xterm, "F6", "shell-ran");
         EXPECT_TRUE(near256(xterm.waitFor(near256))) << "after F6 and exit";
     }
     {
         // Alt as an Esc prefix, as most terminals send it: Alt+6 is F6.
-        XtermSession xterm(display, dir,
+        XtermSession xterm(display(), dir,
                            {.term = "xterm-direct", .resources = {"XTerm*metaSendsEscape: true"}});
         auto exact = [](const RgbImage& img) { return menuInProgramColours(img, 0); };
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct";
-        xterm.key("alt+6");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        xterm.type("touch alt-six-ran; exit");
-        xterm.key("Return");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        EXPECT_TRUE(fs::exists(dir / "alt-six-ran"));
+        throughTheShell(xterm, "alt+6", "alt-six-ran");
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct, after Alt+6 and exit";
     }
     fs::remove_all(dir);
