@@ -115,6 +115,7 @@ TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
     };
     {
         XtermSession xterm(display(), dir, {.sixel = true});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         xterm.waitFor([](const RgbImage& img) { return menuInProgramColours(img, 12); });
         xterm.key("F1");
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -142,6 +143,7 @@ TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
           std::pair{std::vector<std::string>{"XTerm*maxGraphicSize: 2000x2000"}, 2}}) {
         XtermSession xterm(display(), dir,
                            {.cols = 160, .rows = 50, .sixel = true, .resources = resources});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         std::this_thread::sleep_for(std::chrono::seconds(1));
         retrieve(xterm);
         RgbImage picture = exportedPicture(dir, "E2EMAP.MAP", scale);
@@ -169,6 +171,7 @@ TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
     auto near256 = [](const RgbImage& img) { return menuInProgramColours(img, 12); };
     {
         XtermSession xterm(display(), dir, {});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         EXPECT_TRUE(near256(xterm.waitFor(near256))) << "at start";
         throughTheShell(xterm, "F6", "shell-ran");
         EXPECT_TRUE(near256(xterm.waitFor(near256))) << "after F6 and exit";
@@ -177,6 +180,7 @@ TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
         // Alt as an Esc prefix, as most terminals send it: Alt+6 is F6.
         XtermSession xterm(display(), dir,
                            {.term = "xterm-direct", .resources = {"XTerm*metaSendsEscape: true"}});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         auto exact = [](const RgbImage& img) { return menuInProgramColours(img, 0); };
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct";
         throughTheShell(xterm, "alt+6", "alt-six-ran");

@@ -155,7 +155,7 @@ class XtermSession {
   public:
     XtermSession(const VirtualDisplay& display, const std::filesystem::path& workDir,
                  const XtermOptions& o)
-        : display_(display.name()) {
+        : display_(display.name()), cols_(o.cols), rows_(o.rows) {
         std::vector<std::string> argv = {
             "xterm",
             "-fn",
@@ -185,6 +185,11 @@ class XtermSession {
     XtermSession(const XtermSession&) = delete;
     XtermSession& operator=(const XtermSession&) = delete;
 
+    // The window is there, with cells of the font's 10 x 20 pixels.
+    bool ready() {
+        RgbImage img = screenshot();
+        return img.width == cols_ * kCellWidth && img.height == rows_ * kCellHeight;
+    }
     // X key names ("F2", "Return") through XTEST, as typed.
     void key(const std::string& names) { runCommand(x("xdotool key --delay 80 " + names)); }
     void type(const std::string& text) { runCommand(x("xdotool type --delay 80 '" + text + "'")); }
@@ -210,6 +215,7 @@ class XtermSession {
         return "DISPLAY=" + display_ + " " + command + " 2>/dev/null";
     }
     std::string display_;
+    int cols_, rows_;
     pid_t pid_ = -1;
     std::string window_;
     std::filesystem::path shot_;
