@@ -3,6 +3,7 @@
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -263,6 +264,18 @@ std::string tableFrequency(float mhz) {
     return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
 }
 
+// A bearing in single precision, which can round up to 360: that is north.
+float bearingValue(double degrees) {
+    float f = static_cast<float>(degrees);
+    return f >= 360.0f ? 0.0f : f;
+}
+
+// A bearing to one decimal, 359.96 as "0.0" rather than "360.0".
+std::string bearingText(double degrees) {
+    double tenths = std::round(degrees * 10);
+    return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
+}
+
 std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
                      const std::vector<PathRow>& rows) {
     std::string out;
@@ -273,9 +286,8 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
         out += "From " + placeText(in.fromLatitude, in.fromLongitude);
     out += " to " + placeText(in.toLatitude, in.toLongitude) + "\n";
     out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km, bearing " +
-           fixedText(static_cast<float>(m.bearing), 1) + " degrees (back " +
-           fixedText(static_cast<float>(m.backBearing), 1) + "), " + fixedText(m.hops, 2) +
-           " hops\n";
+           bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) + "), " +
+           fixedText(m.hops, 2) + " hops\n";
     const bool local = in.utcOffset != 0;
     out += "Date " + dateText(c.date) + ", solar flux " + exactText(in.flux) + " (sunspot number " +
            fixedText(fluxToSunspot(in.flux), 1) + ")";
@@ -315,8 +327,8 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
     out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
     out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
-    out += "  \"bearing\": " + exactText(static_cast<float>(m.bearing)) + ",\n";
-    out += "  \"backBearing\": " + exactText(static_cast<float>(m.backBearing)) + ",\n";
+    out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
+    out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
     out += "  \"hops\": " + exactText(m.hops) + ",\n";
     out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
@@ -435,13 +447,14 @@ std::string runGrid(const ParsedArgs& args) {
     std::vector<MapCell> cells = mapCells(in);
     if (c.json) return gridJson(c, in, cells);
     if (c.geojson) {
-        return gridGeoJson(in, cells, c.fromName.empty() ? "your location" : c.fromName);
+        return gridGeoJson(in, dateText(c.date), cells,
+                           c.fromName.empty() ? "your location" : c.fromName);
     }
-    std::string out = "y,x,lat,lon_west,lon_east,mhz,band\n";
+    std::string out = "y,x,lat,lon_west,lon_east,mhz,band,home\n";
     for (const MapCell& m : cells)
         out += std::to_string(m.y) + "," + std::to_string(m.x) + "," +
-               csvPlace(m.latitude, m.longitude) + "," + exactText(m.mhz) + "," +
-               std::to_string(m.band) + "\n";
+               csvPlace(m.latitude, m.longitude) + "," + (m.hasFigure() ? exactText(m.mhz) : "") +
+               "," + std::to_string(m.band) + "," + (m.home ? "true" : "false") + "\n";
     return out;
 }
 
@@ -494,6 +507,12 @@ void runMap(const ParsedArgs& args) {
                        (until.date->month == c.date.month && until.date->day < c.date.day)))
         throw UsageError{"--until-date: '" + *args.value("--until-date") + "' is before --date " +
                          dateText(c.date)};
+    // A time movie runs forward within one day, as the program's movie screen.
+    if (until.hhmm && hhmmToHours(*until.hhmm) < in.localHours)
+        throw UsageError{"--until: '" + *args.value("--until") + "' is before --time " +
+                         *args.value("--time") +
+                         "; a time movie runs forward within the day: give an --until from "
+                         "the --time to 2400, or make one movie to 2400 and one from 0000"};
     if (until.flux && *until.flux < in.flux)
         throw UsageError{"--until-flux: '" + *args.value("--until-flux") + "' is below the flux " +
                          exactText(in.flux)};

@@ -202,11 +202,12 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
         auto rows = csvRows(grid.out);
         ASSERT_EQ(rows.size(), 742u);
         EXPECT_EQ(rows[0], (std::vector<std::string>{"y", "x", "lat", "lon_west", "lon_east", "mhz",
-                                                     "band"}));
+                                                     "band", "home"}));
         std::set<int> seen;
+        int homes = 0;
         for (std::size_t i = 0; i < 741; ++i) {
             const auto& r = rows[i + 1];
-            ASSERT_EQ(r.size(), 7u);
+            ASSERT_EQ(r.size(), 8u);
             int y = std::atoi(r[0].c_str()), x = std::atoi(r[1].c_str());
             EXPECT_EQ(y, 20 + static_cast<int>(i / 39) * 8);
             EXPECT_EQ(x, 12 + static_cast<int>(i % 39) * 16);
@@ -217,12 +218,20 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
                                        rowToLatitude(static_cast<float>(y)) * degreesToRadians,
                                        columnToLongitude(static_cast<float>(x)) * degreesToRadians,
                                        fluxToSunspot(150), dateToDayNumber(6, 21), 2.0f, "MUF");
-            EXPECT_NEAR(asFloat(r[5]), f, 0.002f) << "cell " << x << "," << y;  // the frame's lanes
+            // The user's own cell (Boston's, 43.7 N 75.3 W) has no figure.
+            const bool home = y == 92 && x == 188;
+            EXPECT_EQ(r[7], home ? "true" : "false") << "cell " << x << "," << y;
+            homes += home;
+            if (home)
+                EXPECT_EQ(r[5], "");
+            else
+                EXPECT_NEAR(asFloat(r[5]), f, 0.002f) << "cell " << x << "," << y;  // the lanes
             int band = std::atoi(r[6].c_str());
             EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[5] << " MHz";
             seen.insert(band);
         }
         EXPECT_EQ(seen.size(), 4u) << "the inputs should give every band somewhere";
+        EXPECT_EQ(homes, 1);
 
         // The map command draws the same map, byte for byte.
         ToolRun map =
@@ -333,13 +342,14 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
     ASSERT_EQ(json.status, 0) << json.err;
     auto rows = csvRows(csv.out);
     std::regex cell(
-        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitudeWest": ([-0-9.e]+), "longitudeEast": ([-0-9.e]+), "mhz": ([-0-9.e]+), "band": (\d)\})re");
+        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitudeWest": ([-0-9.e]+), "longitudeEast": ([-0-9.e]+), "mhz": ([-0-9.]+|null), "band": (\d), "home": (true|false)\})re");
     std::size_t i = 1;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), cell);
          it != std::sregex_iterator(); ++it, ++i) {
         ASSERT_LT(i, rows.size());
-        for (std::size_t k = 0; k < 7; ++k)
-            EXPECT_EQ((*it)[k + 1].str(), rows[i][k]) << "row " << i;
+        for (std::size_t k = 0; k < 8; ++k)
+            EXPECT_EQ((*it)[k + 1].str() == "null" ? "" : (*it)[k + 1].str(), rows[i][k])
+                << "row " << i;
     }
     EXPECT_EQ(i, 742u);
     EXPECT_NE(json.out.find("\"kind\": \"FOT\""), std::string::npos);
@@ -445,6 +455,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
          "--step-days: '0' is out of range (1 to 999)"},
         {map + " --until-date 6/30 -o X.MAP", 2, "-o: a movie is saved as NAME.MOV"},
         {map + " --until-date 01/05 -o X.MOV", 2, "--until-date: '01/05' is before --date 06/21"},
+        {map + " --until 1100 -o X.MOV", 2, "--until: '1100' is before --time 1200; a time movie"},
         {map + " --flux 150 --until-flux 100 -o X.MOV", 2,
          "--until-flux: '100' is below the flux 150"},
     };
@@ -467,6 +478,26 @@ TEST(PredictOutput, WritesTheFileOnlyWhenAsked) {
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(dir.read("table.csv"), toStdout.out);
     EXPECT_EQ(testing::fileNames(dir.path()), (std::set<std::string>{"table.csv"}));
+}
+
+}  // namespace
+}  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Over the pole, both bearings are north: 0, never 360 nor a rounding error
+// in exponent notation.
+TEST(PredictPath, BearingsStayWithinAFullTurnWithoutExponents) {
+    TempDir dir;
+    const std::string args = "path --from 89.99,0 --to 89.99,180 --date 06/21 --flux 100";
+    ToolRun text = runTool("tarvel-predict", args, dir.path());
+    ToolRun json = runTool("tarvel-predict", args + " --json", dir.path());
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("bearing 0.0 degrees (back 0.0)"), std::string::npos) << text.out;
+    EXPECT_NE(json.out.find("\"bearing\": 0,\n  \"backBearing\": 0,"), std::string::npos)
+        << json.out;
+    EXPECT_FALSE(std::regex_search(json.out, std::regex("[0-9][eE][-+]?[0-9]"))) << json.out;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Whole-or-nothing output through a temporary file and a rename.
+// Output through a temporary file and a rename for regular files, directly to
+// anything else.
 #include "tools/companion/output_file.h"
 
 #include <fcntl.h>
@@ -27,28 +28,34 @@ bool writeAll(int fd, const std::string& bytes) {
     return true;
 }
 
-void writeOutputFile(const std::string& path,
-                     const std::function<bool(int fd, std::string& why)>& write) {
+namespace {
+
+[[noreturn]] void fail(const std::string& path, const std::string& why) {
+    throw FileError{"cannot write '" + path + "'" + (why.empty() ? "" : ": " + why)};
+}
+
+// Writes to something that is not a regular file (a device, a FIFO, a socket
+// or standard output by its /dev name) as it is.
+void writeDirectly(const std::string& path,
+                   const std::function<bool(int fd, std::string& why)>& write) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fail(path, std::strerror(errno));
     std::string why;
-    if (path == "-") {
-        if (!write(STDOUT_FILENO, why))
-            throw FileError{"cannot write standard output" + (why.empty() ? "" : ": " + why)};
-        return;
+    bool ok = write(fd, why);
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        why = std::strerror(errno);
     }
-    std::error_code ec;
-    if (fs::is_directory(path, ec))
-        throw FileError{"cannot write '" + path + "': it is a directory"};
-    fs::path target(path);
-    fs::path dir = target.parent_path();
-    std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
-                           (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
-                              .string();
-    int fd = mkstemp(pattern.data());
-    if (fd < 0) throw FileError{"cannot write '" + path + "': " + std::strerror(errno)};
-    // The file gets the permissions a newly created file would have.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    if (!ok) fail(path, why);
+}
+
+// Overwrites a regular file in place: for a file whose owner a new file could
+// not be given.
+void writeOver(const std::string& path, const fs::path& target,
+               const std::function<bool(int fd, std::string& why)>& write) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fail(path, std::strerror(errno));
+    std::string why;
     bool ok = write(fd, why);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
@@ -58,14 +65,75 @@ void writeOutputFile(const std::string& path,
         ok = false;
         why = std::strerror(errno);
     }
-    if (ok && std::rename(pattern.c_str(), path.c_str()) != 0) {
+    if (!ok) fail(path, why);
+}
+
+}  // namespace
+
+void writeOutputFile(const std::string& path,
+                     const std::function<bool(int fd, std::string& why)>& write) {
+    std::string why;
+    if (path == "-") {
+        if (!write(STDOUT_FILENO, why))
+            throw FileError{"cannot write standard output" + (why.empty() ? "" : ": " + why)};
+        return;
+    }
+    struct stat st {};
+    const bool exists = ::stat(path.c_str(), &st) == 0;
+    if (exists && S_ISDIR(st.st_mode)) fail(path, "it is a directory");
+    if (exists && !S_ISREG(st.st_mode)) {
+        writeDirectly(path, write);
+        return;
+    }
+    if (exists && (st.st_mode & 0222) == 0) fail(path, "the file is read-only");
+    if (exists && ::access(path.c_str(), W_OK) != 0) fail(path, std::strerror(errno));
+    // The file a symbolic link names (which need not exist yet) is the one
+    // replaced, in its own folder.
+    fs::path target = resolvedTarget(path);
+    fs::path dir = target.parent_path();
+    std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
+                           (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
+                              .string();
+    int fd = mkstemp(pattern.data());
+    if (fd < 0) {
+        if (exists && (errno == EACCES || errno == EROFS)) {
+            // The folder takes no new file, but the file itself can be written.
+            writeOver(path, target, write);
+            return;
+        }
+        fail(path, std::strerror(errno));
+    }
+    if (exists) {
+        // The new file takes the old one's owner and mode; where the owner
+        // cannot be given, the old file is written over instead.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+            ::close(fd);
+            ::unlink(pattern.c_str());
+            writeOver(path, target, write);
+            return;
+        }
+        ::fchmod(fd, st.st_mode & 07777);
+    } else {
+        // A new file gets the permissions a newly created file would have.
+        mode_t mask = umask(0);
+        umask(mask);
+        ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
+    }
+    bool ok = write(fd, why);
+    if (ok && ::fsync(fd) != 0) {
+        ok = false;
+        why = std::strerror(errno);
+    }
+    if (::close(fd) != 0 && ok) {
         ok = false;
         why = std::strerror(errno);
     }
     if (!ok) {
         ::unlink(pattern.c_str());
-        throw FileError{"cannot write '" + path + "'" + (why.empty() ? "" : ": " + why)};
+        fail(path, why);
     }
+    if (!moveIntoPlace(pattern, target)) fail(path, "the new file could not be put in place");
 }
 
 }  // namespace tarvel::tools
