@@ -289,21 +289,26 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
            bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) + "), " +
            fixedText(m.hops, 2) + " hops\n";
     const bool local = in.utcOffset != 0;
-    out += "Date " + dateText(c.date) + ", solar flux " + exactText(in.flux) + " (sunspot number " +
+    out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " + exactText(in.flux) + " (sunspot number " +
            fixedText(fluxToSunspot(in.flux), 1) + ")";
     if (local)
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
     out += "\n\n";
-    out += local ? "  UTC   Local     HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
-    bool anyMissing = false;
+    out += local ? "  UTC   Local       HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
+    bool anyMissing = false, otherDay = false;
     for (const PathRow& r : rows) {
-        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + "  " : "") +
-               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
-               "\n";
+        // The local date one day before or after the date given (a UTC date).
+        const float raw = r.utcHours + in.utcOffset;
+        const char* day = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
+        otherDay = otherDay || day[0] != ' ';
+        out += clockText(r.utcHours) + "  " +
+               (local ? clockText(r.localHours) + day + "  " : "") + tableFrequency(r.hpf) + " " +
+               tableFrequency(r.muf) + " " + tableFrequency(r.fot) + "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
+    if (otherDay) out += "\n-1, +1: local time on the day before or after the UTC date.";
     if (anyMissing) out += "\n-- : above 80 MHz, no usable figure (never plotted on a map).";
     return out + "\n";
 }

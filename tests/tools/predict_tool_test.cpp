@@ -121,12 +121,17 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
                            "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15", dir.path());
     ASSERT_EQ(text.status, 0) << text.err;
     char expected[80];
-    std::snprintf(expected, sizeof expected, "07:00  16:00  %6.1f %6.1f %6.1f\n",
+    std::snprintf(expected, sizeof expected, "07:00  16:00    %6.1f %6.1f %6.1f\n",
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "HPF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "MUF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "FOT")));
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  UTC   Local     HPF    MUF    FOT\n"), std::string::npos);
+    EXPECT_NE(text.out.find("  UTC   Local       HPF    MUF    FOT\n"), std::string::npos);
+    // From 15:00 UTC the local date is the next day's.
+    EXPECT_NE(text.out.find("\n14:00  23:00    "), std::string::npos);
+    EXPECT_NE(text.out.find("\n15:00  00:00+1  "), std::string::npos);
+    EXPECT_NE(text.out.find("Date 03/15 (UTC)"), std::string::npos);
+    EXPECT_NE(text.out.find("-1, +1: local time on the day before or after"), std::string::npos);
 
     // The settings' location name heads the table only when the place is the settings'.
     s.location = "Tokyo";
