@@ -19,6 +19,7 @@
 #include "settings/defaults_screen.h"
 #include "shell/command_line.h"
 #include "shell/data_folders.h"
+#include "shell/error.h"
 #include "shell/program.h"
 #include "shell/version.h"
 
@@ -66,9 +67,26 @@ bool enterWorkingFolder(const CommandLine& line) {
     return true;
 }
 
+// After a fatal "File not found", the files of the failed step that the
+// working folder lacks, by name.
+void nameMissingFiles(const TarvelError& error) {
+    if (error.number != 53) return;
+    std::vector<const char*> names;
+    if (error.site == site::SettingsOpen) names = {"TARVELII.DAT"};
+    if (error.site == site::WorldPicture) names = {"WORLD1.PIC", "WORLD2.PIC"};
+    if (error.site == site::ColourPicture) names = {"DEFAULTS.PIC"};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    for (const char* name : names)
+        if (!std::filesystem::exists(folder / name, ec))
+            complain(std::string("'") + name + "' not found in the folder '" + folder.string() +
+                     "'");
+}
+
 int runFullScreen() {
     int status = 0;
     std::string report;
+    TarvelError error{0, 0};
     try {
         auto front = makeTerminalFrontEnd();
         if (!front) return 1;
@@ -85,6 +103,7 @@ int runFullScreen() {
         } catch (const ProgramEnded& end) {
             status = end.status;
             report = end.report;
+            error = end.error;
         }
     } catch (const std::exception& e) {
         // The front end is gone by now: the terminal is back as it was.
@@ -92,6 +111,7 @@ int runFullScreen() {
         return 1;
     }
     complainLines(report);
+    nameMissingFiles(error);
     return status;
 }
 

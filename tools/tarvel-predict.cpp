@@ -23,6 +23,7 @@
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
+#include "tools/companion/settings_search.h"
 #include "tools/companion/tool_errors.h"
 
 namespace {
@@ -51,9 +52,17 @@ the path's control points. MUF here is 0.87 x HPF (0.957 of that lowest MUF)
 and FOT 0.74 x HPF. Other MINIMUF tools print that lowest MUF itself as the
 MUF: HPF / 1.1, 4.3 % above our MUF.
 
+Location, flux, UTC offset, cutoffs and chart kind come from the settings
+file the program uses, and the options override them: without --settings,
+TARVELII.DAT in the folder of -C DIR, else in the current folder, else in
+~/.local/share/tarvel2 (made from the installed files the first time, as the
+program does), else the installed copy, only read.
+
+Distances and bearings are great-circle ones on a sphere of radius 6371 km.
+
 Options:
-  --settings FILE     take location, flux, UTC offset, cutoffs and chart kind
-                      from a settings file (TARVELII.DAT); options override it
+  --settings FILE     read this settings file instead
+  -C, --folder DIR    read DIR/TARVELII.DAT, as tarvel -C DIR works in DIR
   --from PLACE        your location
   --to PLACE          the other end of the path (path)
   --date MM/DD        the date
@@ -80,8 +89,9 @@ Options:
   --jobs N            frames drawn at once (map; default: one per core)
   --csv               comma-separated values (the default for grid)
   --json              JSON
-  --geojson           GeoJSON: each cell as a polygon, your location as a point
-                      (grid; longitudes east-positive, as GeoJSON has them)
+  --geojson           GeoJSON: each cell as a polygon with its figures and the
+                      map's inputs, your location and the inputs as members of
+                      the collection (grid; longitudes east-positive)
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
   --version           the version
@@ -92,19 +102,19 @@ the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
 farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
 by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
-Examples (the program keeps your settings in ~/.local/share/tarvel2):
+The cell your location lies in is marked home and has no figure (empty in
+CSV, null in JSON), nor has a cell above 80 MHz, which no map plots.
+
+Examples:
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
-  cd ~/.local/share/tarvel2
-  tarvel-predict path --settings TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
-  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
-  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 \
-                      --geojson -o grid.geojson
-  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
-  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 0000 \
-                     --until 2400 --step 2 -o DAY.MOV
-  tarvel-predict map --settings TARVELII.DAT --date 01/01 --time 1200 \
-                     --until-date 12/31 --step-days 30 -o YEAR.MOV
+  tarvel-predict path --to -33.9,-151.2 --date 12/01 --csv
+  tarvel-predict grid --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict grid --date 06/21 --time 1800 --geojson -o grid.geojson
+  tarvel-predict map --date 06/21 --time 1800 -o JUNE.MAP
+  tarvel-predict map --date 06/21 --time 0000 --until 2400 --step 2 -o DAY.MOV
+  tarvel-predict map --date 01/01 --time 1200 --until-date 12/31 \
+                     --step-days 30 -o YEAR.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
@@ -117,7 +127,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--until", true},        {"--pictures", true},    {"--mode", true},
     {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
     {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
-    {"--step-flux", true},    {"--jobs", true},
+    {"--step-flux", true},    {"--jobs", true},        {"-C", true, "--folder"},
 };
 
 // Which options each command takes besides the common ones.
@@ -168,6 +178,7 @@ struct Common {
     bool csv = false, json = false, geojson = false;
     bool fluxFromSettings = false;
     std::string fromName;  // the settings' location name, when the place is the settings'
+    std::optional<std::string> settingsFile;  // the file read, given or found
 };
 
 // Reads the options every command takes, then the settings file; what is
@@ -196,7 +207,14 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     if (auto out = args.value("-o"); out && out->empty())
         throw UsageError{"-o: no file name given"};
 
-    if (auto file = args.value("--settings")) c.settings = readSettingsFile(*file);
+    if (args.has("--settings") && args.has("-C"))
+        throw UsageError{"--settings and -C cannot be used together"};
+    std::optional<std::string> file = args.value("--settings");
+    if (!file) file = programSettingsFile(args.value("-C"));
+    if (file) {
+        c.settings = readSettingsFile(*file);
+        c.settingsFile = file;
+    }
     if (from) {
         c.latitude = from->latitude;
         c.longitude = from->longitude;
@@ -289,8 +307,8 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
            bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) + "), " +
            fixedText(m.hops, 2) + " hops\n";
     const bool local = in.utcOffset != 0;
-    out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " + exactText(in.flux) + " (sunspot number " +
-           fixedText(fluxToSunspot(in.flux), 1) + ")";
+    out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " +
+           exactText(in.flux) + " (sunspot number " + fixedText(fluxToSunspot(in.flux), 1) + ")";
     if (local)
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
@@ -302,9 +320,9 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
         const float raw = r.utcHours + in.utcOffset;
         const char* day = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
         otherDay = otherDay || day[0] != ' ';
-        out += clockText(r.utcHours) + "  " +
-               (local ? clockText(r.localHours) + day + "  " : "") + tableFrequency(r.hpf) + " " +
-               tableFrequency(r.muf) + " " + tableFrequency(r.fot) + "\n";
+        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + day + "  " : "") +
+               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
+               "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
@@ -554,8 +572,8 @@ void runMap(const ParsedArgs& args) {
     if (auto v = args.value("--pictures"))
         pictures = v->empty() ? "." : *v;
     else
-        pictures = worldPicturesFolder(args.value("--settings"),
-                                       s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
+        pictures =
+            worldPicturesFolder(c.settingsFile, s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
     int frames = writeMapFiles(s, run, pictures, *out, jobs);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());

@@ -374,9 +374,11 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     s.cutoff1 = 7;
     s.cutoff2 = 14;
     ASSERT_TRUE(saveSettings(s));
+    // Named, so that no settings file is found without --settings.
+    std::filesystem::rename("TARVELII.DAT", "GOOD.DAT");
     const std::string ok = " --from 42,71 --to 51,0 --date 6/21 --flux 150";
     const std::string grid = "grid --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF";
-    const std::string map = "map --settings TARVELII.DAT --date 6/21 --time 1200";
+    const std::string map = "map --settings GOOD.DAT --date 6/21 --time 1200";
     const std::string path = "path --from 42,71 --date 6/21 --flux 150";
     struct Case {
         std::string args;
@@ -393,8 +395,8 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"grid --date 6/21", 2,
          "missing --time HHMM, --from PLACE, --flux F, --kind HPF|MUF|FOT and --cutoffs A,B,C "
          "(or --settings FILE for --from, --flux, --kind, --cutoffs)"},
-        {"map --settings TARVELII.DAT --time 1200", 2, "missing --date MM/DD and -o NAME.MAP\n"},
-        {"map --settings TARVELII.DAT --time 1200 --until-flux 200", 2,
+        {"map --settings GOOD.DAT --time 1200", 2, "missing --date MM/DD and -o NAME.MAP\n"},
+        {"map --settings GOOD.DAT --time 1200 --until-flux 200", 2,
          "missing --date MM/DD and -o NAME.MOV\n"},
         {"path" + ok + " --bogus", 2, "unknown option '--bogus'"},
         {"path --from 42,71 --to 51,0 --date 6/21 --flux 40", 2,
