@@ -509,3 +509,54 @@ TEST(PredictPath, BearingsStayWithinAFullTurnWithoutExponents) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Without --settings the program's own file is read: -C DIR's, else the
+// current folder's, else the user's folder's.
+TEST(PredictSettings, TheProgramsSettingsFileIsFoundWithoutBeingNamed) {
+    TempDir dir;
+    auto settingsAt = [](const std::filesystem::path& folder, float flux) {
+        Settings s;
+        s.latitude = 35.5f;
+        s.longitude = -139.75f;
+        s.solarFlux = flux;
+        ASSERT_TRUE(saveSettings(s));
+        std::filesystem::create_directories(folder);
+        std::filesystem::rename("TARVELII.DAT", folder / "TARVELII.DAT");
+    };
+    const std::string args = "path --to 51.5,0.1 --date 3/15";
+    ToolRun none = runTool("tarvel-predict", args, dir.path());
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("missing --from PLACE and --flux F"), std::string::npos) << none.err;
+    EXPECT_EQ(testing::fileNames(dir.path()), std::set<std::string>{})
+        << "no user's folder made with nothing to put in it";
+
+    settingsAt(dir.path() / ".local/share/tarvel2", 101);
+    settingsAt(dir.path() / "other", 102);
+    struct Case {
+        std::string options;
+        std::string flux;
+    } cases[] = {{"", "101"}, {"-C other", "102"}, {"--folder other", "102"}};
+    for (const Case& c : cases) {
+        ToolRun run = runTool("tarvel-predict", args + " " + c.options, dir.path());
+        EXPECT_EQ(run.status, 0) << c.options << run.err;
+        EXPECT_NE(run.out.find("solar flux " + c.flux + " "), std::string::npos) << c.options;
+    }
+    settingsAt(dir.path(), 103);
+    ToolRun here = runTool("tarvel-predict", args, dir.path());
+    EXPECT_NE(here.out.find("solar flux 103 "), std::string::npos) << here.out;
+
+    ToolRun both =
+        runTool("tarvel-predict", args + " -C other --settings other/TARVELII.DAT", dir.path());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("--settings and -C cannot be used together"), std::string::npos);
+    ToolRun missing = runTool("tarvel-predict", args + " -C .local", dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("'.local/TARVELII.DAT' not found"), std::string::npos)
+        << missing.err;
+}
+
+}  // namespace
+}  // namespace tarvel
