@@ -99,8 +99,16 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
 
     {
         SCOPED_TRACE("lintian");
+        // Debug and sanitizer builds are not hardened; the packages shipped are.
+        const std::string unhardened =
+            TARVEL_HARDENED
+                ? ""
+                : " --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions";
         std::string tags;
-        EXPECT_EQ(shell("lintian -I -E --pedantic '" + deb.string() + "' 2>/dev/null", &tags), 0);
+        EXPECT_EQ(
+            shell("lintian -I -E --pedantic" + unhardened + " '" + deb.string() + "' 2>/dev/null",
+                  &tags),
+            0);
         EXPECT_EQ(tags, "");
     }
 

@@ -41,6 +41,8 @@ TEST(OutputTarget, LinksAreWrittenThroughAndAFilesModeIsKept) {
     fs::create_symlink("later.csv", dir.path() / "dangling.csv");
     dir.write("private.csv", "old");
     ::chmod((dir.path() / "private.csv").c_str(), 0600);
+    // Another owner can be given only as root; the file keeps it when replaced.
+    const bool chowned = ::chown((dir.path() / "private.csv").c_str(), 65534, 65534) == 0;
 
     for (const char* name : {"link.csv", "dangling.csv", "private.csv"}) {
         ToolRun run = runTool("tarvel-predict", kTable + " -o " + name, dir.path());
@@ -52,6 +54,12 @@ TEST(OutputTarget, LinksAreWrittenThroughAndAFilesModeIsKept) {
     EXPECT_EQ(dir.read("later.csv"), table);
     EXPECT_EQ(dir.read("private.csv"), table);
     EXPECT_EQ(modeOf(dir.path() / "private.csv") & 07777, 0600u);
+    if (chowned) {
+        struct stat st {};
+        ::stat((dir.path() / "private.csv").c_str(), &st);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
 }
 
 TEST(OutputTarget, AReadOnlyFileIsRefusedWithTheReason) {
@@ -73,6 +81,9 @@ TEST(OutputTarget, FifosDevicesAndStandardOutputAreWrittenDirectly) {
     ToolRun toStdout = runTool("tarvel-predict", kTable + " -o /dev/stdout", dir.path());
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, table);
+    ToolRun toNull = runTool("tarvel-predict", kTable + " -o /dev/null", dir.path());
+    EXPECT_EQ(toNull.status, 0) << toNull.err;
+    EXPECT_TRUE(S_ISCHR(modeOf("/dev/null")));
 
     const fs::path fifo = dir.path() / "pipe";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
