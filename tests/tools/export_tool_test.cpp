@@ -300,12 +300,14 @@ TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     png_textp texts = nullptr;
     int count = png_get_text(read, info, &texts, nullptr);
     std::map<std::string, std::string> text;
-    for (int i = 0; i < count; ++i) text[texts[i].key] = texts[i].text;
+    for (int i = 0; i < count; ++i) {
+        text[texts[i].key] = texts[i].text;
+        EXPECT_EQ(texts[i].compression, PNG_TEXT_COMPRESSION_NONE) << "ASCII as plain tEXt";
+    }
     png_destroy_read_struct(&read, &info, nullptr);
     std::fclose(file);
     EXPECT_EQ(text["Title"], "JUNE.MAP");
-    EXPECT_EQ(text["Description"],
-              "7.0 MHz 14.0 MHz 21.0 MHz MUF\nHarbour 6/21 1800EST Flux=150")
+    EXPECT_EQ(text["Description"], "7.0 MHz 14.0 MHz 21.0 MHz MUF\nHarbour 6/21 1800EST Flux=150")
         << "the page's label rows";
     EXPECT_EQ(text["Software"].rfind("tarvel-export (Tarvel II) ", 0), 0u) << text["Software"];
 

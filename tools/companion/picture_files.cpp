@@ -40,7 +40,8 @@ std::string pngBytes(const IndexedPicture& picture, const PictureText& text) {
     std::vector<png_color> palette;
     for (const Rgb& c : picture.colours) palette.push_back({c.r, c.g, c.b});
     png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    // International text, so that a location's own letters stay as they are.
+    // Plain text where it is ASCII, which every reader shows; international
+    // text otherwise, so that a location's own letters stay as they are.
     struct Entry {
         const char* key;
         const std::string* value;
@@ -50,7 +51,9 @@ std::string pngBytes(const IndexedPicture& picture, const PictureText& text) {
                            Entry{"Software", &text.software}}) {
         if (e.value->empty()) continue;
         png_text t{};
-        t.compression = PNG_ITXT_COMPRESSION_NONE;
+        const bool ascii = std::all_of(e.value->begin(), e.value->end(),
+                                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        t.compression = ascii ? PNG_TEXT_COMPRESSION_NONE : PNG_ITXT_COMPRESSION_NONE;
         t.key = const_cast<char*>(e.key);
         t.text = const_cast<char*>(e.value->c_str());
         t.itxt_length = e.value->size();
