@@ -49,13 +49,10 @@ void writeDirectly(const std::string& path,
     if (!ok) fail(path, why);
 }
 
-// Overwrites a regular file in place: for a file whose owner a new file could
-// not be given.
-void writeOver(const std::string& path, const fs::path& target,
-               const std::function<bool(int fd, std::string& why)>& write) {
-    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) fail(path, std::strerror(errno));
-    std::string why;
+// Writes the content to `fd`, makes it durable and closes `fd`; false with
+// `why` filled on the first failure.
+bool writeAndClose(int fd, const std::function<bool(int fd, std::string& why)>& write,
+                   std::string& why) {
     bool ok = write(fd, why);
     if (ok && ::fsync(fd) != 0) {
         ok = false;
@@ -65,7 +62,17 @@ void writeOver(const std::string& path, const fs::path& target,
         ok = false;
         why = std::strerror(errno);
     }
-    if (!ok) fail(path, why);
+    return ok;
+}
+
+// Overwrites a regular file in place: for a file whose owner a new file could
+// not be given.
+void writeOver(const std::string& path, const fs::path& target,
+               const std::function<bool(int fd, std::string& why)>& write) {
+    int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) fail(path, std::strerror(errno));
+    std::string why;
+    if (!writeAndClose(fd, write, why)) fail(path, why);
 }
 
 }  // namespace
@@ -120,16 +127,7 @@ void writeOutputFile(const std::string& path,
         umask(mask);
         ::fchmod(fd, static_cast<mode_t>(0666 & ~mask));
     }
-    bool ok = write(fd, why);
-    if (ok && ::fsync(fd) != 0) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        why = std::strerror(errno);
-    }
-    if (!ok) {
+    if (!writeAndClose(fd, write, why)) {
         ::unlink(pattern.c_str());
         fail(path, why);
     }
