@@ -166,6 +166,7 @@ struct GifInfo {
     std::vector<int> delays;
     std::vector<std::vector<Rgb>> pixels;   // each frame drawn over the one before
     std::vector<std::array<int, 4>> areas;  // each frame's left, top, width, height
+    std::vector<int> clear;                 // each frame's transparent pixels
     std::string comment;
     bool loops = false;
 };
@@ -191,13 +192,20 @@ GifInfo decodeGif(const std::string& path) {
             std::vector<Rgb> rgb =
                 i == 0 ? std::vector<Rgb>(static_cast<std::size_t>(gif->SWidth * gif->SHeight))
                        : info.pixels.back();
+            int clear = 0;
             for (int y = 0; y < at.Height; ++y)
                 for (int x = 0; x < at.Width; ++x) {
-                    const GifColorType& c = map->Colors[frame.RasterBits[y * at.Width + x]];
+                    const int index = frame.RasterBits[y * at.Width + x];
+                    if (index == gcb.TransparentColor) {
+                        ++clear;
+                        continue;
+                    }
+                    const GifColorType& c = map->Colors[index];
                     rgb[static_cast<std::size_t>((at.Top + y) * gif->SWidth + at.Left + x)] = {
                         c.Red, c.Green, c.Blue};
                 }
             info.pixels.push_back(std::move(rgb));
+            info.clear.push_back(clear);
             for (int e = 0; e < frame.ExtensionBlockCount; ++e)
                 if (frame.ExtensionBlocks[e].Function == COMMENT_EXT_FUNC_CODE)
                     info.comment.append(
@@ -324,6 +332,7 @@ TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     ASSERT_EQ(movie.frames, 3);
     EXPECT_EQ(movie.areas[0], (std::array<int, 4>{0, 0, 640, 480}));
     EXPECT_EQ(movie.areas[1], (std::array<int, 4>{0, 0, 1, 1})) << "nothing changed";
+    EXPECT_EQ(movie.clear, (std::vector<int>{0, 1, 0})) << "unchanged pixels are transparent";
     // Page row 81 is picture rows 195 and 196 at 4:3; pixels 41, 42 are 82 to 85.
     EXPECT_EQ(movie.areas[2], (std::array<int, 4>{82, 195, 4, 2}));
     EXPECT_EQ(movie.pixels[1], movie.pixels[0]);

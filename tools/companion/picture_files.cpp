@@ -77,10 +77,11 @@ int appendToString(GifFileType* gif, const GifByteType* data, int length) {
     return length;
 }
 
-// A colour map of a power of two entries, as GIF requires.
+// A colour map of a power of two entries, as GIF requires, with one spare
+// entry after the colours: the transparent one.
 ColorMapObject* gifColourMap(const std::vector<Rgb>& colours) {
     int size = 2;
-    while (size < static_cast<int>(colours.size())) size *= 2;
+    while (size < static_cast<int>(colours.size()) + 1) size *= 2;
     std::vector<GifColorType> entries(static_cast<std::size_t>(size), GifColorType{0, 0, 0});
     for (std::size_t i = 0; i < colours.size(); ++i)
         entries[i] = GifColorType{colours[i].r, colours[i].g, colours[i].b};
@@ -115,17 +116,19 @@ bool gifBytes(int frameCount, const std::function<IndexedPicture(int)>& frameAt,
         EGifPutExtensionTrailer(gif) == GIF_ERROR)
         return fail();
     if (!comment.empty() && EGifPutComment(gif, comment.c_str()) == GIF_ERROR) return fail();
+    const auto transparent = static_cast<GifPixelType>(first.colours.size());
     IndexedPicture before;
     for (int k = 0; k < frameCount; ++k) {
         IndexedPicture frame = k == 0 ? std::move(first) : frameAt(k);
-        // Each frame is drawn over the one before: only what changed is stored.
+        // Each frame is drawn over the one before: only the rectangle that
+        // changed is stored, its unchanged pixels transparent.
         ChangedArea area =
             k == 0 ? ChangedArea{0, 0, frame.width, frame.height} : changedArea(before, frame);
         GraphicsControlBlock control{};
         control.DisposalMode = DISPOSE_DO_NOT;
         control.UserInputFlag = false;
         control.DelayTime = delay;
-        control.TransparentColor = NO_TRANSPARENT_COLOR;
+        control.TransparentColor = k == 0 ? NO_TRANSPARENT_COLOR : transparent;
         GifByteType extension[4];
         EGifGCBToExtension(&control, extension);
         if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, 4, extension) == GIF_ERROR ||
@@ -134,9 +137,14 @@ bool gifBytes(int frameCount, const std::function<IndexedPicture(int)>& frameAt,
             return fail();
         std::vector<GifPixelType> line(static_cast<std::size_t>(area.width));
         for (int y = area.y; y < area.y + area.height; ++y) {
-            auto row =
-                frame.indices.begin() + static_cast<std::ptrdiff_t>(y) * frame.width + area.x;
-            std::copy(row, row + area.width, line.begin());
+            const auto offset = static_cast<std::ptrdiff_t>(y) * frame.width + area.x;
+            for (int x = 0; x < area.width; ++x) {
+                const std::uint8_t now = frame.indices[static_cast<std::size_t>(offset + x)];
+                line[static_cast<std::size_t>(x)] =
+                    k > 0 && before.indices[static_cast<std::size_t>(offset + x)] == now
+                        ? transparent
+                        : now;
+            }
             if (EGifPutLine(gif, line.data(), area.width) == GIF_ERROR) return fail();
         }
         before = std::move(frame);
