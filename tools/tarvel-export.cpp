@@ -138,10 +138,22 @@ ExportChoice exportChoice(const std::string& command, const ParsedArgs& args) {
     return e;
 }
 
+// A page shown in the other graphics mode comes out striped: say so when the
+// labels of `bytes` read only in the other mode.
+void noteOtherMode(const std::string& bytes, const std::string& name, int mode) {
+    const int labelled = labelledMode(bytes);
+    if (labelled == 0 || labelled == mode) return;
+    std::fprintf(stderr,
+                 "tarvel-export: '%s' has its labels in mode %d; in mode %d it comes out "
+                 "striped: give --mode %d\n",
+                 name.c_str(), labelled, mode, labelled);
+}
+
 void exportPng(const ExportChoice& e) {
     const std::string input = findMapFile(e.input);
     std::string bytes = readInputFile(input);
     IndexedPicture picture = screenImagePicture(bytes, e.input, e.colours, e.scale, e.pixelDouble);
+    noteOtherMode(bytes, e.input, e.colours.mode);
     std::string name = std::filesystem::path(input).filename().string();
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (name.ends_with(".MOV"))
@@ -162,6 +174,7 @@ void exportGif(const ExportChoice& e) {
         IndexedPicture check = screenImagePicture(frames.back(), file, e.colours, 1, true);
         if (labels.empty()) labels = check.labels;
     }
+    noteOtherMode(frames.front(), e.input, e.colours.mode);
     const PictureText text = pictureText(files.front(), labels);
     std::string comment = text.title + (labels.empty() ? "" : "\n" + labels) + "\n" + text.software;
     writeGif(

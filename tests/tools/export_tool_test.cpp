@@ -298,6 +298,13 @@ TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     ASSERT_EQ(map.status, 0) << map.err;
     ToolRun png = runTool("tarvel-export", "png june.map -o june.png", dir.path());
     ASSERT_EQ(png.status, 0) << png.err;
+    EXPECT_EQ(png.err.find("striped"), std::string::npos) << png.err;
+    ToolRun striped = runTool("tarvel-export", "png june.map --mode 2 -o striped.png", dir.path());
+    EXPECT_EQ(striped.status, 0) << striped.err;
+    EXPECT_NE(striped.err.find("'june.map' has its labels in mode 1; in mode 2 it comes out "
+                               "striped: give --mode 1"),
+              std::string::npos)
+        << striped.err;
 
     png_structp read = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(read);

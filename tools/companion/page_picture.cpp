@@ -61,6 +61,22 @@ std::string tidied(const std::string& page) {
 
 }  // namespace
 
+int labelledMode(const std::string& bytes) {
+    int found = 0;
+    for (int mode : {1, 2}) {
+        HeadlessFrontEnd front;
+        Console con(front);
+        graphicsMode(con, mode);
+        if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded) return 0;
+        for (int row : {23, 24}) {
+            if (tidied(graphicsRowText(con, mode, row)).empty()) continue;
+            if (found != 0 && found != mode) return 0;
+            found = mode;
+        }
+    }
+    return found;
+}
+
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
                                   const PictureColours& c, int scale, bool pixelDouble) {
     HeadlessFrontEnd front;

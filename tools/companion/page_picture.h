@@ -36,6 +36,10 @@ std::vector<Rgb> pageColours(const PictureColours& c);
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
                                   const PictureColours& c, int scale, bool pixelDouble = false);
 
+// The graphics mode (1 or 2) in which the label rows 23 and 24 of the screen
+// image in `bytes` read as text; 0 when they read as text in neither or both.
+int labelledMode(const std::string& bytes);
+
 // The characters of text row `row` (1-based) of a graphics page, read back
 // from their glyphs (code page 437); a cell that holds no whole character
 // reads as a blank.
