@@ -1,0 +1,346 @@
+// The window front end. Drawing is throttled as in the terminal: present()
+// draws at most at display rate and what is held back is drawn before the
+// program next waits. Waits sleep in SDL_WaitEventTimeout, so an idle window
+// costs nothing. Closing the window ends the program as F7 does, at the next
+// key read or wait, where the program is never half-way through a file.
+#include "frontends/window/window_frontend.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontends/window/window_keys.h"
+#include "frontends/window/window_picture.h"
+#include "frontends/window/window_sound.h"
+#include "shell/console.h"
+#include "shell/pc_colours.h"
+
+namespace tarvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr std::size_t kMaxQueuedKeys = 256;
+constexpr double kTickSeconds = 1 / 18.2;
+bool g_instance = false;
+
+Clock::time_point deadlineAfter(double seconds) {
+    auto d = std::chrono::duration<double>(std::min(seconds, 1e7));
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(d);
+}
+
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    explicit WindowFrontEnd(bool doubledRows);
+    ~WindowFrontEnd() override;
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    void present(const Console& con, bool force) override;
+    std::optional<KeyEvent> readKey() override;
+    bool waitForKey(const Console& con, double seconds) override;
+    void sleep(const Console& con, double seconds) override;
+    LocalTime now() override;
+    void tone(double hertz, double ticks) override;
+    bool runCommandInterpreter() override;
+
+  private:
+    void drawNow(const Console& con);
+    void showLatest(const Console& con);
+    void handle(const SDL_Event& ev);
+    void pumpEvents();
+    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
+    [[noreturn]] void closeAndExit();
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;
+    int pictureHeight_;
+    std::vector<std::uint32_t> pixels_;
+    std::deque<KeyEvent> keys_;
+    std::uint64_t shownGeneration_ = 0;
+    bool shownOnce_ = false;
+    bool dirty_ = true;  // the window needs drawing again (exposed, resized)
+    bool closed_ = false;
+    Clock::time_point lastDraw_{};
+    const Console* heldBack_ = nullptr;
+};
+
+WindowFrontEnd::WindowFrontEnd(bool doubledRows)
+    : pictureHeight_(doubledRows ? kDoubledHeight : 480) {
+    if (g_instance) throw std::logic_error("the window front end is already running");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    window_ = SDL_CreateWindow("Tarvel II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowPictureWidth, pictureHeight_,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_)
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kWindowPictureWidth, pictureHeight_);
+    if (!texture_) {
+        std::string why = SDL_GetError();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, kWindowPictureWidth / 2, pictureHeight_ / 2);
+    pixels_.resize(static_cast<std::size_t>(kWindowPictureWidth) * pictureHeight_);
+    // Sound is a bonus: without a device the tones are silent waits.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        SDL_AudioSpec want{}, got{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
+    }
+    SDL_StartTextInput();
+    g_instance = true;
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    g_instance = false;
+}
+
+void WindowFrontEnd::drawNow(const Console& con) {
+    WindowPicture pic = windowPicture(con, pictureHeight_);
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = kPcColours[static_cast<std::size_t>(i)];
+        palette[i] = 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+                     static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    }
+    for (std::size_t i = 0; i < pic.colours.size(); ++i) pixels_[i] = palette[pic.colours[i] & 15];
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
+                      kWindowPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+    // The renderer's own size is in real pixels on a high-DPI screen.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Placement place = placeScaled(w, h, kWindowPictureWidth, pictureHeight_);
+    SDL_Rect dest{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    dirty_ = false;
+    shownGeneration_ = con.generation;
+    shownOnce_ = true;
+    lastDraw_ = Clock::now();
+}
+
+void WindowFrontEnd::present(const Console& con, bool force) {
+    heldBack_ = &con;
+    if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
+    if (!force && Clock::now() - lastDraw_ < kFrameInterval) return;  // drawn later
+    drawNow(con);
+}
+
+void WindowFrontEnd::showLatest(const Console& con) {
+    if (dirty_ || !shownOnce_ || con.generation != shownGeneration_) drawNow(con);
+}
+
+void WindowFrontEnd::closeAndExit() {
+    // As F7: the window goes and the program ends with status 0. Nothing is
+    // half-written here; staged files not yet put in place are left as they are.
+    std::fflush(nullptr);
+    SDL_Quit();
+    std::_Exit(0);
+}
+
+void WindowFrontEnd::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                dirty_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dirty_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod);
+                k && keys_.size() < kMaxQueuedKeys)
+                keys_.push_back(*k);
+            break;
+        case SDL_TEXTINPUT:
+            for (KeyEvent k : typedKeys(ev.text.text))
+                if (keys_.size() < kMaxQueuedKeys) keys_.push_back(k);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowFrontEnd::pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev);
+    if (closed_) closeAndExit();
+}
+
+bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
+                          bool stopOnKey) {
+    for (;;) {
+        pumpEvents();
+        if (dirty_ && con) drawNow(*con);
+        if (stopOnKey && !keys_.empty()) return true;
+        int timeoutMs = -1;
+        if (until) {
+            auto left = *until - Clock::now();
+            if (left <= Clock::duration::zero()) return !keys_.empty();
+            timeoutMs = static_cast<int>(std::min<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 1 << 30));
+        }
+        SDL_Event ev;
+        if (timeoutMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeoutMs)) handle(ev);
+    }
+}
+
+std::optional<KeyEvent> WindowFrontEnd::readKey() {
+    pumpEvents();
+    if (keys_.empty()) return std::nullopt;
+    KeyEvent k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+bool WindowFrontEnd::waitForKey(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds < 0) return idle(std::nullopt, &con, true);
+    return idle(deadlineAfter(seconds), &con, true);
+}
+
+void WindowFrontEnd::sleep(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds > 0) idle(deadlineAfter(seconds), &con, false);
+}
+
+LocalTime WindowFrontEnd::now() {
+    auto t = std::chrono::system_clock::now();
+    std::time_t secs = std::chrono::system_clock::to_time_t(t);
+    double fraction =
+        std::chrono::duration<double>(t - std::chrono::system_clock::from_time_t(secs)).count();
+    if (fraction < 0) fraction = 0;
+    std::tm tm{};
+    localtime_r(&secs, &tm);
+    LocalTime lt;
+    lt.year = tm.tm_year + 1900;
+    lt.month = tm.tm_mon + 1;
+    lt.day = tm.tm_mday;
+    lt.hour = tm.tm_hour;
+    lt.minute = tm.tm_min;
+    lt.second = std::min(tm.tm_sec, 59);
+    lt.secondsSinceMidnight = lt.hour * 3600.0 + lt.minute * 60.0 + lt.second + fraction;
+    return lt;
+}
+
+// The tone plays while the program waits its length, as the speaker did.
+void WindowFrontEnd::tone(double hertz, double ticks) {
+    if (heldBack_) showLatest(*heldBack_);
+    const double seconds = ticks * kTickSeconds;
+    if (audio_ != 0 && seconds > 0) {
+        std::vector<std::int16_t> samples = squareWave(hertz, seconds);
+        SDL_ClearQueuedAudio(audio_);
+        SDL_QueueAudio(audio_, samples.data(),
+                       static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+    }
+    if (seconds > 0) idle(deadlineAfter(seconds), heldBack_, false);
+}
+
+// The user's shell, for a terminal emulator to run.
+std::string userShell() {
+    if (const char* shell = std::getenv("SHELL"); shell && shell[0] == '/') return shell;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_shell && pw->pw_shell[0] == '/')
+        return pw->pw_shell;
+    return "/bin/sh";
+}
+
+// $TERMINAL as it is, or x-terminal-emulator running the user's shell, in the
+// working folder (the current one). The window is kept drawn meanwhile; keys
+// typed into it are dropped, and closing it ends the program after the shell.
+bool WindowFrontEnd::runCommandInterpreter() {
+    std::vector<std::string> argv;
+    if (const char* terminal = std::getenv("TERMINAL"); terminal && *terminal)
+        argv = {terminal};
+    else
+        argv = {"x-terminal-emulator", "-e", userShell()};
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        int err = errno;
+        ssize_t ignored = write(report[1], &err, sizeof err);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    bool started = false;
+    if (child > 0) {
+        int err = 0;
+        ssize_t n;
+        do n = read(report[0], &err, sizeof err);
+        while (n < 0 && errno == EINTR);
+        started = n == 0;  // the pipe closed on a successful exec
+        for (;;) {
+            int status = 0;
+            pid_t got = waitpid(child, &status, WNOHANG);
+            if (got == child || (got < 0 && errno != EINTR)) break;
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, 100)) {
+                handle(ev);
+                if (dirty_ && heldBack_) drawNow(*heldBack_);
+            }
+        }
+    }
+    close(report[0]);
+    keys_.clear();
+    dirty_ = true;
+    if (closed_) closeAndExit();
+    return started;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(bool doubledRows) {
+    return std::make_unique<WindowFrontEnd>(doubledRows);
+}
+
+}  // namespace tarvel
