@@ -26,6 +26,7 @@
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_sound.h"
 #include "shell/console.h"
+#include "shell/error.h"
 #include "shell/pc_colours.h"
 
 namespace tarvel {
@@ -36,6 +37,9 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
 constexpr std::size_t kMaxQueuedKeys = 256;
 constexpr double kTickSeconds = 1 / 18.2;
+constexpr auto kAudioLinger = std::chrono::seconds(1);
+constexpr int kAudioCheckMs = 250;
+constexpr double kNoticeSeconds = 10;
 bool g_instance = false;
 
 Clock::time_point deadlineAfter(double seconds) {
@@ -65,11 +69,15 @@ class WindowFrontEnd final : public FrontEnd {
     void pumpEvents();
     bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     [[noreturn]] void closeAndExit();
+    void closeIdleAudio();
+    void showNotice(const std::vector<std::string>& lines);
 
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    SDL_AudioDeviceID audio_ = 0;
+    SDL_AudioDeviceID audio_ = 0;  // open only while a tone plays, and a little after
+    bool haveAudio_ = false;
+    Clock::time_point audioIdleFrom_{};
     int pictureHeight_;
     std::vector<std::uint32_t> pixels_;
     std::deque<KeyEvent> keys_;
@@ -104,18 +112,10 @@ WindowFrontEnd::WindowFrontEnd(bool doubledRows)
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + why);
     }
-    SDL_SetWindowMinimumSize(window_, kWindowPictureWidth / 2, pictureHeight_ / 2);
+    SDL_SetWindowMinimumSize(window_, kWindowPictureWidth, pictureHeight_);
     pixels_.resize(static_cast<std::size_t>(kWindowPictureWidth) * pictureHeight_);
     // Sound is a bonus: without a device the tones are silent waits.
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
-        SDL_AudioSpec want{}, got{};
-        want.freq = kSampleRate;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 512;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
-        if (audio_ != 0) SDL_PauseAudioDevice(audio_, 0);
-    }
+    haveAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     SDL_StartTextInput();
     g_instance = true;
 }
@@ -167,11 +167,10 @@ void WindowFrontEnd::showLatest(const Console& con) {
 }
 
 void WindowFrontEnd::closeAndExit() {
-    // As F7: the window goes and the program ends with status 0. Nothing is
-    // half-written here; staged files not yet put in place are left as they are.
-    std::fflush(nullptr);
-    SDL_Quit();
-    std::_Exit(0);
+    // As F7: the program ends with status 0 and the window goes with the front
+    // end. Nothing is half-written here; files staged and not yet put in place
+    // are dropped at the next start, so the old ones stay whole.
+    throw ProgramEnded{0};
 }
 
 void WindowFrontEnd::handle(const SDL_Event& ev) {
@@ -214,6 +213,7 @@ bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console*
                           bool stopOnKey) {
     for (;;) {
         pumpEvents();
+        closeIdleAudio();
         if (dirty_ && con) drawNow(*con);
         if (stopOnKey && !keys_.empty()) return true;
         int timeoutMs = -1;
@@ -223,6 +223,8 @@ bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console*
             timeoutMs = static_cast<int>(std::min<long long>(
                 std::chrono::ceil<std::chrono::milliseconds>(left).count(), 1 << 30));
         }
+        // An open device is looked at again until it can be closed.
+        if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
         SDL_Event ev;
         if (timeoutMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeoutMs)) handle(ev);
     }
@@ -266,17 +268,44 @@ LocalTime WindowFrontEnd::now() {
     return lt;
 }
 
-// The tone plays while the program waits its length, as the speaker did.
+// The tone plays while the program waits its length, as the speaker did. The
+// device is opened for it and closed once it has been quiet a while: an open
+// device keeps a thread busy even in silence.
 void WindowFrontEnd::tone(double hertz, double ticks) {
     if (heldBack_) showLatest(*heldBack_);
     const double seconds = ticks * kTickSeconds;
+    if (haveAudio_ && audio_ == 0 && seconds > 0) {
+        SDL_AudioSpec want{}, got{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        if (audio_ == 0) haveAudio_ = false;  // no device: silent from now on
+    }
     if (audio_ != 0 && seconds > 0) {
         std::vector<std::int16_t> samples = squareWave(hertz, seconds);
-        SDL_ClearQueuedAudio(audio_);
+        // The tail of the tone before is played on; a stalled device is not
+        // let run a backlog.
+        if (SDL_GetQueuedAudioSize(audio_) > kSampleRate * sizeof(std::int16_t))
+            SDL_ClearQueuedAudio(audio_);
         SDL_QueueAudio(audio_, samples.data(),
                        static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        SDL_PauseAudioDevice(audio_, 0);
+        audioIdleFrom_ = deadlineAfter(seconds);
     }
     if (seconds > 0) idle(deadlineAfter(seconds), heldBack_, false);
+}
+
+void WindowFrontEnd::closeIdleAudio() {
+    if (audio_ == 0) return;
+    if (SDL_GetQueuedAudioSize(audio_) > 0) {
+        audioIdleFrom_ = Clock::now();
+        return;
+    }
+    if (Clock::now() - audioIdleFrom_ < kAudioLinger) return;
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
 }
 
 // The user's shell, for a terminal emulator to run.
@@ -290,6 +319,7 @@ std::string userShell() {
 // $TERMINAL as it is, or x-terminal-emulator running the user's shell, in the
 // working folder (the current one). The window is kept drawn meanwhile; keys
 // typed into it are dropped, and closing it ends the program after the shell.
+// Without a terminal emulator a notice says so and the program goes on.
 bool WindowFrontEnd::runCommandInterpreter() {
     std::vector<std::string> argv;
     if (const char* terminal = std::getenv("TERMINAL"); terminal && *terminal)
@@ -332,9 +362,28 @@ bool WindowFrontEnd::runCommandInterpreter() {
     }
     close(report[0]);
     keys_.clear();
+    if (!started)
+        showNotice({"No terminal emulator could be started for the shell.",
+                    "Set TERMINAL, or install x-terminal-emulator.", "", "Press a key to go on."});
+    keys_.clear();
     dirty_ = true;
     if (closed_) closeAndExit();
-    return started;
+    return true;
+}
+
+// Lines on a blank text page until a key or a few seconds; the page the
+// program drew is shown again after.
+void WindowFrontEnd::showNotice(const std::vector<std::string>& lines) {
+    Console notice = heldBack_ ? *heldBack_ : Console(*this);
+    notice.mode = 0;
+    notice.text = TextPage{};
+    for (std::size_t r = 0; r < lines.size() && r < kTextRows; ++r)
+        for (std::size_t c = 0; c < lines[r].size() && c < kTextCols; ++c)
+            notice.text.cells[r * kTextCols + c].ch = static_cast<std::uint8_t>(lines[r][c]);
+    ++notice.generation;
+    drawNow(notice);
+    idle(deadlineAfter(kNoticeSeconds), &notice, true);
+    dirty_ = true;
 }
 
 }  // namespace

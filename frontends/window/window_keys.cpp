@@ -58,6 +58,33 @@ std::optional<KeyEvent> pressedKey(SDL_Keycode key, Uint16 mods) {
         default:
             break;
     }
+    // The keypad without Num Lock types no text: its keys are the cursor keys.
+    if (!(mods & KMOD_NUM)) {
+        switch (key) {
+            case SDLK_KP_8:
+                return key::Up;
+            case SDLK_KP_2:
+                return key::Down;
+            case SDLK_KP_4:
+                return key::Left;
+            case SDLK_KP_6:
+                return key::Right;
+            case SDLK_KP_7:
+                return key::Home;
+            case SDLK_KP_1:
+                return key::End;
+            case SDLK_KP_9:
+                return key::PgUp;
+            case SDLK_KP_3:
+                return key::PgDn;
+            case SDLK_KP_0:
+                return key::Ins;
+            case SDLK_KP_PERIOD:
+                return key::Del;
+            default:
+                break;
+        }
+    }
     // Ctrl with a letter types no text: its control character, as a terminal sends it.
     if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z)
         return KeyEvent{static_cast<std::uint8_t>(key - SDLK_a + 1), 0};

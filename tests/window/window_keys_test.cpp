@@ -25,6 +25,9 @@ TEST(WindowKeys, PressesThatTypeNoText) {
         {SDLK_PAGEDOWN, 0, key::PgDn},
         {SDLK_INSERT, 0, key::Ins},
         {SDLK_DELETE, 0, key::Del},
+        {SDLK_KP_8, 0, key::Up},
+        {SDLK_KP_PERIOD, 0, key::Del},
+        {SDLK_KP_8, KMOD_NUM, std::nullopt},  // comes as text
         {SDLK_c, KMOD_LCTRL, KeyEvent{3, 0}},
         {SDLK_a, 0, std::nullopt},  // comes as text
         {SDLK_a, KMOD_LCTRL | KMOD_LALT, std::nullopt},

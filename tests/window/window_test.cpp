@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <fstream>
 
 #include "tests/window/window_session.h"
 
@@ -132,6 +133,39 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
         << "the window differs from the export";
     w.key("Escape");
     EXPECT_TRUE(waitUntil([&] { return w.pixels() != expected; }));
+}
+
+TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
+    // A stand-in terminal emulator: it notes where it runs, then ends on its own.
+    const fs::path emulator = folder / "emulator.sh";
+    {
+        std::ofstream out(emulator);
+        out << "#!/bin/sh\nsleep 1\npwd > '" << (folder / "ran-in").string() << "'\n";
+    }
+    fs::permissions(emulator, fs::perms::owner_all);
+    {
+        WindowSession w(display, folder, {{"TERMINAL", emulator.string()}});
+        ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+        ASSERT_TRUE(showing(w, "MAIN MENU"));
+        w.key("F6");
+        ASSERT_TRUE(waitUntil([&] { return !shows(w.pixels(), "MAIN MENU"); }));
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "ran-in"); }));
+        std::string ranIn = readWhole(folder / "ran-in");
+        if (!ranIn.empty()) ranIn.pop_back();  // the line end
+        EXPECT_EQ(fs::canonical(ranIn), fs::canonical(folder));
+        EXPECT_TRUE(showing(w, "MAIN MENU"));
+        w.key("F7");
+        EXPECT_EQ(w.exitStatus(), 0);
+    }
+    WindowSession w(display, folder, {{"TERMINAL", (folder / "no-such-emulator").string()}});
+    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(showing(w, "MAIN MENU"));
+    w.key("F6");
+    ASSERT_TRUE(showing(w, "No terminal emulator could be started"));
+    w.key("space");
+    EXPECT_TRUE(showing(w, "MAIN MENU"));
+    w.key("F7");
+    EXPECT_EQ(w.exitStatus(), 0);
 }
 
 // Length and frequency of the one sound in 16-bit mono samples.
