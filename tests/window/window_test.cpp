@@ -219,36 +219,57 @@ TEST_F(WindowTest, TheMessageLinesToneThroughDiskAudio) {
     EXPECT_NEAR(h.seconds, 10 / 18.2, 0.010);
 }
 
+// The hidden files of a save in progress.
+int stagedFiles(const fs::path& folder) {
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder))
+        n += e.path().filename().string().starts_with(".tarvel~");
+    return n;
+}
+
 TEST_F(WindowTest, ClosingTheWindowDuringAMovieSaveLeavesItWhole) {
-    WindowSession w(display, folder);
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
-    ASSERT_TRUE(showing(w, "MAIN MENU"));
-    w.key("F3");
-    ASSERT_TRUE(showing(w, "MAKE A TARVELON"));
-    // 0000 to 2300 in steps of an hour: STORM.MOV and STORM.1 to STORM.23.
-    w.type("0");
-    w.key("Tab");
-    w.type("23");
-    w.key("Tab Tab Tab Tab");
-    w.type("storm");
-    w.key("F10");
-    ASSERT_TRUE(waitUntil([&] { return !shows(w.pixels(), "MAKE A TARVELON"); }));
-    w.close();
-    EXPECT_EQ(w.exitStatus(), 0);
+    {
+        WindowSession w(display, folder);
+        ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+        ASSERT_TRUE(showing(w, "MAIN MENU"));
+        w.key("F3");
+        ASSERT_TRUE(showing(w, "MAKE A TARVELON"));
+        // Flux 65 to 999 in steps of 1: STORM.MOV and 934 more frames.
+        w.key("Next Next");
+        w.type("65");
+        w.key("Tab");
+        w.type("999");
+        w.key("Tab");
+        w.type("1");
+        w.key("Tab Tab Tab");
+        w.type("storm");
+        w.key("F10");
+        // Closed while frames are staged, long before the last.
+        ASSERT_TRUE(waitUntil([&] { return stagedFiles(folder) >= 2; }));
+        w.close();
+        EXPECT_EQ(w.exitStatus(), 0);
+    }
     // Either no movie, or all of it: never a part.
     std::vector<int> frames;
-    for (int k = 1; k < 30; ++k)
+    for (int k = 1; k < 1000; ++k)
         if (fs::exists(folder / ("STORM." + std::to_string(k)))) {
             frames.push_back(k);
             EXPECT_EQ(fs::file_size(folder / ("STORM." + std::to_string(k))), 16391u);
         }
     if (fs::exists(folder / "STORM.MOV")) {
         EXPECT_EQ(fs::file_size(folder / "STORM.MOV"), 16391u);
-        EXPECT_EQ(frames.size(), 23u);
-        EXPECT_EQ(frames.back(), 23);
+        EXPECT_EQ(frames.size(), 934u);
+        EXPECT_EQ(frames.back(), 934);
     } else {
         EXPECT_TRUE(frames.empty());
     }
+    // The next start drops what was staged.
+    WindowSession again(display, folder);
+    ASSERT_TRUE(again.findWindow());
+    ASSERT_TRUE(showing(again, "MAIN MENU"));
+    EXPECT_EQ(stagedFiles(folder), 0);
+    again.key("F7");
+    EXPECT_EQ(again.exitStatus(), 0);
 }
 
 }  // namespace
