@@ -97,6 +97,13 @@ WindowFrontEnd::WindowFrontEnd(bool doubledRows)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // Without a display SDL falls back on drivers nobody sees; only asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked)) {
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY)");
+    }
     window_ = SDL_CreateWindow("Tarvel II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                kWindowPictureWidth, pictureHeight_,
                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -62,6 +62,29 @@ Pixels fourThreeFromDoubled(const Pixels& doubled) {
     return out;
 }
 
+// Where no window is to be had: a message on standard error and status 1.
+TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
+    const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'";
+    const fs::path folder = seededFolder("choice");
+    struct Case {
+        std::string env, args, says;
+    };
+    const Case cases[] = {
+        {"", "--window", "cannot open a window: no display"},
+        {"", "", "standard input is not a terminal"},
+        {"DISPLAY=:99 TARVEL_FRONTEND=terminal", "", "standard input is not a terminal"},
+    };
+    for (const Case& c : cases) {
+        std::string out = shellOutput("cd '" + folder.string() +
+                                      "' && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                      c.env + " timeout 20 " + tarvel + " " + c.args +
+                                      " </dev/null 2>&1 >/dev/null; echo \"status $?\"");
+        EXPECT_NE(out.find(c.says), std::string::npos) << c.env << " " << c.args << ": " << out;
+        EXPECT_NE(out.find("status 1"), std::string::npos) << c.env << " " << c.args << ": " << out;
+    }
+    fs::remove_all(folder);
+}
+
 TEST_F(WindowTest, MenuInTheProgramsColoursAndFont) {
     WindowSession w(display, folder);
     ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
