@@ -197,7 +197,7 @@ struct Heard {
 };
 Heard measure(const std::string& bytes, int rate) {
     std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
     std::size_t first = 0, last = 0;
     bool any = false;
     for (std::size_t i = 0; i < s.size(); ++i)
