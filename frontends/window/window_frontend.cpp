@@ -42,6 +42,27 @@ constexpr int kAudioCheckMs = 250;
 constexpr double kNoticeSeconds = 10;
 bool g_instance = false;
 
+// Standard error to /dev/null while it lives: sound libraries without a device
+// print their complaints there, and a missing device is no error here.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
+
 Clock::time_point deadlineAfter(double seconds) {
     auto d = std::chrono::duration<double>(std::min(seconds, 1e7));
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(d);
@@ -122,7 +143,10 @@ WindowFrontEnd::WindowFrontEnd(bool doubledRows)
     SDL_SetWindowMinimumSize(window_, kWindowPictureWidth, pictureHeight_);
     pixels_.resize(static_cast<std::size_t>(kWindowPictureWidth) * pictureHeight_);
     // Sound is a bonus: without a device the tones are silent waits.
-    haveAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    {
+        QuietStderr quiet;
+        haveAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
     SDL_StartTextInput();
     g_instance = true;
 }
@@ -281,13 +305,17 @@ LocalTime WindowFrontEnd::now() {
 void WindowFrontEnd::tone(double hertz, double ticks) {
     if (heldBack_) showLatest(*heldBack_);
     const double seconds = ticks * kTickSeconds;
+    const Clock::time_point until = deadlineAfter(seconds);  // opening the device counts
     if (haveAudio_ && audio_ == 0 && seconds > 0) {
         SDL_AudioSpec want{}, got{};
         want.freq = kSampleRate;
         want.format = AUDIO_S16SYS;
         want.channels = 1;
         want.samples = 512;
-        audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        {
+            QuietStderr quiet;
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        }
         if (audio_ == 0) haveAudio_ = false;  // no device: silent from now on
     }
     if (audio_ != 0 && seconds > 0) {
@@ -301,7 +329,7 @@ void WindowFrontEnd::tone(double hertz, double ticks) {
         SDL_PauseAudioDevice(audio_, 0);
         audioIdleFrom_ = deadlineAfter(seconds);
     }
-    if (seconds > 0) idle(deadlineAfter(seconds), heldBack_, false);
+    if (seconds > 0) idle(until, heldBack_, false);
 }
 
 void WindowFrontEnd::closeIdleAudio() {

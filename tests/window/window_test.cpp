@@ -242,6 +242,27 @@ TEST_F(WindowTest, TheMessageLinesToneThroughDiskAudio) {
     EXPECT_NEAR(h.seconds, 10 / 18.2, 0.010);
 }
 
+TEST_F(WindowTest, WithoutASoundDeviceTheToneIsSilentAndSaysNothing) {
+    // ALSA with a configuration of no devices: it fails, and complains on stderr.
+    std::ofstream(folder / "no-devices.conf").flush();
+    WindowSession w(
+        display, folder,
+        {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (folder / "no-devices.conf").string()}});
+    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(showing(w, "MAIN MENU"));
+    w.key("F1");
+    ASSERT_TRUE(showing(w, "MAKE A TARVEL"));
+    w.type("13-45");
+    w.key("F10");  // the message line and its tone, then the form again
+    ASSERT_TRUE(showing(w, "Invalid date"));
+    ASSERT_TRUE(waitUntil([&] { return !shows(w.pixels(), "Invalid date"); }));
+    w.key("Escape");
+    ASSERT_TRUE(showing(w, "MAIN MENU"));
+    w.key("F7");
+    EXPECT_EQ(w.exitStatus(), 0);
+    EXPECT_EQ(readWhole(folder / "window.log"), "");
+}
+
 // The hidden files of a save in progress.
 int stagedFiles(const fs::path& folder) {
     int n = 0;
