@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
            libsleef-dev clang libclang-rt-dev dpkg-dev file \
-           libsdl2-dev xvfb xdotool x11-apps
+           libsdl2-dev xvfb xdotool
 
 .PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
 
