@@ -166,11 +166,13 @@ inline fs::path seededFolder(const std::string& name) {
     return dir;
 }
 
-// tarvel --window in `folder` on `display`; `env` is added to its environment.
+// tarvel (with `args`, --window unless told) in `folder` on `display`, its
+// standard input and output no terminal; `env` is added to its environment.
 class WindowSession {
   public:
     WindowSession(const XvfbDisplay& display, const fs::path& folder,
-                  const std::map<std::string, std::string>& env = {})
+                  const std::map<std::string, std::string>& env = {},
+                  std::vector<std::string> args = {"--window"})
         : display_(display) {
         pid_ = fork();
         if (pid_ == 0) {
@@ -185,7 +187,10 @@ class WindowSession {
             dup2(log, 1);
             dup2(log, 2);
             std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
-            execl(binary.c_str(), "tarvel", "--window", nullptr);
+            std::vector<char*> argv{const_cast<char*>("tarvel")};
+            for (std::string& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            execv(binary.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -224,6 +229,11 @@ class WindowSession {
     void type(const std::string& text) {
         shellOutput(xdo("windowfocus --sync " + window_) + " && " +
                     xdo("type --delay 30 '" + text + "'"));
+    }
+    // Holds a key down for `seconds`, for the display's key repeat.
+    void hold(const std::string& name, double seconds) {
+        shellOutput(xdo("windowfocus --sync " + window_) + " && " + xdo("keydown " + name) +
+                    " && sleep " + std::to_string(seconds) + " && " + xdo("keyup " + name));
     }
     // Asks the window to close, as a window manager's close button does.
     void close() {

@@ -86,7 +86,8 @@ TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
 }
 
 TEST_F(WindowTest, MenuInTheProgramsColoursAndFont) {
-    WindowSession w(display, folder);
+    // No option: with a display and no terminal the window is the default.
+    WindowSession w(display, folder, {}, {});
     ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
     EXPECT_EQ(w.width(), 640);
     EXPECT_EQ(w.height(), 480);
@@ -125,8 +126,12 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
     ASSERT_TRUE(showing(w, "MAKE A TARVEL"));
     // Date, Time, Flux, then the name.
     w.key("Tab Tab Tab");
+    // A held key repeats: the name field fills with it.
+    w.hold("x", 1.5);
+    ASSERT_TRUE(showing(w, "XXXXXXXX"));
+    w.key("Home Delete");  // the field emptied
     w.type("winmap");
-    ASSERT_TRUE(showing(w, "winmap") || showing(w, "WINMAP"));
+    ASSERT_TRUE(showing(w, "WINMAP"));  // typed keys are upper-cased
     w.key("F10");
     ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "WINMAP.MAP"); }, 60));
     Pixels made;
