@@ -1,9 +1,10 @@
-// Entry point: the command line, the terminal check, the working folder, then
-// the program on the terminal front end.
+// Entry point: the command line, the choice of front end and the terminal
+// check, the working folder, then the program on the terminal or in a window.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "frontends/terminal/terminal_check.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/window_frontend.h"
 #include "screens/make_map.h"
 #include "screens/make_movie.h"
 #include "screens/retrieve_map.h"
@@ -83,12 +85,13 @@ void nameMissingFiles(const TarvelError& error) {
                      "'");
 }
 
-int runFullScreen() {
+int runFullScreen(FrontEndKind kind, bool doubledRows) {
     int status = 0;
     std::string report;
     TarvelError error{0, 0};
     try {
-        auto front = makeTerminalFrontEnd();
+        auto front =
+            kind == FrontEndKind::Window ? makeWindowFrontEnd(doubledRows) : makeTerminalFrontEnd();
         if (!front) return 1;
         Console con(*front);
         Program program(con);
@@ -136,10 +139,23 @@ int main(int argc, char** argv) {
     }
     exportFrontEndModes(line);
 
-    if (std::string problem = terminalProblem(); !problem.empty()) {
-        complain(problem);
-        return 1;
+    FrontEndKind kind = FrontEndKind::Terminal;
+    try {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        kind = chooseFrontEnd(line, std::getenv("TARVEL_FRONTEND"),
+                              isatty(STDIN_FILENO) && isatty(STDOUT_FILENO),
+                              (display && *display) || (wayland && *wayland));
+    } catch (const CommandLineError& e) {
+        complain(e.message);
+        return 2;
+    }
+    if (kind == FrontEndKind::Terminal) {
+        if (std::string problem = terminalProblem(); !problem.empty()) {
+            complain(problem);
+            return 1;
+        }
     }
     if (!enterWorkingFolder(line)) return 1;
-    return runFullScreen();
+    return runFullScreen(kind, line.doubledRows);
 }

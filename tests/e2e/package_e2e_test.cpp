@@ -130,15 +130,16 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         ASSERT_EQ(shell("dpkg-deb -f '" + deb.string() + "' Depends", &depends), 0);
         EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
+        EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
         for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export"}) {
             std::string kind;
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
         }
         EXPECT_EQ(readFile(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
-        EXPECT_NE(
-            readFile(root / "usr/share/applications/tarvel2.desktop").find("\nTerminal=true\n"),
-            std::string::npos);
+        const std::string entry = readFile(root / "usr/share/applications/tarvel2.desktop");
+        EXPECT_NE(entry.find("\nExec=tarvel --window\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
         EXPECT_NE(readFile(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
                   std::string::npos);
     }
