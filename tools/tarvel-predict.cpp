@@ -3,6 +3,7 @@
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -14,11 +15,16 @@
 #include "settings/whole_file.h"
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/band_openings.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/forecasts.h"
 #include "tools/companion/grid_geojson.h"
+#include "tools/companion/locator.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
+#include "tools/companion/openings_output.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/path_hours.h"
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
@@ -109,21 +115,37 @@ Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},     {"--from", true},        {"--to", true},
+    {"--settings", true},     {"--from", true},        {"--to", true, {}, true},
     {"--date", true},         {"--flux", true},        {"--utc-offset", true},
     {"--step", true},         {"--time", true},        {"--kind", true},
     {"--cutoffs", true},      {"--csv", false},        {"--json", false},
     {"--until", true},        {"--pictures", true},    {"--mode", true},
     {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
     {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
-    {"--step-flux", true},    {"--jobs", true},
+    {"--step-flux", true},    {"--jobs", true},        {"--start", true},
+    {"--hours", true},        {"--bands", true},       {"--miles", false},
+    {"--band", true},         {"--world", false},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
-        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures",  "--mode",
-        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
+        "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
+        "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
+    static const std::vector<std::string> notOpenings = {
+        "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
+        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
+        "--start",      "--hours",     "--bands",      "--miles"};
+    static const std::vector<std::string> notGridOrMap = {"--start", "--hours", "--bands",
+                                                          "--miles", "--band",  "--world"};
+    if (command == "openings") {
+        for (const std::string& o : notOpenings)
+            if (o == option) return false;
+        return true;
+    }
+    if (command != "path")
+        for (const std::string& o : notGridOrMap)
+            if (o == option) return false;
     static const std::vector<std::string> notGrid = {
         "--to",         "--step",      "--until",      "--pictures",  "--mode",
         "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
@@ -164,6 +186,8 @@ struct Common {
     std::optional<Settings> settings;
     float latitude = 0, longitude = 0, flux = 0, utcOffset = 0;
     CalendarDate date{1, 1};
+    bool dateGiven = false;
+    int year = 2000;  // the current year: whether February has a 29th
     bool csv = false, json = false, geojson = false;
     bool fluxFromSettings = false;
     std::string fromName;  // the settings' location name, when the place is the settings'
@@ -172,7 +196,7 @@ struct Common {
 // Reads the options every command takes, then the settings file; what is
 // neither given nor in the settings goes to `missing`. Values given are checked
 // first, so a bad one is named before anything missing.
-Common commonInputs(const ParsedArgs& args, Missing& missing) {
+Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* now = nullptr) {
     Common c;
     std::optional<LatLon> from;
     std::optional<float> flux, offset;
@@ -206,7 +230,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     } else {
         missing.add("--from", "PLACE", true);
     }
-    if (!date) missing.add("--date", "MM/DD");
+    if (!date && now == nullptr) missing.add("--date", "MM/DD");
     if (flux) {
         c.flux = *flux;
     } else if (c.settings) {
@@ -220,6 +244,11 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     else if (c.settings)
         c.utcOffset = c.settings->utcOffset;
     if (date) c.date = *date;
+    c.dateGiven = date.has_value();
+    if (now != nullptr) {
+        c.year = now->year;
+        if (!date) c.date = {now->month, now->day};
+    }
     return c;
 }
 
@@ -229,6 +258,8 @@ void checkSettingsFlux(const Common& c) {
         throw UsageError{"the settings file's solar flux " + exactText(c.flux) +
                          " is not 65 to 999; give --flux"};
 }
+
+constexpr double kKmPerMile = 1.609344;
 
 std::string dateText(const CalendarDate& d) {
     char buffer[8];
@@ -263,17 +294,33 @@ std::string tableFrequency(float mhz) {
     return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
 }
 
+// What a path table shows besides the figures: the band marks and the kind
+// they follow, and the distance in miles too.
+struct PathShow {
+    std::vector<float> bands;
+    std::string kind;
+    bool miles = false;
+};
+
+std::string bandHeading(float mhz) {
+    std::string text = exactText(mhz);
+    return std::string(text.size() < 5 ? 5 - text.size() : 1, ' ') + text;
+}
+
+std::string endText(const std::string& name, float latitude, float longitude) {
+    std::string where =
+        maidenheadLocator(latitude, longitude) + ", " + placeText(latitude, longitude);
+    return name.empty() ? where : cp437ToUtf8(name) + " (" + where + ")";
+}
+
 std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
-    std::string out;
-    if (!c.fromName.empty())
-        out += "From " + cp437ToUtf8(c.fromName) + " (" +
-               placeText(in.fromLatitude, in.fromLongitude) + ")";
-    else
-        out += "From " + placeText(in.fromLatitude, in.fromLongitude);
-    out += " to " + placeText(in.toLatitude, in.toLongitude) + "\n";
-    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km, bearing " +
-           fixedText(static_cast<float>(m.bearing), 1) + " degrees (back " +
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
+    std::string out = "From " + endText(c.fromName, in.fromLatitude, in.fromLongitude) + " to " +
+                      endText({}, in.toLatitude, in.toLongitude) + "\n";
+    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km";
+    if (show.miles)
+        out += " (" + fixedText(static_cast<float>(m.distanceKm / kKmPerMile), 0) + " miles)";
+    out += ", bearing " + fixedText(static_cast<float>(m.bearing), 1) + " degrees (back " +
            fixedText(static_cast<float>(m.backBearing), 1) + "), " + fixedText(m.hops, 2) +
            " hops\n";
     const bool local = in.utcOffset != 0;
@@ -282,13 +329,28 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
     if (local)
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
-    out += "\n\n";
-    out += local ? "  UTC   Local     HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
+    out += "\n";
+    if (!show.bands.empty())
+        out += "Bands marked * lie below the " + show.kind + " (no lowest usable frequency)\n";
+    out += "\n";
+    out += local ? "  UTC   Local     HPF    MUF    FOT" : "  UTC     HPF    MUF    FOT";
+    for (float band : show.bands) out += bandHeading(band);
+    out += "\n";
     bool anyMissing = false;
-    for (const PathRow& r : rows) {
+    int month = c.date.month, day = c.date.day;
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
+        if (d.month != month || d.day != day) {
+            month = d.month;
+            day = d.day;
+            out += "Date " + dateText({month, day}) + "\n";
+        }
         out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + "  " : "") +
-               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
-               "\n";
+               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot);
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? "    *" : "     ";
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
@@ -296,25 +358,40 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
     return out + "\n";
 }
 
-std::string pathCsv(const PathInputs& in, const std::vector<PathRow>& rows) {
+std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
+                    const PathShow& show) {
     std::string out =
         "from_lat,from_lon_west,from_lon_east,to_lat,to_lon_west,to_lon_east,"
-        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz\n";
+        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz,date,kind";
+    for (float band : show.bands) out += ",open_" + exactText(band);
+    out += "\n";
     const std::string ends = csvPlace(in.fromLatitude, in.fromLongitude) + "," +
                              csvPlace(in.toLatitude, in.toLongitude) + ",";
-    for (const PathRow& r : rows)
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
         out += ends + clockText(r.utcHours) + "," + clockText(r.localHours) + "," +
                exactText(r.utcHours) + "," + exactText(r.hpf) + "," + exactText(r.muf) + "," +
-               exactText(r.fot) + "\n";
+               exactText(r.fot) + "," + dateText({d.month, d.day}) + "," + show.kind;
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? ",true" : ",false";
+        out += "\n";
+    }
     return out;
 }
 
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
     std::string out = "{\n";
     out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
     out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
+    out +=
+        "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
+        ",\n";
+    out +=
+        "  \"toLocator\": " + jsonString(maidenheadLocator(in.toLatitude, in.toLongitude)) + ",\n";
     out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
+    out +=
+        "  \"distanceMiles\": " + exactText(static_cast<float>(m.distanceKm / kKmPerMile)) + ",\n";
     out += "  \"bearing\": " + exactText(static_cast<float>(m.bearing)) + ",\n";
     out += "  \"backBearing\": " + exactText(static_cast<float>(m.backBearing)) + ",\n";
     out += "  \"hops\": " + exactText(m.hops) + ",\n";
@@ -322,28 +399,65 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"kind\": " + jsonString(show.kind) + ",\n";
+    out += "  \"bands\": [";
+    for (std::size_t i = 0; i < show.bands.size(); ++i)
+        out += (i ? ", " : "") + exactText(show.bands[i]);
+    out += "],\n";
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PathRow& r = rows[i];
-        out += "    {\"utc\": " + jsonString(clockText(r.utcHours)) +
+        const PathRow& r = rows[i].row;
+        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
+               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
                ", \"local\": " + jsonString(clockText(r.localHours)) +
                ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) + "}" +
-               (i + 1 < rows.size() ? "," : "") + "\n";
+               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) +
+               ", \"open\": {";
+        for (std::size_t k = 0; k < show.bands.size(); ++k)
+            out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
+                   (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
+        out += std::string("}}") + (i + 1 < rows.size() ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
 }
 
+// The figure the band marks follow: --kind, the settings' chart kind, or MUF.
+std::string chosenKind(const ParsedArgs& args, const Common& c) {
+    if (auto v = args.value("--kind")) return kindValue("--kind", *v);
+    if (!c.settings) return "MUF";
+    const std::string& kind = c.settings->chartKind;
+    if (kind != "HPF" && kind != "MUF" && kind != "FOT")
+        throw UsageError{"the settings file's chart kind is not HPF, MUF or FOT; give --kind"};
+    return kind;
+}
+
 std::string runPath(const ParsedArgs& args) {
     std::optional<LatLon> far;
-    float step = 1;
+    float step = 1, hours = 24;
+    std::optional<float> start, time;
+    if (args.allValues("--to").size() > 1) throw UsageError{"--to given more than once"};
     if (auto v = args.value("--to")) far = latLonValue("--to", *v);
     if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 24);
+    if (auto v = args.value("--start"))
+        start = static_cast<float>(wholeValue("--start", *v, 0, 23));
+    if (auto v = args.value("--time")) time = hhmmToHours(clockValue("--time", *v));
+    if (auto v = args.value("--hours"))
+        hours = static_cast<float>(wholeValue("--hours", *v, 1, 240));
+    if (start && time) throw UsageError{"--start and --time cannot be used together"};
+    if (time && *time >= 24) throw UsageError{"--time: a path starts before 2400"};
+    PathShow show;
+    show.bands = kAmateurBands;
+    if (auto v = args.value("--bands")) show.bands = bandListValue("--bands", *v);
+    show.miles = args.has("--miles");
+    const UtcMoment now = currentUtc();
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
-    Common c = commonInputs(args, missing);
+    Common c = commonInputs(args, missing, &now);
     missing.raiseIfAny();
     checkSettingsFlux(c);
+    show.kind = chosenKind(args, c);
+    // From the hour now, unless a time or a day of its own is asked for.
+    float first = start ? *start : time ? *time : c.dateGiven ? 0.0f : std::floor(now.hours);
     PathInputs in;
     in.fromLatitude = c.latitude;
     in.fromLongitude = c.longitude;
@@ -354,11 +468,55 @@ std::string runPath(const ParsedArgs& args) {
     in.month = c.date.month;
     in.day = c.date.day;
     in.stepHours = step;
-    std::vector<PathRow> rows = pathTable(in);
+    std::vector<DatedPathRow> rows = pathRowsFrom(in, c.year, first, hours);
     PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
-    if (c.json) return pathJson(c, in, m, rows);
-    if (c.csv) return pathCsv(in, rows);
-    return pathText(c, in, m, rows);
+    if (c.json) return pathJson(c, in, m, rows, show);
+    if (c.csv) return pathCsv(in, rows, show);
+    return pathText(c, in, m, rows, show);
+}
+
+// The places of openings: each --to as given, or the continents' points.
+std::vector<NamedPlace> openingsPlaces(const ParsedArgs& args) {
+    std::vector<NamedPlace> places;
+    for (const std::string& text : args.allValues("--to")) {
+        std::string name = trimmedText(text);
+        if (maidenheadCentre(name))
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        places.push_back({name, latLonValue("--to", text)});
+    }
+    return places.empty() ? continentPlaces() : places;
+}
+
+std::string runOpenings(const ParsedArgs& args) {
+    OpeningsInputs in;
+    if (auto v = args.value("--band")) in.bandMhz = numberValue("--band", *v, 0.1f, 80);
+    const bool world = args.has("--world");
+    if (world && args.has("--to")) throw UsageError{"--world and --to cannot be used together"};
+    std::vector<NamedPlace> places = world ? std::vector<NamedPlace>{} : openingsPlaces(args);
+    const UtcMoment now = currentUtc();
+    Missing missing;
+    Common c = commonInputs(args, missing, &now);
+    missing.raiseIfAny();
+    checkSettingsFlux(c);
+    in.kind = chosenKind(args, c);
+    in.latitude = c.latitude;
+    in.longitude = c.longitude;
+    in.flux = c.flux;
+    in.utcOffset = c.utcOffset;
+    in.month = c.date.month;
+    in.day = c.date.day;
+    OpeningsHeading h{c.fromName, dateText(c.date)};
+    if (world) {
+        std::vector<int> open = worldOpenCells(in);
+        if (c.json) return worldJson(h, in, open);
+        if (c.csv) return worldCsv(in, open);
+        return worldText(h, in, open);
+    }
+    std::vector<PlaceOpenings> openings = placeOpenings(in, places);
+    if (c.json) return openingsJson(h, in, openings);
+    if (c.csv) return openingsCsv(in, openings);
+    return openingsText(h, in, openings);
 }
 
 // The inputs of one map; what is missing goes to `missing`, which the caller
@@ -539,8 +697,8 @@ void runMap(const ParsedArgs& args) {
 
 int run(const std::vector<std::string>& argv) {
     const std::string& command = argv.front();
-    if (command != "path" && command != "grid" && command != "map")
-        throw UsageError{"unknown command '" + command + "' (path, grid or map)"};
+    if (command != "path" && command != "grid" && command != "map" && command != "openings")
+        throw UsageError{"unknown command '" + command + "' (path, openings, grid or map)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     ParsedArgs args = parseArguments(rest, kOptions);
     if (args.has("-h")) {
@@ -556,7 +714,9 @@ int run(const std::vector<std::string>& argv) {
         runMap(args);
         return 0;
     }
-    std::string output = command == "path" ? runPath(args) : runGrid(args);
+    std::string output = command == "path"       ? runPath(args)
+                         : command == "openings" ? runOpenings(args)
+                                                 : runGrid(args);
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {
         if (writeAll(fd, output)) return true;
