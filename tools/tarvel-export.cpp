@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "model/conversions.h"
 #include "settings/settings.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/greyline.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/page_picture.h"
 #include "tools/companion/picture_files.h"
@@ -38,6 +40,16 @@ Options:
                       light grey (default 0)
   --scale N           1 to 8 (default 1)
   --delay SECONDS     seconds between movie frames, 0 to 655 (gif; default 2)
+  --greyline          shade the night side and draw the day/night terminator
+                      for each frame's date and local time, read from its
+                      label line (the map's bottom line)
+  --home              mark your location (from the settings file or --from)
+  --from PLACE        the location --home marks: LAT,LON (degrees north and
+                      west), 42.4N,71.1W or a locator such as FN42
+  --date MM/DD        the date for --greyline instead of the label's
+  --time HHMM         the local time for --greyline instead of the label's
+  --utc-offset H      hours added to UTC to give the label's local time
+                      (default from the settings file, else 0)
   -o, --output FILE   the picture to write ("-" for standard output)
   -h, --help          this text
   --version           the version
@@ -46,13 +58,18 @@ Examples (in the folder of your maps, normally ~/.local/share/tarvel2):
   tarvel-export png STORM.MAP --settings TARVELII.DAT -o storm.png
   tarvel-export png STORM.MAP --mode 1 --background 1 --palette 1 --scale 2 -o storm.png
   tarvel-export gif DAY.MOV --mode 2 --delay 0.5 -o day.gif
+  tarvel-export gif DAY.MOV --settings TARVELII.DAT --greyline --home -o day.gif
+  tarvel-export png STORM.MAP --mode 2 --greyline --date 06/21 --time 1200 \
+                --utc-offset -5 -o storm.png
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true}, {"--mode", true},  {"--background", true},   {"--palette", true},
-    {"--scale", true},    {"--delay", true}, {"-o", true, "--output"}, {"-h", false, "--help"},
+    {"--settings", true},   {"--mode", true},  {"--background", true},   {"--palette", true},
+    {"--scale", true},      {"--delay", true}, {"-o", true, "--output"}, {"-h", false, "--help"},
+    {"--greyline", false},  {"--home", false}, {"--date", true},         {"--time", true},
+    {"--utc-offset", true}, {"--from", true},
 };
 
 struct ExportChoice {
@@ -60,6 +77,7 @@ struct ExportChoice {
     int scale = 1;
     int delayCentiseconds = 200;
     std::string input, output;
+    OverlayChoice overlay;
 };
 
 int centiseconds(double seconds) {
@@ -108,12 +126,30 @@ ExportChoice exportChoice(const std::string& command, const ParsedArgs& args) {
         e.delayCentiseconds = centiseconds(numberValue("--delay", *delay, 0, 655));
     else
         e.delayCentiseconds = centiseconds(fromFile ? s.frameSeconds : 2.0);
+    e.overlay.greyline = args.has("--greyline");
+    e.overlay.home = args.has("--home");
+    for (const char* o : {"--date", "--time", "--utc-offset"})
+        if (args.has(o) && !e.overlay.greyline)
+            throw UsageError{std::string(o) + " needs --greyline"};
+    if (auto v = args.value("--date")) e.overlay.date = dateValue("--date", *v);
+    if (auto v = args.value("--time")) e.overlay.localHours = hhmmToHours(clockValue("--time", *v));
+    e.overlay.utcOffset = s.utcOffset;
+    if (auto v = args.value("--utc-offset"))
+        e.overlay.utcOffset = numberValue("--utc-offset", *v, -24, 24);
+    e.overlay.homeAt = {s.latitude, s.longitude};
+    if (auto v = args.value("--from")) {
+        if (!e.overlay.home) throw UsageError{"--from needs --home"};
+        e.overlay.homeAt = latLonValue("--from", *v);
+    }
     return e;
 }
 
 void exportPng(const ExportChoice& e) {
     std::string bytes = readInputFile(e.input);
-    writePng(e.output, screenImagePicture(bytes, e.input, e.colours, e.scale));
+    IndexedPicture picture = screenImagePicture(bytes, e.input, e.colours, e.scale);
+    if (e.overlay.greyline || e.overlay.home)
+        drawMapOverlay(picture, frameOverlay(e.overlay, bytes, e.input, e.colours.mode));
+    writePng(e.output, picture);
 }
 
 void exportGif(const ExportChoice& e) {
@@ -123,12 +159,17 @@ void exportGif(const ExportChoice& e) {
     for (const std::string& file : files) {
         frames.push_back(readInputFile(file));
         screenImagePicture(frames.back(), file, e.colours, 1);
+        if (e.overlay.greyline) frameOverlay(e.overlay, frames.back(), file, e.colours.mode);
     }
     writeGif(
         e.output, static_cast<int>(frames.size()),
         [&](int k) {
             auto i = static_cast<std::size_t>(k);
-            return screenImagePicture(frames[i], files[i], e.colours, e.scale);
+            IndexedPicture picture = screenImagePicture(frames[i], files[i], e.colours, e.scale);
+            if (e.overlay.greyline || e.overlay.home)
+                drawMapOverlay(picture,
+                               frameOverlay(e.overlay, frames[i], files[i], e.colours.mode));
+            return picture;
         },
         e.delayCentiseconds);
     std::fprintf(stderr, "tarvel-export: %zu frames written to '%s'\n", frames.size(),
