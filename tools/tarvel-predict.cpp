@@ -421,14 +421,15 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     return out + "  ]\n}\n";
 }
 
-// The figure the band marks follow: --kind, the settings' chart kind, or MUF.
+// The figure the band marks follow: --kind, else the settings' chart kind
+// when it is one, else MUF.
 std::string chosenKind(const ParsedArgs& args, const Common& c) {
     if (auto v = args.value("--kind")) return kindValue("--kind", *v);
-    if (!c.settings) return "MUF";
-    const std::string& kind = c.settings->chartKind;
-    if (kind != "HPF" && kind != "MUF" && kind != "FOT")
-        throw UsageError{"the settings file's chart kind is not HPF, MUF or FOT; give --kind"};
-    return kind;
+    if (c.settings) {
+        const std::string& kind = c.settings->chartKind;
+        if (kind == "HPF" || kind == "MUF" || kind == "FOT") return kind;
+    }
+    return "MUF";
 }
 
 std::string runPath(const ParsedArgs& args) {
