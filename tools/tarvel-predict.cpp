@@ -35,7 +35,8 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE --date MM/DD [options]
+constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE [options]
+       tarvel-predict openings [--band MHZ] [--to PLACE ...] [options]
        tarvel-predict grid --date MM/DD --time HHMM [options]
        tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
 
@@ -44,8 +45,13 @@ program's convention: degrees north (negative south), degrees WEST (negative
 east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
 locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC),
-       with the great-circle distance, the bearings and the hops of the path
+path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+       from the current hour (or --start, --time, or all of --date), with the
+       great-circle distance, the bearings and the hops of the path, and a
+       mark (*) for each band that is open: below the --kind figure, strictly
+openings  the hours of one day a band is open from your location to each
+       --to place (default one place per continent), or with --world the
+       share of the map's 741 cells it reaches each hour
 grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
 map    draw that map over the world picture and save it as the program does
        (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
@@ -60,14 +66,25 @@ Options:
   --settings FILE     take location, flux, UTC offset, cutoffs and chart kind
                       from a settings file (TARVELII.DAT); options override it
   --from PLACE        your location
-  --to PLACE          the other end of the path (path)
-  --date MM/DD        the date
+  --to PLACE          the other end of the path (path); a place of openings,
+                      given once for each place
+  --date MM/DD        the date (path, openings: default today, UTC)
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
-  --time HHMM         local time of the map, 0000 to 2400 (grid, map)
-  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
+  --time HHMM         local time of the map, 0000 to 2400 (grid, map); the UTC
+                      time of the first row (path)
+  --start HH          the UTC hour of the first row, 0 to 23 (path)
+  --hours N           hours the table covers, 1 to 240 (path; default 24)
+  --bands LIST        bands in MHz, as 7,14,21 (path; default 1.8,3.5,5.3,7,
+                      10.1,14,18.1,21,24.9,28,50)
+  --miles             the distance in miles too (path)
+  --band MHZ          the band of openings, 0.1 to 80 (default 14)
+  --world             openings over the whole map instead of places
+  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map),
+                      the figure a band must lie below to be open (path,
+                      openings; default the settings' chart kind, else MUF)
   --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
                       before (grid, map)
   --until HHMM        last local time of a time movie (map)
@@ -97,7 +114,16 @@ the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
 farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
 by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
+The date and hour of now are the system clock's in UTC; TARVEL_NOW set to
+YYYY-MM-DDTHH:MM (UTC) stands in for them.
+
 Examples (the program keeps your settings in ~/.local/share/tarvel2):
+  tarvel-predict path --from FN42 --to IO91 --flux 150 --utc-offset -5 --miles
+  tarvel-predict path --from FN42 --to PM95 --flux 150 --start 20 --hours 12 \
+                      --bands 7,14,21
+  tarvel-predict openings --from FN42 --flux 150 --band 14 --utc-offset -5
+  tarvel-predict openings --from FN42 --flux 150 --band 21 --to IO91 --to QF56 --csv
+  tarvel-predict openings --from FN42 --flux 150 --band 28 --world
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
   cd ~/.local/share/tarvel2
