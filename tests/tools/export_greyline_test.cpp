@@ -8,6 +8,7 @@
 #include <string>
 
 #include "frontends/headless/temp_dir.h"
+#include "shell/screen_shape.h"
 #include "tools/companion/frame_label.h"
 #include "tools/companion/greyline.h"
 #include "tools/companion/solar_position.h"
@@ -71,7 +72,7 @@ int columnOf(const IndexedPicture& p, double lonWest) {
 }
 int rowOf(const IndexedPicture& p, double latitude) {
     for (int y = 0; y < p.height; ++y)
-        if (tools::pageRowLatitude((y + 0.5) * 200 / p.height) < latitude) return y;
+        if (tools::pageRowLatitude(pageRowAt(y, p.height) + 0.5) < latitude) return y;
     return p.height;
 }
 
@@ -95,10 +96,11 @@ TEST(Greyline, NightSideAndTerminatorFollowTheSun) {
         for (int y = 0; y < p.height; ++y)
             if (pixel(p, midnight, y) == edge) terminatorRow = y;
         ASSERT_GE(terminatorRow, 0) << height;
-        EXPECT_NEAR(tools::pageRowLatitude((terminatorRow + 0.5) * 200 / height), 66.56, 0.5);
+        EXPECT_NEAR(tools::pageRowLatitude(pageRowAt(terminatorRow, height) + 0.5), 66.56, 0.5);
         // Legend and labels stay as they were.
-        for (int y = p.height * tools::kMapRowsEnd / 200 + 1; y < p.height; ++y)
-            for (int x = 0; x < p.width; x += 7) ASSERT_EQ(pixel(p, x, y), 1) << x << "," << y;
+        for (int y = 0; y < p.height; ++y)
+            for (int x = 0; x < p.width && pageRowAt(y, p.height) >= tools::kMapRowsEnd; x += 7)
+                ASSERT_EQ(pixel(p, x, y), 1) << x << "," << y;
     }
     // At the equinox the terminator runs along the meridians 90 degrees off.
     IndexedPicture p = blankPicture(640, 400);

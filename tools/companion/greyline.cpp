@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/conversions.h"
+#include "shell/screen_shape.h"
 #include "tools/companion/frame_label.h"
 #include "tools/companion/tool_errors.h"
 
@@ -23,9 +24,14 @@ Rgb nightOf(const Rgb& c) {
     return {dim(c.r, 0), dim(c.g, 8), dim(c.b, 48)};
 }
 
-// The page position (640 x 200) of the centre of picture pixel `p` of `size`.
-double pageAt(int p, int size, int pageSize) {
-    return (p + 0.5) * pageSize / size;
+// The page column (of 640) at the centre of picture column `x` of `width`.
+double pageColumnAt(int x, int width) {
+    return (x + 0.5) * 640 / width;
+}
+
+// The centre of the page row that picture row `y` shows.
+double pageRowCentre(int y, int height) {
+    return pageRowAt(y, height) + 0.5;
 }
 
 }  // namespace
@@ -75,7 +81,7 @@ void drawMapOverlay(IndexedPicture& picture, const MapOverlay& overlay) {
                                static_cast<std::size_t>(x)];
     };
     int mapRows = 0;  // picture rows that show map rows of the page
-    while (mapRows < h && pageAt(mapRows, h, 200) < kMapRowsEnd) ++mapRows;
+    while (mapRows < h && pageRowAt(mapRows, h) < kMapRowsEnd) ++mapRows;
 
     if (overlay.sun) {
         // sin(elevation) = sin(phi) sin(delta) + cos(phi) cos(delta) cos(hour angle)
@@ -84,13 +90,13 @@ void drawMapOverlay(IndexedPicture& picture, const MapOverlay& overlay) {
         std::vector<double> rowSin(static_cast<std::size_t>(mapRows)),
             rowCos(static_cast<std::size_t>(mapRows)), colCos(static_cast<std::size_t>(w));
         for (int y = 0; y < mapRows; ++y) {
-            double phi = pageRowLatitude(pageAt(y, h, 200)) * kRad;
+            double phi = pageRowLatitude(pageRowCentre(y, h)) * kRad;
             rowSin[static_cast<std::size_t>(y)] = std::sin(phi) * sd;
             rowCos[static_cast<std::size_t>(y)] = std::cos(phi) * cd;
         }
         for (int x = 0; x < w; ++x)
             colCos[static_cast<std::size_t>(x)] = std::cos(
-                (pageColumnLongitude(pageAt(x, w, 640)) - overlay.sun->longitudeWest) * kRad);
+                (pageColumnLongitude(pageColumnAt(x, w)) - overlay.sun->longitudeWest) * kRad);
         std::vector<std::uint8_t> day(static_cast<std::size_t>(w) *
                                       static_cast<std::size_t>(mapRows));
         auto dayAt = [&](int x, int y) {
@@ -127,7 +133,8 @@ void drawMapOverlay(IndexedPicture& picture, const MapOverlay& overlay) {
             (pageRowLatitude(row) > overlay.home->latitude ? lo : hi) = row;
         }
         const int cx = static_cast<int>(std::floor(px));
-        const int cy = static_cast<int>(std::floor(row * h / 200.0));
+        int cy = 0;  // the first picture row that shows that page row
+        while (cy + 1 < h && pageRowAt(cy, h) < static_cast<int>(row)) ++cy;
         const int arm = std::max(3, w / 128), thick = std::max(1, w / 640);
         auto put = [&](int x, int y, int colour) {
             if (x >= 0 && x < w && y >= 0 && y < mapRows)
