@@ -65,12 +65,12 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
     auto rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"from_lat", "from_lon_west", "from_lon_east", "to_lat",
-                                        "to_lon_west", "to_lon_east", "utc", "local", "utc_hours",
-                                        "hpf_mhz", "muf_mhz", "fot_mhz", "date", "kind",
-                                        "open_1.8", "open_3.5", "open_5.3", "open_7",
-                                        "open_10.1", "open_14", "open_18.1", "open_21",
-                                        "open_24.9", "open_28", "open_50"}));
+              (std::vector<std::string>{
+                  "from_lat",    "from_lon_west", "from_lon_east", "to_lat",    "to_lon_west",
+                  "to_lon_east", "utc",           "local",         "utc_hours", "hpf_mhz",
+                  "muf_mhz",     "fot_mhz",       "date",          "kind",      "open_1.8",
+                  "open_3.5",    "open_5.3",      "open_7",        "open_10.1", "open_14",
+                  "open_18.1",   "open_21",       "open_24.9",     "open_28",   "open_50"}));
     for (int h = 0; h < 24; ++h) {
         const auto& r = rows[static_cast<std::size_t>(h + 1)];
         ASSERT_EQ(r.size(), 25u);
