@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "model/conversions.h"
 #include "settings/settings.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/greyline.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/page_picture.h"
 #include "tools/companion/picture_files.h"
@@ -49,6 +51,16 @@ Options:
   --pixel-double      640 x 400 times --scale instead of 640 x 480
   --delay SECONDS     seconds between movie frames, 0 to 655 (gif; default
                       the settings' frame time)
+  --greyline          shade the night side and draw the day/night terminator
+                      for each frame's date and local time, read from its
+                      label line (the map's bottom line)
+  --home              mark your location (from the settings file or --from)
+  --from PLACE        the location --home marks: LAT,LON (degrees north and
+                      west), 42.4N,71.1W or a locator such as FN42
+  --date MM/DD        the date for --greyline instead of the label's
+  --time HHMM         the local time for --greyline instead of the label's
+  --utc-offset H      hours added to UTC to give the label's local time
+                      (default from the settings file, else 0)
   -o, --output FILE   the picture to write ("-" for standard output)
   -h, --help          this text
   --version           the version
@@ -59,6 +71,9 @@ Examples (the maps made first with tarvel-predict):
   tarvel-export png june.map --background 1 --palette 1 --scale 2 -o june2.png
   tarvel-predict map --date 06/21 --time 0000 --until 2400 --step 2 -o DAY.MOV
   tarvel-export gif DAY.MOV --delay 0.5 -o day.gif
+  tarvel-export gif DAY.MOV --greyline --home -o dayngt.gif
+  tarvel-export png JUNE.MAP --greyline --date 06/21 --time 1200 --utc-offset -5 \
+                --home --from FN42 -o noon.png
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
@@ -67,7 +82,9 @@ const std::vector<OptionSpec> kOptions = {
     {"--settings", true},      {"--mode", true},        {"--background", true},
     {"--palette", true},       {"--scale", true},       {"--delay", true},
     {"-o", true, "--output"},  {"-h", false, "--help"}, {"-C", true, "--folder"},
-    {"--pixel-double", false},
+    {"--pixel-double", false}, {"--greyline", false},   {"--home", false},
+    {"--date", true},          {"--time", true},        {"--utc-offset", true},
+    {"--from", true},
 };
 
 struct ExportChoice {
@@ -76,6 +93,7 @@ struct ExportChoice {
     int delayCentiseconds = 200;
     bool pixelDouble = false;
     std::string input, output;
+    OverlayChoice overlay;
 };
 
 // What a picture's text says of the file `input` it was made from.
@@ -135,6 +153,21 @@ ExportChoice exportChoice(const std::string& command, const ParsedArgs& args) {
         e.delayCentiseconds = centiseconds(numberValue("--delay", *delay, 0, 655));
     else
         e.delayCentiseconds = centiseconds(fromFile ? s.frameSeconds : 2.0);
+    e.overlay.greyline = args.has("--greyline");
+    e.overlay.home = args.has("--home");
+    for (const char* o : {"--date", "--time", "--utc-offset"})
+        if (args.has(o) && !e.overlay.greyline)
+            throw UsageError{std::string(o) + " needs --greyline"};
+    if (auto v = args.value("--date")) e.overlay.date = dateValue("--date", *v);
+    if (auto v = args.value("--time")) e.overlay.localHours = hhmmToHours(clockValue("--time", *v));
+    e.overlay.utcOffset = s.utcOffset;
+    if (auto v = args.value("--utc-offset"))
+        e.overlay.utcOffset = numberValue("--utc-offset", *v, -24, 24);
+    e.overlay.homeAt = {s.latitude, s.longitude};
+    if (auto v = args.value("--from")) {
+        if (!e.overlay.home) throw UsageError{"--from needs --home"};
+        e.overlay.homeAt = latLonValue("--from", *v);
+    }
     return e;
 }
 
@@ -154,6 +187,8 @@ void exportPng(const ExportChoice& e) {
     std::string bytes = readInputFile(input);
     IndexedPicture picture = screenImagePicture(bytes, e.input, e.colours, e.scale, e.pixelDouble);
     noteOtherMode(bytes, e.input, e.colours.mode);
+    if (e.overlay.greyline || e.overlay.home)
+        drawMapOverlay(picture, frameOverlay(e.overlay, bytes, e.input, e.colours.mode));
     std::string name = std::filesystem::path(input).filename().string();
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (name.ends_with(".MOV"))
@@ -173,6 +208,7 @@ void exportGif(const ExportChoice& e) {
         frames.push_back(readInputFile(file));
         IndexedPicture check = screenImagePicture(frames.back(), file, e.colours, 1, true);
         if (labels.empty()) labels = check.labels;
+        if (e.overlay.greyline) frameOverlay(e.overlay, frames.back(), file, e.colours.mode);
     }
     noteOtherMode(frames.front(), e.input, e.colours.mode);
     const PictureText text = pictureText(files.front(), labels);
@@ -181,7 +217,12 @@ void exportGif(const ExportChoice& e) {
         e.output, static_cast<int>(frames.size()),
         [&](int k) {
             auto i = static_cast<std::size_t>(k);
-            return screenImagePicture(frames[i], files[i], e.colours, e.scale, e.pixelDouble);
+            IndexedPicture picture =
+                screenImagePicture(frames[i], files[i], e.colours, e.scale, e.pixelDouble);
+            if (e.overlay.greyline || e.overlay.home)
+                drawMapOverlay(picture,
+                               frameOverlay(e.overlay, frames[i], files[i], e.colours.mode));
+            return picture;
         },
         e.delayCentiseconds, comment);
     std::fprintf(stderr, "tarvel-export: %zu frames written to '%s'\n", frames.size(),

@@ -15,11 +15,16 @@
 #include "settings/whole_file.h"
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/band_openings.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/forecasts.h"
 #include "tools/companion/grid_geojson.h"
+#include "tools/companion/locator.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
+#include "tools/companion/openings_output.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/path_hours.h"
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
@@ -31,7 +36,8 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE --date MM/DD [options]
+constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE [options]
+       tarvel-predict openings [--band MHZ] [--to PLACE ...] [options]
        tarvel-predict grid --date MM/DD --time HHMM [options]
        tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
 
@@ -40,8 +46,13 @@ program's convention: degrees north (negative south), degrees WEST (negative
 east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
 locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC),
-       with the great-circle distance, the bearings and the hops of the path
+path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+       from the current hour (or --start, --time, or all of --date), with the
+       great-circle distance, the bearings and the hops of the path, and a
+       mark (*) for each band that is open: below the --kind figure, strictly
+openings  the hours of one day a band is open from your location to each
+       --to place (default one place per continent), or with --world the
+       share of the map's 741 cells it reaches each hour
 grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
 map    draw that map over the world picture and save it as the program does
        (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
@@ -64,14 +75,25 @@ Options:
   --settings FILE     read this settings file instead
   -C, --folder DIR    read DIR/TARVELII.DAT, as tarvel -C DIR works in DIR
   --from PLACE        your location
-  --to PLACE          the other end of the path (path)
-  --date MM/DD        the date
+  --to PLACE          the other end of the path (path); a place of openings,
+                      given once for each place
+  --date MM/DD        the date (path, openings: default today, UTC)
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
-  --time HHMM         local time of the map, 0000 to 2400 (grid, map)
-  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
+  --time HHMM         local time of the map, 0000 to 2400 (grid, map); the UTC
+                      time of the first row (path)
+  --start HH          the UTC hour of the first row, 0 to 23 (path)
+  --hours N           hours the table covers, 1 to 240 (path; default 24)
+  --bands LIST        bands in MHz, as 7,14,21 (path; default 1.8,3.5,5.3,7,
+                      10.1,14,18.1,21,24.9,28,50)
+  --miles             the distance in miles too (path)
+  --band MHZ          the band of openings, 0.1 to 80 (default 14)
+  --world             openings over the whole map instead of places
+  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map),
+                      the figure a band must lie below to be open (path,
+                      openings; default the settings' chart kind, else MUF)
   --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
                       before (grid, map)
   --until HHMM        last local time of a time movie (map)
@@ -105,7 +127,16 @@ by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 The cell your location lies in is marked home and has no figure (empty in
 CSV, null in JSON), nor has a cell above 80 MHz, which no map plots.
 
+The date and hour of now are the system clock's in UTC; TARVEL_NOW set to
+YYYY-MM-DDTHH:MM (UTC) stands in for them.
+
 Examples:
+  tarvel-predict path --from FN42 --to IO91 --flux 150 --utc-offset -5 --miles
+  tarvel-predict path --from FN42 --to PM95 --flux 150 --start 20 --hours 12 \
+                      --bands 7,14,21
+  tarvel-predict openings --from FN42 --flux 150 --band 14 --utc-offset -5
+  tarvel-predict openings --from FN42 --flux 150 --band 21 --to IO91 --to QF56 --csv
+  tarvel-predict openings --from FN42 --flux 150 --band 28 --world
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
   tarvel-predict path --to -33.9,-151.2 --date 12/01 --csv
@@ -120,7 +151,7 @@ Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},     {"--from", true},        {"--to", true},
+    {"--settings", true},     {"--from", true},        {"--to", true, {}, true},
     {"--date", true},         {"--flux", true},        {"--utc-offset", true},
     {"--step", true},         {"--time", true},        {"--kind", true},
     {"--cutoffs", true},      {"--csv", false},        {"--json", false},
@@ -128,13 +159,29 @@ const std::vector<OptionSpec> kOptions = {
     {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
     {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
     {"--step-flux", true},    {"--jobs", true},        {"-C", true, "--folder"},
+    {"--start", true},        {"--hours", true},       {"--bands", true},
+    {"--miles", false},       {"--band", true},        {"--world", false},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
-        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures",  "--mode",
-        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
+        "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
+        "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
+    static const std::vector<std::string> notOpenings = {
+        "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
+        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
+        "--start",      "--hours",     "--bands",      "--miles"};
+    static const std::vector<std::string> notGridOrMap = {"--start", "--hours", "--bands",
+                                                          "--miles", "--band",  "--world"};
+    if (command == "openings") {
+        for (const std::string& o : notOpenings)
+            if (o == option) return false;
+        return true;
+    }
+    if (command != "path")
+        for (const std::string& o : notGridOrMap)
+            if (o == option) return false;
     static const std::vector<std::string> notGrid = {
         "--to",         "--step",      "--until",      "--pictures",  "--mode",
         "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
@@ -175,6 +222,8 @@ struct Common {
     std::optional<Settings> settings;
     float latitude = 0, longitude = 0, flux = 0, utcOffset = 0;
     CalendarDate date{1, 1};
+    bool dateGiven = false;
+    int year = 2000;  // the current year: whether February has a 29th
     bool csv = false, json = false, geojson = false;
     bool fluxFromSettings = false;
     std::string fromName;  // the settings' location name, when the place is the settings'
@@ -184,7 +233,7 @@ struct Common {
 // Reads the options every command takes, then the settings file; what is
 // neither given nor in the settings goes to `missing`. Values given are checked
 // first, so a bad one is named before anything missing.
-Common commonInputs(const ParsedArgs& args, Missing& missing) {
+Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* now = nullptr) {
     Common c;
     std::optional<LatLon> from;
     std::optional<float> flux, offset;
@@ -225,7 +274,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     } else {
         missing.add("--from", "PLACE", true);
     }
-    if (!date) missing.add("--date", "MM/DD");
+    if (!date && now == nullptr) missing.add("--date", "MM/DD");
     if (flux) {
         c.flux = *flux;
     } else if (c.settings) {
@@ -239,6 +288,11 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     else if (c.settings)
         c.utcOffset = c.settings->utcOffset;
     if (date) c.date = *date;
+    c.dateGiven = date.has_value();
+    if (now != nullptr) {
+        c.year = now->year;
+        if (!date) c.date = {now->month, now->day};
+    }
     return c;
 }
 
@@ -248,6 +302,8 @@ void checkSettingsFlux(const Common& c) {
         throw UsageError{"the settings file's solar flux " + exactText(c.flux) +
                          " is not 65 to 999; give --flux"};
 }
+
+constexpr double kKmPerMile = 1.609344;
 
 std::string dateText(const CalendarDate& d) {
     char buffer[8];
@@ -294,35 +350,66 @@ std::string bearingText(double degrees) {
     return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
 }
 
+// What a path table shows besides the figures: the band marks and the kind
+// they follow, and the distance in miles too.
+struct PathShow {
+    std::vector<float> bands;
+    std::string kind;
+    bool miles = false;
+};
+
+std::string bandHeading(float mhz) {
+    std::string text = exactText(mhz);
+    return std::string(text.size() < 5 ? 5 - text.size() : 1, ' ') + text;
+}
+
+std::string endText(const std::string& name, float latitude, float longitude) {
+    std::string where =
+        maidenheadLocator(latitude, longitude) + ", " + placeText(latitude, longitude);
+    return name.empty() ? where : cp437ToUtf8(name) + " (" + where + ")";
+}
+
 std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
-    std::string out;
-    if (!c.fromName.empty())
-        out += "From " + cp437ToUtf8(c.fromName) + " (" +
-               placeText(in.fromLatitude, in.fromLongitude) + ")";
-    else
-        out += "From " + placeText(in.fromLatitude, in.fromLongitude);
-    out += " to " + placeText(in.toLatitude, in.toLongitude) + "\n";
-    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km, bearing " +
-           bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) + "), " +
-           fixedText(m.hops, 2) + " hops\n";
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
+    std::string out = "From " + endText(c.fromName, in.fromLatitude, in.fromLongitude) + " to " +
+                      endText({}, in.toLatitude, in.toLongitude) + "\n";
+    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km";
+    if (show.miles)
+        out += " (" + fixedText(static_cast<float>(m.distanceKm / kKmPerMile), 0) + " miles)";
+    out += ", bearing " + bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) +
+           "), " + fixedText(m.hops, 2) + " hops\n";
     const bool local = in.utcOffset != 0;
     out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " +
            exactText(in.flux) + " (sunspot number " + fixedText(fluxToSunspot(in.flux), 1) + ")";
     if (local)
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
-    out += "\n\n";
-    out += local ? "  UTC   Local       HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
+    out += "\n";
+    if (!show.bands.empty())
+        out += "Bands marked * lie below the " + show.kind + " (no lowest usable frequency)\n";
+    out += "\n";
+    out += local ? "  UTC   Local       HPF    MUF    FOT" : "  UTC     HPF    MUF    FOT";
+    for (float band : show.bands) out += bandHeading(band);
+    out += "\n";
     bool anyMissing = false, otherDay = false;
-    for (const PathRow& r : rows) {
-        // The local date one day before or after the date given (a UTC date).
+    int month = c.date.month, day = c.date.day;
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
+        if (d.month != month || d.day != day) {
+            month = d.month;
+            day = d.day;
+            out += "Date " + dateText({month, day}) + (local ? " (UTC)" : "") + "\n";
+        }
+        // The local date one day before or after the row's UTC date.
         const float raw = r.utcHours + in.utcOffset;
-        const char* day = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
-        otherDay = otherDay || day[0] != ' ';
-        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + day + "  " : "") +
-               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
-               "\n";
+        const char* mark = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
+        otherDay = otherDay || mark[0] != ' ';
+        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + mark + "  " : "") +
+               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot);
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? "    *" : "     ";
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
@@ -331,25 +418,40 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
     return out + "\n";
 }
 
-std::string pathCsv(const PathInputs& in, const std::vector<PathRow>& rows) {
+std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
+                    const PathShow& show) {
     std::string out =
         "from_lat,from_lon_west,from_lon_east,to_lat,to_lon_west,to_lon_east,"
-        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz\n";
+        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz,date,kind";
+    for (float band : show.bands) out += ",open_" + exactText(band);
+    out += "\n";
     const std::string ends = csvPlace(in.fromLatitude, in.fromLongitude) + "," +
                              csvPlace(in.toLatitude, in.toLongitude) + ",";
-    for (const PathRow& r : rows)
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
         out += ends + clockText(r.utcHours) + "," + clockText(r.localHours) + "," +
                exactText(r.utcHours) + "," + exactText(r.hpf) + "," + exactText(r.muf) + "," +
-               exactText(r.fot) + "\n";
+               exactText(r.fot) + "," + dateText({d.month, d.day}) + "," + show.kind;
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? ",true" : ",false";
+        out += "\n";
+    }
     return out;
 }
 
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
     std::string out = "{\n";
     out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
     out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
+    out +=
+        "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
+        ",\n";
+    out +=
+        "  \"toLocator\": " + jsonString(maidenheadLocator(in.toLatitude, in.toLongitude)) + ",\n";
     out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
+    out +=
+        "  \"distanceMiles\": " + exactText(static_cast<float>(m.distanceKm / kKmPerMile)) + ",\n";
     out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
     out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
     out += "  \"hops\": " + exactText(m.hops) + ",\n";
@@ -357,28 +459,66 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"kind\": " + jsonString(show.kind) + ",\n";
+    out += "  \"bands\": [";
+    for (std::size_t i = 0; i < show.bands.size(); ++i)
+        out += (i ? ", " : "") + exactText(show.bands[i]);
+    out += "],\n";
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PathRow& r = rows[i];
-        out += "    {\"utc\": " + jsonString(clockText(r.utcHours)) +
+        const PathRow& r = rows[i].row;
+        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
+               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
                ", \"local\": " + jsonString(clockText(r.localHours)) +
                ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) + "}" +
-               (i + 1 < rows.size() ? "," : "") + "\n";
+               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) +
+               ", \"open\": {";
+        for (std::size_t k = 0; k < show.bands.size(); ++k)
+            out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
+                   (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
+        out += std::string("}}") + (i + 1 < rows.size() ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
 }
 
+// The figure the band marks follow: --kind, else the settings' chart kind
+// when it is one, else MUF.
+std::string chosenKind(const ParsedArgs& args, const Common& c) {
+    if (auto v = args.value("--kind")) return kindValue("--kind", *v);
+    if (c.settings) {
+        const std::string& kind = c.settings->chartKind;
+        if (kind == "HPF" || kind == "MUF" || kind == "FOT") return kind;
+    }
+    return "MUF";
+}
+
 std::string runPath(const ParsedArgs& args) {
     std::optional<LatLon> far;
-    float step = 1;
+    float step = 1, hours = 24;
+    std::optional<float> start, time;
+    if (args.allValues("--to").size() > 1) throw UsageError{"--to given more than once"};
     if (auto v = args.value("--to")) far = latLonValue("--to", *v);
     if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 24);
+    if (auto v = args.value("--start"))
+        start = static_cast<float>(wholeValue("--start", *v, 0, 23));
+    if (auto v = args.value("--time")) time = hhmmToHours(clockValue("--time", *v));
+    if (auto v = args.value("--hours"))
+        hours = static_cast<float>(wholeValue("--hours", *v, 1, 240));
+    if (start && time) throw UsageError{"--start and --time cannot be used together"};
+    if (time && *time >= 24) throw UsageError{"--time: a path starts before 2400"};
+    PathShow show;
+    show.bands = kAmateurBands;
+    if (auto v = args.value("--bands")) show.bands = bandListValue("--bands", *v);
+    show.miles = args.has("--miles");
+    const UtcMoment now = currentUtc();
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
-    Common c = commonInputs(args, missing);
+    Common c = commonInputs(args, missing, &now);
     missing.raiseIfAny();
     checkSettingsFlux(c);
+    show.kind = chosenKind(args, c);
+    // From the hour now, unless a time or a day of its own is asked for.
+    float first = start ? *start : time ? *time : c.dateGiven ? 0.0f : std::floor(now.hours);
     PathInputs in;
     in.fromLatitude = c.latitude;
     in.fromLongitude = c.longitude;
@@ -389,11 +529,55 @@ std::string runPath(const ParsedArgs& args) {
     in.month = c.date.month;
     in.day = c.date.day;
     in.stepHours = step;
-    std::vector<PathRow> rows = pathTable(in);
+    std::vector<DatedPathRow> rows = pathRowsFrom(in, c.year, first, hours);
     PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
-    if (c.json) return pathJson(c, in, m, rows);
-    if (c.csv) return pathCsv(in, rows);
-    return pathText(c, in, m, rows);
+    if (c.json) return pathJson(c, in, m, rows, show);
+    if (c.csv) return pathCsv(in, rows, show);
+    return pathText(c, in, m, rows, show);
+}
+
+// The places of openings: each --to as given, or the continents' points.
+std::vector<NamedPlace> openingsPlaces(const ParsedArgs& args) {
+    std::vector<NamedPlace> places;
+    for (const std::string& text : args.allValues("--to")) {
+        std::string name = trimmedText(text);
+        if (maidenheadCentre(name))
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        places.push_back({name, latLonValue("--to", text)});
+    }
+    return places.empty() ? continentPlaces() : places;
+}
+
+std::string runOpenings(const ParsedArgs& args) {
+    OpeningsInputs in;
+    if (auto v = args.value("--band")) in.bandMhz = numberValue("--band", *v, 0.1f, 80);
+    const bool world = args.has("--world");
+    if (world && args.has("--to")) throw UsageError{"--world and --to cannot be used together"};
+    std::vector<NamedPlace> places = world ? std::vector<NamedPlace>{} : openingsPlaces(args);
+    const UtcMoment now = currentUtc();
+    Missing missing;
+    Common c = commonInputs(args, missing, &now);
+    missing.raiseIfAny();
+    checkSettingsFlux(c);
+    in.kind = chosenKind(args, c);
+    in.latitude = c.latitude;
+    in.longitude = c.longitude;
+    in.flux = c.flux;
+    in.utcOffset = c.utcOffset;
+    in.month = c.date.month;
+    in.day = c.date.day;
+    OpeningsHeading h{c.fromName, dateText(c.date)};
+    if (world) {
+        std::vector<int> open = worldOpenCells(in);
+        if (c.json) return worldJson(h, in, open);
+        if (c.csv) return worldCsv(in, open);
+        return worldText(h, in, open);
+    }
+    std::vector<PlaceOpenings> openings = placeOpenings(in, places);
+    if (c.json) return openingsJson(h, in, openings);
+    if (c.csv) return openingsCsv(in, openings);
+    return openingsText(h, in, openings);
 }
 
 // The inputs of one map; what is missing goes to `missing`, which the caller
@@ -581,8 +765,8 @@ void runMap(const ParsedArgs& args) {
 
 int run(const std::vector<std::string>& argv) {
     const std::string& command = argv.front();
-    if (command != "path" && command != "grid" && command != "map")
-        throw UsageError{"unknown command '" + command + "' (path, grid or map)"};
+    if (command != "path" && command != "grid" && command != "map" && command != "openings")
+        throw UsageError{"unknown command '" + command + "' (path, openings, grid or map)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     ParsedArgs args = parseArguments(rest, kOptions);
     if (args.has("-h")) {
@@ -598,7 +782,9 @@ int run(const std::vector<std::string>& argv) {
         runMap(args);
         return 0;
     }
-    std::string output = command == "path" ? runPath(args) : runGrid(args);
+    std::string output = command == "path"       ? runPath(args)
+                         : command == "openings" ? runOpenings(args)
+                                                 : runGrid(args);
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {
         if (writeAll(fd, output)) return true;

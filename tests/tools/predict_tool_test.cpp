@@ -65,12 +65,15 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
     auto rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"from_lat", "from_lon_west", "from_lon_east", "to_lat",
-                                        "to_lon_west", "to_lon_east", "utc", "local", "utc_hours",
-                                        "hpf_mhz", "muf_mhz", "fot_mhz"}));
+              (std::vector<std::string>{
+                  "from_lat",    "from_lon_west", "from_lon_east", "to_lat",    "to_lon_west",
+                  "to_lon_east", "utc",           "local",         "utc_hours", "hpf_mhz",
+                  "muf_mhz",     "fot_mhz",       "date",          "kind",      "open_1.8",
+                  "open_3.5",    "open_5.3",      "open_7",        "open_10.1", "open_14",
+                  "open_18.1",   "open_21",       "open_24.9",     "open_28",   "open_50"}));
     for (int h = 0; h < 24; ++h) {
         const auto& r = rows[static_cast<std::size_t>(h + 1)];
-        ASSERT_EQ(r.size(), 12u);
+        ASSERT_EQ(r.size(), 25u);
         EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 6),
                   (std::vector<std::string>{"42.4", "71.1", "-71.1", "-33.9", "-151.2", "151.2"}));
         char utc[8], local[8];
@@ -101,7 +104,7 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
         "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15 --step 2.5 --json", dir.path());
     ASSERT_EQ(json.status, 0) << json.err;
     std::regex row(
-        R"re(\{"utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+)\})re");
+        R"re(\{"date": "03/15", "utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+), "open": \{[^}]*\}\})re");
     std::vector<std::smatch> found;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), row);
          it != std::sregex_iterator(); ++it)
@@ -121,12 +124,12 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
                            "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15", dir.path());
     ASSERT_EQ(text.status, 0) << text.err;
     char expected[80];
-    std::snprintf(expected, sizeof expected, "07:00  16:00    %6.1f %6.1f %6.1f\n",
+    std::snprintf(expected, sizeof expected, "\n07:00  16:00    %6.1f %6.1f %6.1f",
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "HPF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "MUF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "FOT")));
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  UTC   Local       HPF    MUF    FOT\n"), std::string::npos);
+    EXPECT_NE(text.out.find("  UTC   Local       HPF    MUF    FOT  1.8"), std::string::npos);
     // From 15:00 UTC the local date is the next day's.
     EXPECT_NE(text.out.find("\n14:00  23:00    "), std::string::npos);
     EXPECT_NE(text.out.find("\n15:00  00:00+1  "), std::string::npos);
@@ -390,8 +393,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"path --to 51,0 --date 6/21 --flux 150", 2, "missing --from PLACE (or --settings FILE)"},
         {"path --from 42,71 --date 6/21 --flux 150", 2, "missing --to PLACE\n"},
         {"path", 2,
-         "missing --to PLACE, --from PLACE, --date MM/DD and --flux F (or --settings FILE for "
-         "--from, --flux)"},
+         "missing --to PLACE, --from PLACE and --flux F (or --settings FILE for --from, --flux)"},
         {"grid --date 6/21", 2,
          "missing --time HHMM, --from PLACE, --flux F, --kind HPF|MUF|FOT and --cutoffs A,B,C "
          "(or --settings FILE for --from, --flux, --kind, --cutoffs)"},
@@ -407,7 +409,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
          "--from: '95,71' has a latitude outside -90 to 90"},
         {"path" + ok + " --step 0", 2, "--step: '0' is out of range"},
         {"path" + ok + " --flux 100", 2, "--flux given more than once"},
-        {"path" + ok + " --time 1200", 2, "--time does not apply to path"},
+        {"path" + ok + " --cutoffs 7,14,21", 2, "--cutoffs does not apply to path"},
         {"path" + ok + " --csv --json", 2, "--csv and --json cannot be used together"},
         {grid + " --cutoffs 7,14,21 --json --geojson", 2,
          "--json and --geojson cannot be used together"},

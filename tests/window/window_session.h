@@ -316,7 +316,7 @@ inline char textAt(const Pixels& p, int row, int col) {
 // The text of a row of the window, 80 characters.
 inline std::string rowOf(const Pixels& p, int row) {
     std::string out;
-    if (p.width < 640 || p.height < 480) return out;
+    if (p.width < 640 || p.height < 400) return out;
     for (int col = 1; col <= 80; ++col) out += textAt(p, row, col);
     return out;
 }

@@ -50,18 +50,6 @@ Pixels readPng(const fs::path& path) {
     return out;
 }
 
-// The 4:3 picture of a 640 × 400 export (page rows doubled): row r shows page
-// row pageRowAt(r, 480), which is export row twice that.
-Pixels fourThreeFromDoubled(const Pixels& doubled) {
-    Pixels out;
-    if (doubled.width != 640 || doubled.height != 400) return out;
-    out.width = 640;
-    out.height = kFourThreeHeight;
-    for (int r = 0; r < out.height; ++r)
-        for (int x = 0; x < out.width; ++x) out.rgb.push_back(doubled.at(x, 2 * pageRowAt(r, 480)));
-    return out;
-}
-
 // Where no window is to be had: a message on standard error and status 1.
 TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
     const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'";
@@ -144,14 +132,19 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
     w.key("Escape");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
 
-    ASSERT_EQ(std::system(("'" + std::string(TARVEL_BINARY_DIR) + "/tools/tarvel-export' png '" +
-                           (folder / "WINMAP.MAP").string() + "' --settings '" +
-                           (folder / "TARVELII.DAT").string() + "' -o '" +
-                           (folder / "winmap.png").string() + "'")
-                              .c_str()),
-              0);
-    Pixels expected = fourThreeFromDoubled(readPng(folder / "winmap.png"));
-    ASSERT_EQ(expected.height, 480);
+    // The export of the map as the window shows it: 4:3, or with --doubled-rows
+    // as --pixel-double makes it.
+    auto exported = [&](const std::string& option, const std::string& png) {
+        EXPECT_EQ(std::system(("'" + std::string(TARVEL_BINARY_DIR) +
+                               "/tools/tarvel-export' png '" + (folder / "WINMAP.MAP").string() +
+                               "' --settings '" + (folder / "TARVELII.DAT").string() + "' " +
+                               option + " -o '" + (folder / png).string() + "'")
+                                  .c_str()),
+                  0);
+        return readPng(folder / png);
+    };
+    Pixels expected = exported("", "winmap.png");
+    ASSERT_EQ(expected.height, kFourThreeHeight);
 
     w.key("F2");
     ASSERT_TRUE(showing(w, "WINMAP"));
@@ -161,6 +154,20 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
         << "the window differs from the export";
     w.key("Escape");
     EXPECT_TRUE(waitUntil([&] { return w.pixels() != expected; }));
+    w.close();
+    EXPECT_EQ(w.exitStatus(), 0);
+
+    Pixels doubled = exported("--pixel-double", "winmap-640x400.png");
+    ASSERT_EQ(doubled.height, 400);
+    WindowSession d(display, folder, {}, {"--window", "--doubled-rows"});
+    ASSERT_TRUE(d.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_EQ(d.height(), 400);
+    ASSERT_TRUE(showing(d, "MAIN MENU"));
+    d.key("F2");
+    ASSERT_TRUE(showing(d, "WINMAP"));
+    d.key("Return");
+    EXPECT_TRUE(waitUntil([&] { return d.pixels() == doubled; }))
+        << "the doubled-rows window differs from the --pixel-double export";
 }
 
 TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
