@@ -356,6 +356,59 @@ TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     EXPECT_EQ(movie.comment, "TRIO.MOV\n" + text["Description"] + "\n" + text["Software"]);
 }
 
+// The night side and home mark on a movie: each GIF frame, drawn over the one
+// before, is the frame's own greyline PNG at 4:3, as is --pixel-double's at
+// 640 x 400.
+TEST(ExportPictures, GreylineOnEveryFrameOfTheGifAndOnEitherShape) {
+    TempDir dir;
+    const std::string pictures = std::string(" --pictures '") + TARVEL_SOURCE_DIR + "/install'";
+    ToolRun movie =
+        runTool("tarvel-predict",
+                "map --from FN42 --flux 150 --kind MUF --cutoffs 7,14,21 --mode 1 --date 06/21 "
+                "--time 0000 --until 1200 --step 6 "
+                "--utc-offset -5 -o DAY.MOV" +
+                    pictures,
+                dir.path());
+    ASSERT_EQ(movie.status, 0) << movie.err;
+    const std::string overlay = " --mode 1 --greyline --home --from FN42 --utc-offset -5";
+    ToolRun gif = runTool("tarvel-export", "gif DAY.MOV" + overlay + " -o day.gif", dir.path());
+    ASSERT_EQ(gif.status, 0) << gif.err;
+    GifInfo info = decodeGif((dir / "day.gif").string());
+    ASSERT_EQ(info.frames, 3);
+    ASSERT_EQ(info.height, 480);
+    const char* files[] = {"DAY.MOV", "DAY.1", "DAY.2"};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string f = files[k];
+        ToolRun grey = runTool("tarvel-export", "png " + f + overlay + " -o g.png", dir.path());
+        ToolRun plain = runTool("tarvel-export", "png " + f + " --mode 1 -o p.png", dir.path());
+        ASSERT_EQ(grey.status, 0) << grey.err;
+        ASSERT_EQ(plain.status, 0) << plain.err;
+        Decoded g = decodePng((dir / "g.png").string()), p = decodePng((dir / "p.png").string());
+        ASSERT_EQ(g.height, 480) << f;
+        int mismatches = 0, shaded = 0;
+        for (int y = 0; y < 480; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const Rgb& c = info.pixels[k][static_cast<std::size_t>(y * 640 + x)];
+                mismatches += !(g.at(x, y) == Rgb{c.r, c.g, c.b});
+                shaded += !(g.at(x, y) == p.at(x, y));
+            }
+        EXPECT_EQ(mismatches, 0) << f;
+        EXPECT_GT(shaded, 640 * 480 / 10) << f << ": the night side is shaded";
+        if (k > 0) {
+            EXPECT_GT(info.clear[k], 0) << f << ": unchanged pixels are transparent";
+        }
+    }
+    ToolRun doubled =
+        runTool("tarvel-export", "png DAY.1" + overlay + " --pixel-double -o d.png", dir.path());
+    ToolRun plain =
+        runTool("tarvel-export", "png DAY.1 --mode 1 --pixel-double -o dp.png", dir.path());
+    ASSERT_EQ(doubled.status, 0) << doubled.err;
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    Decoded d = decodePng((dir / "d.png").string()), dp = decodePng((dir / "dp.png").string());
+    ASSERT_EQ(d.height, 400);
+    EXPECT_NE(d.rgb, dp.rgb);
+}
+
 TEST(ExportErrors, EachFailureIsNamedAndLeavesNoOutput) {
     TempDir dir;
     const std::string image = testing::screenImageFile(testing::patternPage(1));
