@@ -8,6 +8,7 @@
 #include "model/conversions.h"
 #include "render/screen_image.h"
 #include "shell/graphics_text.h"
+#include "tools/companion/page_picture.h"
 
 namespace tarvel::tools {
 namespace {
@@ -31,29 +32,7 @@ std::string pageTextRow(const std::string& bytes, int mode, int row) {
     Console con(front);
     graphicsMode(con, mode);
     if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded) return {};
-    const int columns = mode == 1 ? 40 : 80;
-    const int lit = mode == 1 ? 3 : 1;
-    std::string text;
-    for (int col = 0; col < columns; ++col) {
-        std::array<std::uint8_t, 8> cell{};
-        bool clean = true;  // every pixel the text colour or colour 0
-        for (int y = 0; y < 8; ++y)
-            for (int x = 0; x < 8; ++x) {
-                int value = pixelAt(con, col * 8 + x, (row - 1) * 8 + y);
-                if (value == lit)
-                    cell[static_cast<std::size_t>(y)] |= static_cast<std::uint8_t>(0x80 >> x);
-                else if (value != 0)
-                    clean = false;
-            }
-        char found = '?';
-        for (int ch = 32; clean && ch <= 126; ++ch)
-            if (glyph(static_cast<std::uint8_t>(ch)) == cell) {
-                found = static_cast<char>(ch);
-                break;
-            }
-        text += found;
-    }
-    return text;
+    return graphicsRowText(con, mode, row);
 }
 
 std::optional<FrameLabel> frameLabel(const std::string& bytes, int mode) {

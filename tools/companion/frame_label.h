@@ -14,8 +14,8 @@ struct FrameLabel {
 };
 
 // The text of character row `row` (1-based) of a screen image on a page of
-// `mode`; a cell that is no character of the font reads as '?'. Empty when the
-// bytes are not a screen image.
+// `mode`, as graphicsRowText reads it. Empty when the bytes are not a screen
+// image.
 std::string pageTextRow(const std::string& bytes, int mode, int row);
 
 // The label of a map frame, or nullopt when its label line holds none.
