@@ -15,9 +15,10 @@ JOBS       ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
            libsleef-dev clang libclang-rt-dev dpkg-dev file \
-           ncurses-term xvfb xterm xfonts-base xdotool imagemagick
+           ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
+           libsdl2-dev gdal-bin lintian
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon
 
 all: build
 
@@ -73,6 +74,17 @@ install: build
 
 package: build
 	cd $(BUILD) && cpack -G DEB
+
+# make icon - the package's icon, packaging/tarvel2.png: a June map at 1800 in
+# the cyan and magenta palette, shrunk to 64 x 64 with its four colours kept.
+icon: build
+	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
+	$(BUILD)/tools/tarvel-predict map --settings install/TARVELII.DAT --pictures install \
+	  --date 06/21 --time 1800 --mode 1 -o "$$tmp/ICON.MAP" && \
+	$(BUILD)/tools/tarvel-export png "$$tmp/ICON.MAP" --settings install/TARVELII.DAT \
+	  --palette 1 --pixel-double -o "$$tmp/icon.png" && \
+	convert "$$tmp/icon.png" -filter point -resize 64x64! -strip \
+	  -define png:exclude-chunks=date,time packaging/tarvel2.png
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

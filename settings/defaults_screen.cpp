@@ -228,10 +228,6 @@ void editDefaults(Program& p) {
             case FieldExit::None:
                 break;
         }
-        // A message blanks rows 21 to 23 and a number field leaves its edited
-        // text behind: the screen is drawn again before the next field.
-        drawDefaultsScreen(p);
-        showDefaultsValues(p);
         if (field > kFieldCount) field = 1;
         if (field < 1) field = kFieldCount;
     }

@@ -7,10 +7,12 @@ namespace tarvel {
 
 const char* const kTarvelUsage =
     R"(usage: tarvel [--folder DIR] [--pictures MODE] [--glyphs MODE]
+       tarvel --window [--doubled-rows] [--folder DIR]
        tarvel --help | --version
 
 Tarvel II: forecasts of shortwave (HF) radio propagation painted over a world
-map, full screen in this terminal (at least 80 x 25). F7 on the main menu ends it.
+map, full screen in this terminal (at least 80 x 25) or in a window of its own.
+F7 on the main menu ends it; so does closing the window.
 
 Options:
   -C, --folder DIR   the working folder, where the settings (TARVELII.DAT),
@@ -23,11 +25,16 @@ Options:
                      (character blocks only); sets TARVEL_PICTURES
   --glyphs MODE      the block characters of maps: auto, quadrants or
                      sextants; sets TARVEL_GLYPHS
+  --window           a window of its own rather than the terminal; also with
+                     TARVEL_FRONTEND=window, and the default where there is a
+                     display but no terminal (TARVEL_FRONTEND=terminal: never)
+  --doubled-rows     the window shows the screen's rows doubled (640 x 400)
+                     rather than at the screen's 4:3 shape
   -h, --help         this text
   --version          the version
 
-Exit status: 0 ended with F7; 1 no usable terminal, no usable working folder,
-or the fatal report; 2 a bad argument.
+Exit status: 0 ended with F7 or by closing the window; 1 no usable terminal
+or window, no usable working folder, or the fatal report; 2 a bad argument.
 )";
 
 namespace {
@@ -75,6 +82,12 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
             line.version = true;
             continue;
         }
+        if (word == "--window" || word == "--doubled-rows") {
+            bool& flag = word == "--window" ? line.window : line.doubledRows;
+            if (flag) throw CommandLineError{word + " given more than once"};
+            flag = true;
+            continue;
+        }
         bool matched = false;
         for (const Valued& v : valued) {
             const Option& o = *v.option;
@@ -109,6 +122,20 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
 void exportFrontEndModes(const CommandLine& line) {
     if (line.pictures) setenv("TARVEL_PICTURES", line.pictures->c_str(), 1);
     if (line.glyphs) setenv("TARVEL_GLYPHS", line.glyphs->c_str(), 1);
+}
+
+FrontEndKind chooseFrontEnd(const CommandLine& line, const char* setting, bool haveTerminal,
+                            bool haveDisplay) {
+    if (line.window) return FrontEndKind::Window;
+    if (setting && *setting) {
+        std::string_view s = setting;
+        if (s == "window") return FrontEndKind::Window;
+        if (s == "terminal") return FrontEndKind::Terminal;
+        throw CommandLineError{"TARVEL_FRONTEND: '" + std::string(s) +
+                               "' is not window or terminal"};
+    }
+    if (!haveTerminal && haveDisplay) return FrontEndKind::Window;
+    return FrontEndKind::Terminal;
 }
 
 }  // namespace tarvel

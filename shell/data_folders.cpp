@@ -97,6 +97,13 @@ WorkingFolder chooseWorkingFolder(const FolderPlaces& places) {
     }
     if (places.user.empty())
         throw FolderError{"no working folder: HOME is not set (give --folder DIR)"};
+    // The user's folder is made only when there are files to put in it.
+    const bool installedFiles = !places.installed.empty() && holdsProgramFile(places.installed);
+    if (!installedFiles && !fs::exists(places.user, ec))
+        throw FolderError{"'TARVELII.DAT' not found: the current folder '" +
+                          places.current.string() + "' holds none, '" + places.user.string() +
+                          "' does not exist and no installed files were found to put in it "
+                          "(give --folder DIR)"};
     fs::create_directories(places.user, ec);
     if (ec || !fs::is_directory(places.user, ec))
         throw FolderError{"cannot make the folder '" + places.user.string() +

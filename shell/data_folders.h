@@ -45,7 +45,8 @@ struct FolderError {
 // The named folder; else the current folder if it holds a program file; else
 // the user's folder, made if need be and given each installation file it
 // lacks (never one that is there; a copy that fails is a notice). Raises
-// FolderError when the named folder is not one or the user's cannot be made.
+// FolderError when the named folder is not one, or the user's cannot be made
+// or is missing with no installation files to put in it.
 WorkingFolder chooseWorkingFolder(const FolderPlaces& places);
 
 // Copies each file of `from` that `to` lacks into `to`; gives their names, and

@@ -32,6 +32,7 @@ std::string_view errorText(int number);
 struct ProgramEnded {
     int status;
     std::string report = {};  // the fatal report's lines, for after the full screen
+    TarvelError error = {0, 0};  // what ended it, for a fatal report
 };
 
 }  // namespace tarvel

@@ -28,8 +28,10 @@ void fatalReport(Console& con, const TarvelError& error) {
     printText(con, "", true);
     printText(con, "Hit any key to return to system", false);
     while (pollKey(con).empty()) waitForKeyOrTime(con, -1);
-    throw ProgramEnded{1, title + " " + std::to_string(error.number) + " " +
-                              std::to_string(error.site) + "\n" + cause + "\n"};
+    throw ProgramEnded{1,
+                       title + " " + std::to_string(error.number) + " " +
+                           std::to_string(error.site) + "\n" + cause + "\n",
+                       error};
 }
 
 }  // namespace tarvel

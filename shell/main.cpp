@@ -1,9 +1,10 @@
-// Entry point: the command line, the terminal check, the working folder, then
-// the program on the terminal front end.
+// Entry point: the command line, the choice of front end and the terminal
+// check, the working folder, then the program on the terminal or in a window.
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include "files/leftovers.h"
 #include "frontends/terminal/terminal_check.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/window/window_frontend.h"
 #include "screens/make_map.h"
 #include "screens/make_movie.h"
 #include "screens/retrieve_map.h"
@@ -20,6 +22,7 @@
 #include "settings/defaults_screen.h"
 #include "shell/command_line.h"
 #include "shell/data_folders.h"
+#include "shell/error.h"
 #include "shell/program.h"
 #include "shell/version.h"
 
@@ -70,12 +73,30 @@ bool enterWorkingFolder(const CommandLine& line) {
 // Notes of the file layer, kept while the screen is up.
 std::vector<std::string> fileNotes;
 
-int runFullScreen() {
+// After a fatal "File not found", the files of the failed step that the
+// working folder lacks, by name.
+void nameMissingFiles(const TarvelError& error) {
+    if (error.number != 53) return;
+    std::vector<const char*> names;
+    if (error.site == site::SettingsOpen) names = {"TARVELII.DAT"};
+    if (error.site == site::WorldPicture) names = {"WORLD1.PIC", "WORLD2.PIC"};
+    if (error.site == site::ColourPicture) names = {"DEFAULTS.PIC"};
+    std::error_code ec;
+    const std::filesystem::path folder = std::filesystem::current_path(ec);
+    for (const char* name : names)
+        if (!std::filesystem::exists(folder / name, ec))
+            complain(std::string("'") + name + "' not found in the folder '" + folder.string() +
+                     "'");
+}
+
+int runFullScreen(FrontEndKind kind, bool doubledRows) {
     int status = 0;
     std::string report;
+    TarvelError error{0, 0};
     setLeftAloneNotes([](const std::string& line) { fileNotes.push_back(line); });
     try {
-        auto front = makeTerminalFrontEnd();
+        auto front =
+            kind == FrontEndKind::Window ? makeWindowFrontEnd(doubledRows) : makeTerminalFrontEnd();
         if (!front) return 1;
         Console con(*front);
         Program program(con);
@@ -90,6 +111,7 @@ int runFullScreen() {
         } catch (const ProgramEnded& end) {
             status = end.status;
             report = end.report;
+            error = end.error;
         }
     } catch (const std::exception& e) {
         // The front end is gone by now: the terminal is back as it was.
@@ -99,6 +121,7 @@ int runFullScreen() {
     }
     for (const std::string& note : fileNotes) complain(note);
     complainLines(report);
+    nameMissingFiles(error);
     return status;
 }
 
@@ -123,10 +146,23 @@ int main(int argc, char** argv) {
     }
     exportFrontEndModes(line);
 
-    if (std::string problem = terminalProblem(); !problem.empty()) {
-        complain(problem);
-        return 1;
+    FrontEndKind kind = FrontEndKind::Terminal;
+    try {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        kind = chooseFrontEnd(line, std::getenv("TARVEL_FRONTEND"),
+                              isatty(STDIN_FILENO) && isatty(STDOUT_FILENO),
+                              (display && *display) || (wayland && *wayland));
+    } catch (const CommandLineError& e) {
+        complain(e.message);
+        return 2;
+    }
+    if (kind == FrontEndKind::Terminal) {
+        if (std::string problem = terminalProblem(); !problem.empty()) {
+            complain(problem);
+            return 1;
+        }
     }
     if (!enterWorkingFolder(line)) return 1;
-    return runFullScreen();
+    return runFullScreen(kind, line.doubledRows);
 }

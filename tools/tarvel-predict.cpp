@@ -3,6 +3,7 @@
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -14,14 +15,20 @@
 #include "settings/settings.h"
 #include "shell/cp437.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/band_openings.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/forecasts.h"
 #include "tools/companion/grid_geojson.h"
+#include "tools/companion/locator.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
+#include "tools/companion/openings_output.h"
 #include "tools/companion/output_file.h"
+#include "tools/companion/path_hours.h"
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
+#include "tools/companion/settings_search.h"
 #include "tools/companion/tool_errors.h"
 
 namespace {
@@ -29,7 +36,8 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE --date MM/DD [options]
+constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE [options]
+       tarvel-predict openings [--band MHZ] [--to PLACE ...] [options]
        tarvel-predict grid --date MM/DD --time HHMM [options]
        tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
 
@@ -38,8 +46,13 @@ program's convention: degrees north (negative south), degrees WEST (negative
 east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
 locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC),
-       with the great-circle distance, the bearings and the hops of the path
+path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+       from the current hour (or --start, --time, or all of --date), with the
+       great-circle distance, the bearings and the hops of the path, and a
+       mark (*) for each band that is open: below the --kind figure, strictly
+openings  the hours of one day a band is open from your location to each
+       --to place (default one place per continent), or with --world the
+       share of the map's 741 cells it reaches each hour
 grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
 map    draw that map over the world picture and save it as the program does
        (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
@@ -50,18 +63,37 @@ the path's control points. MUF here is 0.87 x HPF (0.957 of that lowest MUF)
 and FOT 0.74 x HPF. Other MINIMUF tools print that lowest MUF itself as the
 MUF: HPF / 1.1, 4.3 % above our MUF.
 
+Location, flux, UTC offset, cutoffs and chart kind come from the settings
+file the program uses, and the options override them: without --settings,
+TARVELII.DAT in the folder of -C DIR, else in the current folder, else in
+~/.local/share/tarvel2 (made from the installed files the first time, as the
+program does), else the installed copy, only read.
+
+Distances and bearings are great-circle ones on a sphere of radius 6371 km.
+
 Options:
-  --settings FILE     take location, flux, UTC offset, cutoffs and chart kind
-                      from a settings file (TARVELII.DAT); options override it
+  --settings FILE     read this settings file instead
+  -C, --folder DIR    read DIR/TARVELII.DAT, as tarvel -C DIR works in DIR
   --from PLACE        your location
-  --to PLACE          the other end of the path (path)
-  --date MM/DD        the date
+  --to PLACE          the other end of the path (path); a place of openings,
+                      given once for each place
+  --date MM/DD        the date (path, openings: default today, UTC)
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
-  --time HHMM         local time of the map, 0000 to 2400 (grid, map)
-  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map)
+  --time HHMM         local time of the map, 0000 to 2400 (grid, map); the UTC
+                      time of the first row (path)
+  --start HH          the UTC hour of the first row, 0 to 23 (path)
+  --hours N           hours the table covers, 1 to 240 (path; default 24)
+  --bands LIST        bands in MHz, as 7,14,21 (path; default 1.8,3.5,5.3,7,
+                      10.1,14,18.1,21,24.9,28,50)
+  --miles             the distance in miles too (path)
+  --band MHZ          the band of openings, 0.1 to 80 (default 14)
+  --world             openings over the whole map instead of places
+  --kind K            HPF, MUF or FOT: the frequency of each cell (grid, map),
+                      the figure a band must lie below to be open (path,
+                      openings; default the settings' chart kind, else MUF)
   --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
                       before (grid, map)
   --until HHMM        last local time of a time movie (map)
@@ -79,8 +111,9 @@ Options:
   --jobs N            frames drawn at once (map; default: one per core)
   --csv               comma-separated values (the default for grid)
   --json              JSON
-  --geojson           GeoJSON: each cell as a polygon, your location as a point
-                      (grid; longitudes east-positive, as GeoJSON has them)
+  --geojson           GeoJSON: each cell as a polygon with its figures and the
+                      map's inputs, your location and the inputs as members of
+                      the collection (grid; longitudes east-positive)
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
   --version           the version
@@ -91,39 +124,64 @@ the map's projection, from 80.1 N to 50.6 S, 2.5 degrees apart at the top and
 farther apart towards the equator, with three rows at 0.95 N, 2 S and 0.95 S
 by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 
-Examples (the program keeps your settings in ~/.local/share/tarvel2):
+The cell your location lies in is marked home and has no figure (empty in
+CSV, null in JSON), nor has a cell above 80 MHz, which no map plots.
+
+The date and hour of now are the system clock's in UTC; TARVEL_NOW set to
+YYYY-MM-DDTHH:MM (UTC) stands in for them.
+
+Examples:
+  tarvel-predict path --from FN42 --to IO91 --flux 150 --utc-offset -5 --miles
+  tarvel-predict path --from FN42 --to PM95 --flux 150 --start 20 --hours 12 \
+                      --bands 7,14,21
+  tarvel-predict openings --from FN42 --flux 150 --band 14 --utc-offset -5
+  tarvel-predict openings --from FN42 --flux 150 --band 21 --to IO91 --to QF56 --csv
+  tarvel-predict openings --from FN42 --flux 150 --band 28 --world
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
-  cd ~/.local/share/tarvel2
-  tarvel-predict path --settings TARVELII.DAT --to -33.9,-151.2 --date 12/01 --csv
-  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 -o grid.csv
-  tarvel-predict grid --settings TARVELII.DAT --date 06/21 --time 1800 \
-                      --geojson -o grid.geojson
-  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 1800 -o JUNE.MAP
-  tarvel-predict map --settings TARVELII.DAT --date 06/21 --time 0000 \
-                     --until 2400 --step 2 -o DAY.MOV
-  tarvel-predict map --settings TARVELII.DAT --date 01/01 --time 1200 \
-                     --until-date 12/31 --step-days 30 -o YEAR.MOV
+  tarvel-predict path --to -33.9,-151.2 --date 12/01 --csv
+  tarvel-predict grid --date 06/21 --time 1800 -o grid.csv
+  tarvel-predict grid --date 06/21 --time 1800 --geojson -o grid.geojson
+  tarvel-predict map --date 06/21 --time 1800 -o JUNE.MAP
+  tarvel-predict map --date 06/21 --time 0000 --until 2400 --step 2 -o DAY.MOV
+  tarvel-predict map --date 01/01 --time 1200 --until-date 12/31 \
+                     --step-days 30 -o YEAR.MOV
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},     {"--from", true},        {"--to", true},
+    {"--settings", true},     {"--from", true},        {"--to", true, {}, true},
     {"--date", true},         {"--flux", true},        {"--utc-offset", true},
     {"--step", true},         {"--time", true},        {"--kind", true},
     {"--cutoffs", true},      {"--csv", false},        {"--json", false},
     {"--until", true},        {"--pictures", true},    {"--mode", true},
     {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
     {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
-    {"--step-flux", true},    {"--jobs", true},
+    {"--step-flux", true},    {"--jobs", true},        {"-C", true, "--folder"},
+    {"--start", true},        {"--hours", true},       {"--bands", true},
+    {"--miles", false},       {"--band", true},        {"--world", false},
 };
 
 // Which options each command takes besides the common ones.
 bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
-        "--time",    "--kind",       "--cutoffs",   "--until",      "--pictures",  "--mode",
-        "--geojson", "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
+        "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
+        "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
+    static const std::vector<std::string> notOpenings = {
+        "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
+        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
+        "--start",      "--hours",     "--bands",      "--miles"};
+    static const std::vector<std::string> notGridOrMap = {"--start", "--hours", "--bands",
+                                                          "--miles", "--band",  "--world"};
+    if (command == "openings") {
+        for (const std::string& o : notOpenings)
+            if (o == option) return false;
+        return true;
+    }
+    if (command != "path")
+        for (const std::string& o : notGridOrMap)
+            if (o == option) return false;
     static const std::vector<std::string> notGrid = {
         "--to",         "--step",      "--until",      "--pictures",  "--mode",
         "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
@@ -164,15 +222,18 @@ struct Common {
     std::optional<Settings> settings;
     float latitude = 0, longitude = 0, flux = 0, utcOffset = 0;
     CalendarDate date{1, 1};
+    bool dateGiven = false;
+    int year = 2000;  // the current year: whether February has a 29th
     bool csv = false, json = false, geojson = false;
     bool fluxFromSettings = false;
     std::string fromName;  // the settings' location name, when the place is the settings'
+    std::optional<std::string> settingsFile;  // the file read, given or found
 };
 
 // Reads the options every command takes, then the settings file; what is
 // neither given nor in the settings goes to `missing`. Values given are checked
 // first, so a bad one is named before anything missing.
-Common commonInputs(const ParsedArgs& args, Missing& missing) {
+Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* now = nullptr) {
     Common c;
     std::optional<LatLon> from;
     std::optional<float> flux, offset;
@@ -195,7 +256,14 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     if (auto out = args.value("-o"); out && out->empty())
         throw UsageError{"-o: no file name given"};
 
-    if (auto file = args.value("--settings")) c.settings = readSettingsFile(*file);
+    if (args.has("--settings") && args.has("-C"))
+        throw UsageError{"--settings and -C cannot be used together"};
+    std::optional<std::string> file = args.value("--settings");
+    if (!file) file = programSettingsFile(args.value("-C"));
+    if (file) {
+        c.settings = readSettingsFile(*file);
+        c.settingsFile = file;
+    }
     if (from) {
         c.latitude = from->latitude;
         c.longitude = from->longitude;
@@ -206,7 +274,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     } else {
         missing.add("--from", "PLACE", true);
     }
-    if (!date) missing.add("--date", "MM/DD");
+    if (!date && now == nullptr) missing.add("--date", "MM/DD");
     if (flux) {
         c.flux = *flux;
     } else if (c.settings) {
@@ -220,6 +288,11 @@ Common commonInputs(const ParsedArgs& args, Missing& missing) {
     else if (c.settings)
         c.utcOffset = c.settings->utcOffset;
     if (date) c.date = *date;
+    c.dateGiven = date.has_value();
+    if (now != nullptr) {
+        c.year = now->year;
+        if (!date) c.date = {now->month, now->day};
+    }
     return c;
 }
 
@@ -229,6 +302,8 @@ void checkSettingsFlux(const Common& c) {
         throw UsageError{"the settings file's solar flux " + exactText(c.flux) +
                          " is not 65 to 999; give --flux"};
 }
+
+constexpr double kKmPerMile = 1.609344;
 
 std::string dateText(const CalendarDate& d) {
     char buffer[8];
@@ -263,87 +338,187 @@ std::string tableFrequency(float mhz) {
     return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
 }
 
+// A bearing in single precision, which can round up to 360: that is north.
+float bearingValue(double degrees) {
+    float f = static_cast<float>(degrees);
+    return f >= 360.0f ? 0.0f : f;
+}
+
+// A bearing to one decimal, 359.96 as "0.0" rather than "360.0".
+std::string bearingText(double degrees) {
+    double tenths = std::round(degrees * 10);
+    return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
+}
+
+// What a path table shows besides the figures: the band marks and the kind
+// they follow, and the distance in miles too.
+struct PathShow {
+    std::vector<float> bands;
+    std::string kind;
+    bool miles = false;
+};
+
+std::string bandHeading(float mhz) {
+    std::string text = exactText(mhz);
+    return std::string(text.size() < 5 ? 5 - text.size() : 1, ' ') + text;
+}
+
+std::string endText(const std::string& name, float latitude, float longitude) {
+    std::string where =
+        maidenheadLocator(latitude, longitude) + ", " + placeText(latitude, longitude);
+    return name.empty() ? where : cp437ToUtf8(name) + " (" + where + ")";
+}
+
 std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
-    std::string out;
-    if (!c.fromName.empty())
-        out += "From " + cp437ToUtf8(c.fromName) + " (" +
-               placeText(in.fromLatitude, in.fromLongitude) + ")";
-    else
-        out += "From " + placeText(in.fromLatitude, in.fromLongitude);
-    out += " to " + placeText(in.toLatitude, in.toLongitude) + "\n";
-    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km, bearing " +
-           fixedText(static_cast<float>(m.bearing), 1) + " degrees (back " +
-           fixedText(static_cast<float>(m.backBearing), 1) + "), " + fixedText(m.hops, 2) +
-           " hops\n";
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
+    std::string out = "From " + endText(c.fromName, in.fromLatitude, in.fromLongitude) + " to " +
+                      endText({}, in.toLatitude, in.toLongitude) + "\n";
+    out += "Great circle " + fixedText(static_cast<float>(m.distanceKm), 0) + " km";
+    if (show.miles)
+        out += " (" + fixedText(static_cast<float>(m.distanceKm / kKmPerMile), 0) + " miles)";
+    out += ", bearing " + bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) +
+           "), " + fixedText(m.hops, 2) + " hops\n";
     const bool local = in.utcOffset != 0;
-    out += "Date " + dateText(c.date) + ", solar flux " + exactText(in.flux) + " (sunspot number " +
-           fixedText(fluxToSunspot(in.flux), 1) + ")";
+    out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " +
+           exactText(in.flux) + " (sunspot number " + fixedText(fluxToSunspot(in.flux), 1) + ")";
     if (local)
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
-    out += "\n\n";
-    out += local ? "  UTC   Local     HPF    MUF    FOT\n" : "  UTC     HPF    MUF    FOT\n";
-    bool anyMissing = false;
-    for (const PathRow& r : rows) {
-        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + "  " : "") +
-               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot) +
-               "\n";
+    out += "\n";
+    if (!show.bands.empty())
+        out += "Bands marked * lie below the " + show.kind + " (no lowest usable frequency)\n";
+    out += "\n";
+    out += local ? "  UTC   Local       HPF    MUF    FOT" : "  UTC     HPF    MUF    FOT";
+    for (float band : show.bands) out += bandHeading(band);
+    out += "\n";
+    bool anyMissing = false, otherDay = false;
+    int month = c.date.month, day = c.date.day;
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
+        if (d.month != month || d.day != day) {
+            month = d.month;
+            day = d.day;
+            out += "Date " + dateText({month, day}) + (local ? " (UTC)" : "") + "\n";
+        }
+        // The local date one day before or after the row's UTC date.
+        const float raw = r.utcHours + in.utcOffset;
+        const char* mark = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
+        otherDay = otherDay || mark[0] != ' ';
+        out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + mark + "  " : "") +
+               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot);
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? "    *" : "     ";
+        while (!out.empty() && out.back() == ' ') out.pop_back();
+        out += "\n";
         anyMissing = anyMissing || !(r.hpf <= 80.0f);
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
+    if (otherDay) out += "\n-1, +1: local time on the day before or after the UTC date.";
     if (anyMissing) out += "\n-- : above 80 MHz, no usable figure (never plotted on a map).";
     return out + "\n";
 }
 
-std::string pathCsv(const PathInputs& in, const std::vector<PathRow>& rows) {
+std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
+                    const PathShow& show) {
     std::string out =
         "from_lat,from_lon_west,from_lon_east,to_lat,to_lon_west,to_lon_east,"
-        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz\n";
+        "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz,date,kind";
+    for (float band : show.bands) out += ",open_" + exactText(band);
+    out += "\n";
     const std::string ends = csvPlace(in.fromLatitude, in.fromLongitude) + "," +
                              csvPlace(in.toLatitude, in.toLongitude) + ",";
-    for (const PathRow& r : rows)
+    for (const DatedPathRow& d : rows) {
+        const PathRow& r = d.row;
         out += ends + clockText(r.utcHours) + "," + clockText(r.localHours) + "," +
                exactText(r.utcHours) + "," + exactText(r.hpf) + "," + exactText(r.muf) + "," +
-               exactText(r.fot) + "\n";
+               exactText(r.fot) + "," + dateText({d.month, d.day}) + "," + show.kind;
+        for (float band : show.bands)
+            out += bandOpen(band, rowFigure(r, show.kind)) ? ",true" : ",false";
+        out += "\n";
+    }
     return out;
 }
 
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
-                     const std::vector<PathRow>& rows) {
+                     const std::vector<DatedPathRow>& rows, const PathShow& show) {
     std::string out = "{\n";
     out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
     out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
+    out +=
+        "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
+        ",\n";
+    out +=
+        "  \"toLocator\": " + jsonString(maidenheadLocator(in.toLatitude, in.toLongitude)) + ",\n";
     out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
-    out += "  \"bearing\": " + exactText(static_cast<float>(m.bearing)) + ",\n";
-    out += "  \"backBearing\": " + exactText(static_cast<float>(m.backBearing)) + ",\n";
+    out +=
+        "  \"distanceMiles\": " + exactText(static_cast<float>(m.distanceKm / kKmPerMile)) + ",\n";
+    out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
+    out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
     out += "  \"hops\": " + exactText(m.hops) + ",\n";
     out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"kind\": " + jsonString(show.kind) + ",\n";
+    out += "  \"bands\": [";
+    for (std::size_t i = 0; i < show.bands.size(); ++i)
+        out += (i ? ", " : "") + exactText(show.bands[i]);
+    out += "],\n";
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PathRow& r = rows[i];
-        out += "    {\"utc\": " + jsonString(clockText(r.utcHours)) +
+        const PathRow& r = rows[i].row;
+        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
+               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
                ", \"local\": " + jsonString(clockText(r.localHours)) +
                ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) + "}" +
-               (i + 1 < rows.size() ? "," : "") + "\n";
+               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) +
+               ", \"open\": {";
+        for (std::size_t k = 0; k < show.bands.size(); ++k)
+            out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
+                   (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
+        out += std::string("}}") + (i + 1 < rows.size() ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
 }
 
+// The figure the band marks follow: --kind, else the settings' chart kind
+// when it is one, else MUF.
+std::string chosenKind(const ParsedArgs& args, const Common& c) {
+    if (auto v = args.value("--kind")) return kindValue("--kind", *v);
+    if (c.settings) {
+        const std::string& kind = c.settings->chartKind;
+        if (kind == "HPF" || kind == "MUF" || kind == "FOT") return kind;
+    }
+    return "MUF";
+}
+
 std::string runPath(const ParsedArgs& args) {
     std::optional<LatLon> far;
-    float step = 1;
+    float step = 1, hours = 24;
+    std::optional<float> start, time;
+    if (args.allValues("--to").size() > 1) throw UsageError{"--to given more than once"};
     if (auto v = args.value("--to")) far = latLonValue("--to", *v);
     if (auto v = args.value("--step")) step = numberValue("--step", *v, 0.1f, 24);
+    if (auto v = args.value("--start"))
+        start = static_cast<float>(wholeValue("--start", *v, 0, 23));
+    if (auto v = args.value("--time")) time = hhmmToHours(clockValue("--time", *v));
+    if (auto v = args.value("--hours"))
+        hours = static_cast<float>(wholeValue("--hours", *v, 1, 240));
+    if (start && time) throw UsageError{"--start and --time cannot be used together"};
+    if (time && *time >= 24) throw UsageError{"--time: a path starts before 2400"};
+    PathShow show;
+    show.bands = kAmateurBands;
+    if (auto v = args.value("--bands")) show.bands = bandListValue("--bands", *v);
+    show.miles = args.has("--miles");
+    const UtcMoment now = currentUtc();
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
-    Common c = commonInputs(args, missing);
+    Common c = commonInputs(args, missing, &now);
     missing.raiseIfAny();
     checkSettingsFlux(c);
+    show.kind = chosenKind(args, c);
+    // From the hour now, unless a time or a day of its own is asked for.
+    float first = start ? *start : time ? *time : c.dateGiven ? 0.0f : std::floor(now.hours);
     PathInputs in;
     in.fromLatitude = c.latitude;
     in.fromLongitude = c.longitude;
@@ -354,11 +529,55 @@ std::string runPath(const ParsedArgs& args) {
     in.month = c.date.month;
     in.day = c.date.day;
     in.stepHours = step;
-    std::vector<PathRow> rows = pathTable(in);
+    std::vector<DatedPathRow> rows = pathRowsFrom(in, c.year, first, hours);
     PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
-    if (c.json) return pathJson(c, in, m, rows);
-    if (c.csv) return pathCsv(in, rows);
-    return pathText(c, in, m, rows);
+    if (c.json) return pathJson(c, in, m, rows, show);
+    if (c.csv) return pathCsv(in, rows, show);
+    return pathText(c, in, m, rows, show);
+}
+
+// The places of openings: each --to as given, or the continents' points.
+std::vector<NamedPlace> openingsPlaces(const ParsedArgs& args) {
+    std::vector<NamedPlace> places;
+    for (const std::string& text : args.allValues("--to")) {
+        std::string name = trimmedText(text);
+        if (maidenheadCentre(name))
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        places.push_back({name, latLonValue("--to", text)});
+    }
+    return places.empty() ? continentPlaces() : places;
+}
+
+std::string runOpenings(const ParsedArgs& args) {
+    OpeningsInputs in;
+    if (auto v = args.value("--band")) in.bandMhz = numberValue("--band", *v, 0.1f, 80);
+    const bool world = args.has("--world");
+    if (world && args.has("--to")) throw UsageError{"--world and --to cannot be used together"};
+    std::vector<NamedPlace> places = world ? std::vector<NamedPlace>{} : openingsPlaces(args);
+    const UtcMoment now = currentUtc();
+    Missing missing;
+    Common c = commonInputs(args, missing, &now);
+    missing.raiseIfAny();
+    checkSettingsFlux(c);
+    in.kind = chosenKind(args, c);
+    in.latitude = c.latitude;
+    in.longitude = c.longitude;
+    in.flux = c.flux;
+    in.utcOffset = c.utcOffset;
+    in.month = c.date.month;
+    in.day = c.date.day;
+    OpeningsHeading h{c.fromName, dateText(c.date)};
+    if (world) {
+        std::vector<int> open = worldOpenCells(in);
+        if (c.json) return worldJson(h, in, open);
+        if (c.csv) return worldCsv(in, open);
+        return worldText(h, in, open);
+    }
+    std::vector<PlaceOpenings> openings = placeOpenings(in, places);
+    if (c.json) return openingsJson(h, in, openings);
+    if (c.csv) return openingsCsv(in, openings);
+    return openingsText(h, in, openings);
 }
 
 // The inputs of one map; what is missing goes to `missing`, which the caller
@@ -435,13 +654,14 @@ std::string runGrid(const ParsedArgs& args) {
     std::vector<MapCell> cells = mapCells(in);
     if (c.json) return gridJson(c, in, cells);
     if (c.geojson) {
-        return gridGeoJson(in, cells, c.fromName.empty() ? "your location" : c.fromName);
+        return gridGeoJson(in, dateText(c.date), cells,
+                           c.fromName.empty() ? "your location" : c.fromName);
     }
-    std::string out = "y,x,lat,lon_west,lon_east,mhz,band\n";
+    std::string out = "y,x,lat,lon_west,lon_east,mhz,band,home\n";
     for (const MapCell& m : cells)
         out += std::to_string(m.y) + "," + std::to_string(m.x) + "," +
-               csvPlace(m.latitude, m.longitude) + "," + exactText(m.mhz) + "," +
-               std::to_string(m.band) + "\n";
+               csvPlace(m.latitude, m.longitude) + "," + (m.hasFigure() ? exactText(m.mhz) : "") +
+               "," + std::to_string(m.band) + "," + (m.home ? "true" : "false") + "\n";
     return out;
 }
 
@@ -494,6 +714,12 @@ void runMap(const ParsedArgs& args) {
                        (until.date->month == c.date.month && until.date->day < c.date.day)))
         throw UsageError{"--until-date: '" + *args.value("--until-date") + "' is before --date " +
                          dateText(c.date)};
+    // A time movie runs forward within one day, as the program's movie screen.
+    if (until.hhmm && hhmmToHours(*until.hhmm) < in.localHours)
+        throw UsageError{"--until: '" + *args.value("--until") + "' is before --time " +
+                         *args.value("--time") +
+                         "; a time movie runs forward within the day: give an --until from "
+                         "the --time to 2400, or make one movie to 2400 and one from 0000"};
     if (until.flux && *until.flux < in.flux)
         throw UsageError{"--until-flux: '" + *args.value("--until-flux") + "' is below the flux " +
                          exactText(in.flux)};
@@ -530,8 +756,8 @@ void runMap(const ParsedArgs& args) {
     if (auto v = args.value("--pictures"))
         pictures = v->empty() ? "." : *v;
     else
-        pictures = worldPicturesFolder(args.value("--settings"),
-                                       s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
+        pictures =
+            worldPicturesFolder(c.settingsFile, s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
     int frames = writeMapFiles(s, run, pictures, *out, jobs);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());
@@ -539,8 +765,8 @@ void runMap(const ParsedArgs& args) {
 
 int run(const std::vector<std::string>& argv) {
     const std::string& command = argv.front();
-    if (command != "path" && command != "grid" && command != "map")
-        throw UsageError{"unknown command '" + command + "' (path, grid or map)"};
+    if (command != "path" && command != "grid" && command != "map" && command != "openings")
+        throw UsageError{"unknown command '" + command + "' (path, openings, grid or map)"};
     std::vector<std::string> rest(argv.begin() + 1, argv.end());
     ParsedArgs args = parseArguments(rest, kOptions);
     if (args.has("-h")) {
@@ -556,7 +782,9 @@ int run(const std::vector<std::string>& argv) {
         runMap(args);
         return 0;
     }
-    std::string output = command == "path" ? runPath(args) : runGrid(args);
+    std::string output = command == "path"       ? runPath(args)
+                         : command == "openings" ? runOpenings(args)
+                                                 : runGrid(args);
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {
         if (writeAll(fd, output)) return true;

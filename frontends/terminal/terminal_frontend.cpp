@@ -48,6 +48,7 @@
 #include "frontends/terminal/terminal_settings.h"
 #include "shell/console.h"
 #include "shell/cp437.h"
+#include "shell/wall_clock.h"
 
 namespace tarvel {
 
@@ -628,11 +629,6 @@ std::optional<KeyEvent> TerminalFrontEnd::readKey() {
     return k;
 }
 
-Clock::time_point deadlineAfter(double seconds) {
-    auto d = std::chrono::duration<double>(std::min(seconds, 1e7));
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(d);
-}
-
 bool TerminalFrontEnd::waitForKey(const Console& con, double seconds) {
     showLatest(con);
     if (seconds < 0) return idle(std::nullopt, &con, true);
@@ -645,22 +641,7 @@ void TerminalFrontEnd::sleep(const Console& con, double seconds) {
 }
 
 LocalTime TerminalFrontEnd::now() {
-    auto t = std::chrono::system_clock::now();
-    std::time_t secs = std::chrono::system_clock::to_time_t(t);
-    double fraction =
-        std::chrono::duration<double>(t - std::chrono::system_clock::from_time_t(secs)).count();
-    if (fraction < 0) fraction = 0;
-    std::tm tm{};
-    localtime_r(&secs, &tm);
-    LocalTime lt;
-    lt.year = tm.tm_year + 1900;
-    lt.month = tm.tm_mon + 1;
-    lt.day = tm.tm_mday;
-    lt.hour = tm.tm_hour;
-    lt.minute = tm.tm_min;
-    lt.second = std::min(tm.tm_sec, 59);
-    lt.secondsSinceMidnight = lt.hour * 3600.0 + lt.minute * 60.0 + lt.second + fraction;
-    return lt;
+    return wallClockNow();
 }
 
 void TerminalFrontEnd::tone(double /*hertz*/, double ticks) {

@@ -3,7 +3,9 @@
 // (an empty folder, an empty home).
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "shell/version.h"
 #include "tests/e2e/tmux_session.h"
@@ -18,6 +20,57 @@ int shell(const std::string& command, std::string* out = nullptr) {
     int status = runShell(command, text);
     if (out) *out = text;
     return status;
+}
+
+// The command lines of a man page's EXAMPLES (its .nf block, "\e" line
+// ends joined) with the roff escapes turned back into what is typed.
+std::vector<std::string> manExamples(const std::string& page) {
+    std::vector<std::string> out;
+    std::size_t at = page.find("\n.SH EXAMPLES\n");
+    if (at == std::string::npos) return out;
+    std::size_t begin = page.find("\n.nf\n", at), end = page.find("\n.fi\n", at);
+    if (begin == std::string::npos || end == std::string::npos) return out;
+    std::istringstream lines(page.substr(begin + 5, end - begin - 5));
+    std::string line, command;
+    while (std::getline(lines, line)) {
+        std::string typed;
+        for (std::size_t i = 0; i < line.size(); ++i) {
+            if (line[i] == '\\' && i + 1 < line.size() &&
+                (line[i + 1] == '-' || line[i + 1] == 'e')) {
+                typed += line[i + 1] == '-' ? '-' : '\\';
+                ++i;
+            } else {
+                typed += line[i];
+            }
+        }
+        command += typed;
+        if (!command.empty() && command.back() == '\\') {
+            command.pop_back();
+            continue;
+        }
+        out.push_back(command);
+        command.clear();
+    }
+    return out;
+}
+
+// The command lines under "Examples" in a --help text, " \" line ends joined.
+std::vector<std::string> helpExamples(const std::string& help) {
+    std::vector<std::string> out;
+    std::size_t at = help.find("\nExamples");
+    if (at == std::string::npos) return out;
+    std::istringstream lines(help.substr(help.find('\n', at + 1) + 1));
+    std::string line, command;
+    while (std::getline(lines, line) && !line.empty()) {
+        command += line.substr(line.find_first_not_of(' '));
+        if (command.back() == '\\') {
+            command.pop_back();
+            continue;
+        }
+        out.push_back(command);
+        command.clear();
+    }
+    return out;
 }
 
 // One test, so the package is made once: its contents, the installed program
@@ -45,6 +98,21 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
     ASSERT_EQ(shell("dpkg-deb -x '" + deb.string() + "' '" + root.string() + "'"), 0);
 
     {
+        SCOPED_TRACE("lintian");
+        // Debug and sanitizer builds are not hardened; the packages shipped are.
+        const std::string unhardened =
+            TARVEL_HARDENED
+                ? ""
+                : " --suppress-tags hardening-no-bindnow,hardening-no-fortify-functions";
+        std::string tags;
+        EXPECT_EQ(
+            shell("lintian -I -E --pedantic" + unhardened + " '" + deb.string() + "' 2>/dev/null",
+                  &tags),
+            0);
+        EXPECT_EQ(tags, "");
+    }
+
+    {
         SCOPED_TRACE("contents");
         std::string list;
         ASSERT_EQ(shell("dpkg-deb -c '" + deb.string() + "'", &list), 0);
@@ -54,22 +122,24 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
               "./usr/share/tarvel2/WORLD2.PIC", "./usr/share/tarvel2/DEFAULTS.PIC",
               "./usr/share/man/man1/tarvel.1.gz", "./usr/share/man/man1/tarvel-predict.1.gz",
               "./usr/share/man/man1/tarvel-export.1.gz", "./usr/share/applications/tarvel2.desktop",
-              "./usr/share/doc/tarvel2/copyright"})
+              "./usr/share/doc/tarvel2/copyright", "./usr/share/doc/tarvel2/changelog.gz",
+              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png"})
             EXPECT_NE(list.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
                                                                               << list;
         std::string depends;
         ASSERT_EQ(shell("dpkg-deb -f '" + deb.string() + "' Depends", &depends), 0);
         EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
+        EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
         for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export"}) {
             std::string kind;
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
         }
         EXPECT_EQ(readFile(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
-        EXPECT_NE(
-            readFile(root / "usr/share/applications/tarvel2.desktop").find("\nTerminal=true\n"),
-            std::string::npos);
+        const std::string entry = readFile(root / "usr/share/applications/tarvel2.desktop");
+        EXPECT_NE(entry.find("\nExec=tarvel --window\n"), std::string::npos) << entry;
+        EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
         EXPECT_NE(readFile(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
                   std::string::npos);
     }
@@ -93,6 +163,47 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
                 << name;
     }
     {
+        SCOPED_TRACE("examples of the man pages and --help on a fresh account");
+        const std::string bin = (root / "usr/bin").string();
+        std::string predictHelp, exportHelp, predictPage, exportPage;
+        ASSERT_EQ(shell("'" + bin + "/tarvel-predict' --help", &predictHelp), 0);
+        ASSERT_EQ(shell("'" + bin + "/tarvel-export' --help", &exportHelp), 0);
+        const std::string man = (root / "usr/share/man/man1").string();
+        ASSERT_EQ(shell("zcat '" + man + "/tarvel-predict.1.gz'", &predictPage), 0);
+        ASSERT_EQ(shell("zcat '" + man + "/tarvel-export.1.gz'", &exportPage), 0);
+        const std::vector<std::pair<std::string, std::vector<std::string>>> sets = {
+            {"predict-man", manExamples(predictPage)},
+            {"export-man", manExamples(exportPage)},
+            {"predict-help", helpExamples(predictHelp)},
+            {"export-help", helpExamples(exportHelp)}};
+        for (const auto& [name, commands] : sets) {
+            EXPECT_GE(commands.size(), 5u) << name;
+            const fs::path home = dir / ("home-" + name), work = dir / ("work-" + name);
+            fs::create_directories(home);
+            fs::create_directories(work);
+            for (const std::string& command : commands) {
+                SCOPED_TRACE(name + ": " + command);
+                EXPECT_EQ(command.rfind("tarvel-", 0), 0u);
+                std::string out;
+                int status = shell("cd '" + work.string() + "' && env -u XDG_DATA_HOME HOME='" +
+                                       home.string() + "' PATH='" + bin + ":/usr/bin:/bin' " +
+                                       command + " 2>&1",
+                                   &out);
+                EXPECT_EQ(status, 0) << out;
+                std::size_t o = command.find(" -o ");
+                if (o != std::string::npos) {
+                    std::string target = command.substr(o + 4);
+                    target = target.substr(0, target.find(' '));
+                    EXPECT_TRUE(fs::exists(work / target)) << target;
+                }
+            }
+            // The first use seeded the user's folder from the installed files.
+            EXPECT_EQ(readFile(home / ".local/share/tarvel2/TARVELII.DAT"),
+                      readFile(root / "usr/share/tarvel2/TARVELII.DAT"))
+                << name;
+        }
+    }
+    {
         SCOPED_TRACE("tarvel-predict map without --pictures");
         fs::create_directories(dir / "empty2");
         fs::create_directories(dir / "home2");
@@ -106,7 +217,7 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         EXPECT_EQ(status, 0) << out;
         EXPECT_EQ(out, "tarvel-predict: 1 frame written to 'JUNE.MAP'\n");
         EXPECT_EQ(fs::file_size(dir / "empty2/JUNE.MAP"), 16391u);
-        EXPECT_TRUE(fs::is_empty(dir / "home2"));
+        EXPECT_TRUE(fs::exists(dir / "home2/.local/share/tarvel2/WORLD1.PIC"));
     }
 }
 

@@ -127,8 +127,28 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
     EXPECT_EQ(readFile(s.dir / "err"),
               "tarvel: FATAL ERROR.  CALL VELMORANTWORKS 53 10\n"
-              "tarvel: File not found in line 10\n");
+              "tarvel: File not found in line 10\n"
+              "tarvel: 'TARVELII.DAT' not found in the folder '" +
+                  (s.dir / "work").string() + "'\n");
     // The folder holds a program file, so it was used as it is.
+    EXPECT_TRUE(fs::is_empty(s.dir / "home"));
+}
+
+// The build tree's program has no installed files: with none here either, it
+// says what it looked for where, and makes no folder of the user's.
+TEST(StartUp, NoProgramFilesAnywhereIsNamedAndNoFolderIsMade) {
+    Scratch s("nofiles");
+    fs::create_directories(s.dir / "work");
+    TmuxSession tmux(ShellCommand{"cd '" + (s.dir / "work").string() + "'; HOME='" +
+                                  (s.dir / "home").string() + "' TERM=tmux-256color '" +
+                                  bin("tarvel") + "' 2>../err; echo status \\$?; sleep 30"});
+    ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
+    EXPECT_EQ(readFile(s.dir / "err"),
+              "tarvel: 'TARVELII.DAT' not found: the current folder '" +
+                  (s.dir / "work").string() + "' holds none, '" +
+                  (s.dir / "home/.local/share/tarvel2").string() +
+                  "' does not exist and no installed files were found to put in it (give "
+                  "--folder DIR)\n");
     EXPECT_TRUE(fs::is_empty(s.dir / "home"));
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/companion/arguments.h"
+#include "tools/companion/band_openings.h"
 #include "tools/companion/tool_errors.h"
 
 namespace {
@@ -13,10 +14,10 @@ namespace {
 using namespace tarvel::tools;
 
 constexpr OptionSpec kSpecs[] = {
-    {"--settings", true}, {"--from", true},  {"--to", true},    {"--date", true},
-    {"--time", true},     {"--flux", true},  {"--kind", true},  {"--cutoffs", true},
-    {"--step", true},     {"--until", true}, {"--json", false}, {"-o", true, "--output"},
-    {"--mode", true},     {"--scale", true}, {"--delay", true}, {"--help", false},
+    {"--settings", true}, {"--from", true},  {"--to", true, {}, true}, {"--date", true},
+    {"--time", true},     {"--flux", true},  {"--kind", true},         {"--cutoffs", true},
+    {"--step", true},     {"--until", true}, {"--json", false},        {"-o", true, "--output"},
+    {"--mode", true},     {"--scale", true}, {"--delay", true},        {"--help", false},
 };
 
 template <typename F>
@@ -45,6 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     std::vector<std::string> texts = parsed.positional;
     for (const auto& [name, value] : parsed.values) texts.push_back(value);
+    for (const auto& [name, more] : parsed.repeats) {
+        if (parsed.allValues(name).size() != more.size() + 1) __builtin_trap();
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
     for (const std::string& t : texts) {
         tryReader([&] { numberValue("--flux", t, -1000, 1000); });
         tryReader([&] { wholeValue("--scale", t, 1, 16); });
@@ -60,6 +65,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         tryReader([&] { kindValue("--kind", t); });
         tryReader([&] {
             if (numberListValue("--cutoffs", t, 3).size() != 3) __builtin_trap();
+        });
+        tryReader([&] {
+            for (float mhz : bandListValue("--bands", t))
+                if (!(mhz >= 0.1f && mhz <= 80)) __builtin_trap();
         });
     }
     return 0;

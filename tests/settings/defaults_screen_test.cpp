@@ -352,25 +352,33 @@ TEST_F(DefaultsScreen, LeavingRebuildsSpritesOnlyForAnotherDisplayMode) {
 namespace tarvel {
 namespace {
 
-// After a refused number and after a cutoff edit the screen is whole again: the
-// help lines and the footer colour label that the message blanked, and the
-// cutoff right-aligned in its form.
-TEST_F(DefaultsScreen, ScreenIsDrawnAgainAfterAMessageAndAnEdit) {
-    fe.key(key::Tab).keys("90").key(key::Tab);  // latitude 90 is refused
-    fe.keys("45").key(key::Tab);
+// The screen is drawn only on opening, after colour steps and after F6: a
+// number field leaves its number text over its mask, and the rows a message
+// blanked stay blank.
+TEST_F(DefaultsScreen, FieldsAndMessagesDoNotRedrawTheScreen) {
+    fe.key(key::Tab).keys("90").key(key::Enter);  // latitude 90 is refused
     fe.check([](const Console& c) {
-        EXPECT_EQ(rowText(c, 21).substr(1, 28), "among the various defaults. ");
-        EXPECT_EQ(rowText(c, 21).substr(39, 34), "Change screen footer colors (F/B):");
-        EXPECT_EQ(rowText(c, 23).substr(1, 28), "and B to change background. ");
-        EXPECT_EQ(rowText(c, 7).substr(12, 5), "45___");
+        for (int row : {21, 23}) EXPECT_EQ(rowText(c, row), std::string(80, ' ')) << row;
+    });
+    fe.keys("89").key(key::Enter);
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 7).substr(12, 5), "89.0_");
+        EXPECT_EQ(rowText(c, 21), std::string(80, ' '));
     });
     tabs(2);  // Time Zone, then past UTC Offset to the 1st cutoff
-    fe.keys("8").key(key::Tab);
-    fe.check([](const Console& c) { EXPECT_EQ(rowText(c, 13).substr(23, 4), " 8.0"); });
+    fe.keys("7").key(key::Enter);
+    fe.check([](const Console& c) { EXPECT_EQ(rowText(c, 13).substr(23, 4), "7.0_"); });
+    tabs(9);  // on to the user data colour cell, where a step draws the screen again
+    fe.keys("F");
+    fe.check([](const Console& c) {
+        EXPECT_EQ(rowText(c, 13).substr(23, 4), " 7.0");
+        EXPECT_EQ(rowText(c, 21).substr(1, 28), "among the various defaults. ");
+        EXPECT_EQ(rowText(c, 21).substr(39, 34), "Change screen footer colors (F/B):");
+    });
     fe.key(key::Esc);
     ASSERT_TRUE(run());
-    EXPECT_EQ(p.settings.latitude, 45.0f);
-    EXPECT_EQ(p.settings.cutoff1, 8.0f);
+    EXPECT_EQ(p.settings.latitude, 89.0f);
+    EXPECT_EQ(p.settings.cutoff1, 7.0f);
 }
 
 }  // namespace

@@ -70,6 +70,7 @@ TEST(CommandLine, RefusedFormsSayWhy) {
         {"--pictures ascii", "--pictures: 'ascii' is not auto, sixel, kitty or off"},
         {"--glyphs=braille", "--glyphs: 'braille' is not auto, quadrants or sextants"},
         {"--pictures off --pictures off", "--pictures given more than once"},
+        {"--window --window", "--window given more than once"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = words(c.args);
@@ -95,6 +96,40 @@ TEST(CommandLine, ModesOverrideTheEnvironmentOnlyWhenGiven) {
     EXPECT_STREQ(std::getenv("TARVEL_GLYPHS"), "quadrants");
     unsetenv("TARVEL_PICTURES");
     unsetenv("TARVEL_GLYPHS");
+}
+
+TEST(CommandLine, FrontEndChoice) {
+    using K = FrontEndKind;
+    struct Case {
+        std::string args;
+        const char* setting;
+        bool terminal, display;
+        K want;
+    };
+    const Case cases[] = {
+        {"", nullptr, true, true, K::Terminal},
+        {"", nullptr, false, true, K::Window},
+        {"", nullptr, false, false, K::Terminal},
+        {"", "", false, true, K::Window},
+        {"--window", nullptr, true, false, K::Window},
+        {"--window", "terminal", true, true, K::Window},
+        {"", "window", true, false, K::Window},
+        {"", "terminal", false, true, K::Terminal},
+        {"--doubled-rows", nullptr, true, true, K::Terminal},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = words(c.args);
+        CommandLine line = parseCommandLine(args);
+        EXPECT_EQ(chooseFrontEnd(line, c.setting, c.terminal, c.display), c.want)
+            << c.args << " " << (c.setting ? c.setting : "(unset)") << c.terminal << c.display;
+    }
+    EXPECT_TRUE(parseCommandLine(words("--window --doubled-rows")).doubledRows);
+    try {
+        chooseFrontEnd(CommandLine{}, "sdl", true, true);
+        ADD_FAILURE() << "TARVEL_FRONTEND=sdl was accepted";
+    } catch (const CommandLineError& e) {
+        EXPECT_EQ(e.message, "TARVEL_FRONTEND: 'sdl' is not window or terminal");
+    }
 }
 
 }  // namespace

@@ -201,9 +201,23 @@ TEST(WorkingFolder, AFailedCopyIsANoticeAndLeavesNothingBehind) {
     EXPECT_EQ(readFile(p.places.user / "TARVELII.DAT"), "the user's settings");
 }
 
-TEST(WorkingFolder, WithoutInstalledFilesTheUserFolderIsMadeAndSaidEmpty) {
+TEST(WorkingFolder, WithoutInstalledFilesNoUserFolderIsMade) {
     Places p;
     p.places.installed.clear();
+    try {
+        chooseWorkingFolder(p.places);
+        ADD_FAILURE() << "no folder to work in";
+    } catch (const FolderError& e) {
+        EXPECT_EQ(e.message, "'TARVELII.DAT' not found: the current folder '" +
+                                 p.places.current.string() + "' holds none, '" +
+                                 p.places.user.string() +
+                                 "' does not exist and no installed files were found to put in "
+                                 "it (give --folder DIR)");
+    }
+    EXPECT_FALSE(fs::exists(p.dir / "home/.local"));
+
+    // A user's folder already there is used, and said to be empty.
+    fs::create_directories(p.places.user);
     WorkingFolder w = chooseWorkingFolder(p.places);
     EXPECT_EQ(w.folder, p.places.user);
     EXPECT_TRUE(fs::is_directory(p.places.user));

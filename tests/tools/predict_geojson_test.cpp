@@ -1,10 +1,13 @@
 // tarvel-predict grid --geojson: a FeatureCollection read back with a strict
 // JSON reader; its 741 cell polygons tile the map from 180 W to 180 E between
 // the top and bottom of the grid, each holds its own cell centre and carries
-// the CSV's frequency and band, and the user's location is a point.
+// the CSV's frequency and band, and the location and inputs are the
+// collection's. GDAL's own tools turn it into a shapefile and a GeoPackage.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -64,7 +67,7 @@ TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
     ASSERT_TRUE(doc) << error;
     EXPECT_EQ((*doc)["type"].text, "FeatureCollection");
     const auto& features = (*doc)["features"].items;
-    ASSERT_EQ(features.size(), 742u);
+    ASSERT_EQ(features.size(), 741u);
 
     std::vector<std::string> csvLines;
     for (std::size_t at = 0, next; (next = csv.out.find('\n', at)) != std::string::npos;
@@ -90,8 +93,11 @@ TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
         // The same cell, frequency and band as the CSV row.
         EXPECT_EQ(p["y"].text + "," + p["x"].text + "," + p["latitude"].text + "," +
                       p["longitudeWest"].text + "," + p["longitudeEast"].text + "," +
-                      p["mhz"].text + "," + p["band"].text,
+                      p["mhz"].text + "," + p["band"].text + "," +
+                      (p["home"].boolean ? "true" : "false"),
                   csvLines[i + 1]);
+        EXPECT_EQ(p["kind"].text, "FOT");
+        EXPECT_EQ(p["localTime"].text, "0600");
     }
 
     // A tiling: no two cells overlap, and together they fill the map's box.
@@ -99,7 +105,9 @@ TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
     double area = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         const Box& a = boxes[i];
-        EXPECT_TRUE(a.west >= -180 && a.east <= 180 && a.south >= bottom && a.north <= top) << i;
+        EXPECT_TRUE(a.west >= -180 && a.east <= 180 && a.south >= bottom - 1e-6 &&
+                    a.north <= top + 1e-6)
+            << i;
         area += (a.east - a.west) * (a.north - a.south);
         for (std::size_t j = i + 1; j < boxes.size(); ++j) {
             const Box& b = boxes[j];
@@ -112,13 +120,63 @@ TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
     EXPECT_GT(top, 80);
     EXPECT_LT(bottom, -50);
 
-    const JsonValue& location = features[741];
-    EXPECT_EQ(location["geometry"]["type"].text, "Point");
-    const auto& point = location["geometry"]["coordinates"].items;
-    ASSERT_EQ(point.size(), 2u);
-    EXPECT_EQ(point[0].text, "151.2");
-    EXPECT_EQ(point[1].text, "-33.9");
-    EXPECT_EQ(location["properties"]["name"].text, "Harbour \"Q\"");
+    const JsonValue& inputs = (*doc)["properties"];
+    EXPECT_EQ(inputs["location"].text, "Harbour \"Q\"");
+    EXPECT_EQ(inputs["latitude"].text, "-33.9");
+    EXPECT_EQ(inputs["longitudeEast"].text, "151.2");
+    EXPECT_EQ(inputs["date"].text, "09/02");
+    EXPECT_EQ(inputs["utcHours"].text, "20");
+    EXPECT_EQ(inputs["flux"].text, "170");
+    EXPECT_EQ(inputs["cutoff3"].text, "18");
+    // Coordinates to 6 decimals at most.
+    const std::string& ring = geo.out;
+    EXPECT_EQ(ring.find("e-"), std::string::npos);
+    for (const JsonValue& f : features)
+        for (const JsonValue& corner : f["geometry"]["coordinates"].items[0].items)
+            for (const JsonValue& c : corner.items) {
+                std::size_t dot = c.text.find('.');
+                EXPECT_TRUE(dot == std::string::npos || c.text.size() - dot - 1 <= 6) << c.text;
+            }
+}
+
+// The user's location on a cell's centre: that cell has no figure and is the
+// one marked home; GDAL converts the file without options.
+TEST(PredictGeoJson, GdalWritesShapefileAndGeoPackageWithTheHomeCellEmpty) {
+    TempDir dir;
+    const std::string args =
+        "grid --from -22.337763,178.82352 --date 06/21 --time 1800 --flux 150 --kind MUF "
+        "--cutoffs 7,14,21";
+    ToolRun csv = runTool("tarvel-predict", args, dir.path());
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_NE(csv.out.find("\n140,12,-22.337763,178.82352,-178.82352,,0,true\n"),
+              std::string::npos);
+    EXPECT_EQ(csv.out.find(",true\n"), csv.out.rfind(",true\n")) << "one home cell";
+    ToolRun json = runTool("tarvel-predict", args + " --json", dir.path());
+    EXPECT_NE(json.out.find("\"mhz\": null, \"band\": 0, \"home\": true"), std::string::npos);
+    ToolRun geo = runTool("tarvel-predict", args + " --geojson -o grid.geojson", dir.path());
+    ASSERT_EQ(geo.status, 0) << geo.err;
+
+    const std::string in = "'" + (dir.path() / "grid.geojson").string() + "'";
+    const std::string shp = "'" + (dir.path() / "shp").string() + "'";
+    const std::string gpkg = "'" + (dir.path() / "grid.gpkg").string() + "'";
+    ASSERT_EQ(
+        std::system(("ogr2ogr -f 'ESRI Shapefile' " + shp + " " + in + " 2>/dev/null").c_str()), 0);
+    ASSERT_EQ(std::system(("ogr2ogr -f GPKG " + gpkg + " " + in).c_str()), 0);
+    for (const std::string& out : {shp, gpkg}) {
+        FILE* pipe = popen(("ogrinfo -ro -al -q -where 'home = 1' " + out).c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::string text;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            text.append(buffer, n);
+        pclose(pipe);
+        SCOPED_TRACE(out + "\n" + text);
+        EXPECT_NE(text.find("POLYGON"), std::string::npos);
+        EXPECT_NE(text.find("(null)"), std::string::npos) << "mhz has no figure";
+        EXPECT_NE(text.find("= MUF"), std::string::npos);
+        EXPECT_EQ(text.find("OGRFeature", text.find("OGRFeature") + 1), std::string::npos)
+            << "one home cell";
+    }
 }
 
 }  // namespace

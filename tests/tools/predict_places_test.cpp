@@ -114,12 +114,17 @@ TEST(PredictPlaces, LocalColumnOnlyWithAnOffset) {
     ToolRun local = runTool("tarvel-predict", args + " --utc-offset 2", dir.path());
     ASSERT_EQ(utc.status, 0) << utc.err;
     ASSERT_EQ(local.status, 0) << local.err;
-    EXPECT_NE(utc.out.find("\n  UTC     HPF    MUF    FOT\n00:00  "), std::string::npos) << utc.out;
+    EXPECT_NE(utc.out.find("\n  UTC     HPF    MUF    FOT  1.8"), std::string::npos) << utc.out;
+    EXPECT_NE(utc.out.find("\n00:00  "), std::string::npos) << utc.out;
     EXPECT_EQ(utc.out.find("Local"), std::string::npos);
     EXPECT_NE(local.out.find("local time = UTC + 2\n"), std::string::npos) << local.out;
-    EXPECT_NE(local.out.find("\n  UTC   Local     HPF    MUF    FOT\n00:00  02:00  "),
-              std::string::npos)
+    EXPECT_NE(local.out.find("\n  UTC   Local       HPF    MUF    FOT  1.8"), std::string::npos)
         << local.out;
+    EXPECT_NE(local.out.find("\n00:00  02:00    "), std::string::npos) << local.out;
+    EXPECT_NE(local.out.find("\n22:00  00:00+1  "), std::string::npos) << local.out;
+    ToolRun west = runTool("tarvel-predict", args + " --utc-offset -5", dir.path());
+    EXPECT_NE(west.out.find("\n00:00  19:00-1  "), std::string::npos) << west.out;
+    EXPECT_NE(west.out.find("\n05:00  00:00    "), std::string::npos) << west.out;
 }
 
 }  // namespace

@@ -65,12 +65,15 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
     auto rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 25u);
     EXPECT_EQ(rows[0],
-              (std::vector<std::string>{"from_lat", "from_lon_west", "from_lon_east", "to_lat",
-                                        "to_lon_west", "to_lon_east", "utc", "local", "utc_hours",
-                                        "hpf_mhz", "muf_mhz", "fot_mhz"}));
+              (std::vector<std::string>{
+                  "from_lat",    "from_lon_west", "from_lon_east", "to_lat",    "to_lon_west",
+                  "to_lon_east", "utc",           "local",         "utc_hours", "hpf_mhz",
+                  "muf_mhz",     "fot_mhz",       "date",          "kind",      "open_1.8",
+                  "open_3.5",    "open_5.3",      "open_7",        "open_10.1", "open_14",
+                  "open_18.1",   "open_21",       "open_24.9",     "open_28",   "open_50"}));
     for (int h = 0; h < 24; ++h) {
         const auto& r = rows[static_cast<std::size_t>(h + 1)];
-        ASSERT_EQ(r.size(), 12u);
+        ASSERT_EQ(r.size(), 25u);
         EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 6),
                   (std::vector<std::string>{"42.4", "71.1", "-71.1", "-33.9", "-151.2", "151.2"}));
         char utc[8], local[8];
@@ -101,7 +104,7 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
         "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15 --step 2.5 --json", dir.path());
     ASSERT_EQ(json.status, 0) << json.err;
     std::regex row(
-        R"re(\{"utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+)\})re");
+        R"re(\{"date": "03/15", "utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+), "open": \{[^}]*\}\})re");
     std::vector<std::smatch> found;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), row);
          it != std::sregex_iterator(); ++it)
@@ -121,12 +124,17 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
                            "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15", dir.path());
     ASSERT_EQ(text.status, 0) << text.err;
     char expected[80];
-    std::snprintf(expected, sizeof expected, "07:00  16:00  %6.1f %6.1f %6.1f\n",
+    std::snprintf(expected, sizeof expected, "\n07:00  16:00    %6.1f %6.1f %6.1f",
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "HPF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "MUF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "FOT")));
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  UTC   Local     HPF    MUF    FOT\n"), std::string::npos);
+    EXPECT_NE(text.out.find("  UTC   Local       HPF    MUF    FOT  1.8"), std::string::npos);
+    // From 15:00 UTC the local date is the next day's.
+    EXPECT_NE(text.out.find("\n14:00  23:00    "), std::string::npos);
+    EXPECT_NE(text.out.find("\n15:00  00:00+1  "), std::string::npos);
+    EXPECT_NE(text.out.find("Date 03/15 (UTC)"), std::string::npos);
+    EXPECT_NE(text.out.find("-1, +1: local time on the day before or after"), std::string::npos);
 
     // The settings' location name heads the table only when the place is the settings'.
     s.location = "Tokyo";
@@ -202,11 +210,12 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
         auto rows = csvRows(grid.out);
         ASSERT_EQ(rows.size(), 742u);
         EXPECT_EQ(rows[0], (std::vector<std::string>{"y", "x", "lat", "lon_west", "lon_east", "mhz",
-                                                     "band"}));
+                                                     "band", "home"}));
         std::set<int> seen;
+        int homes = 0;
         for (std::size_t i = 0; i < 741; ++i) {
             const auto& r = rows[i + 1];
-            ASSERT_EQ(r.size(), 7u);
+            ASSERT_EQ(r.size(), 8u);
             int y = std::atoi(r[0].c_str()), x = std::atoi(r[1].c_str());
             EXPECT_EQ(y, 20 + static_cast<int>(i / 39) * 8);
             EXPECT_EQ(x, 12 + static_cast<int>(i % 39) * 16);
@@ -217,12 +226,20 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
                                        rowToLatitude(static_cast<float>(y)) * degreesToRadians,
                                        columnToLongitude(static_cast<float>(x)) * degreesToRadians,
                                        fluxToSunspot(150), dateToDayNumber(6, 21), 2.0f, "MUF");
-            EXPECT_NEAR(asFloat(r[5]), f, 0.002f) << "cell " << x << "," << y;  // the frame's lanes
+            // The user's own cell (Boston's, 43.7 N 75.3 W) has no figure.
+            const bool home = y == 92 && x == 188;
+            EXPECT_EQ(r[7], home ? "true" : "false") << "cell " << x << "," << y;
+            homes += home;
+            if (home)
+                EXPECT_EQ(r[5], "");
+            else
+                EXPECT_NEAR(asFloat(r[5]), f, 0.002f) << "cell " << x << "," << y;  // the lanes
             int band = std::atoi(r[6].c_str());
             EXPECT_EQ(band, mapBands[i]) << "cell " << x << "," << y << " at " << r[5] << " MHz";
             seen.insert(band);
         }
         EXPECT_EQ(seen.size(), 4u) << "the inputs should give every band somewhere";
+        EXPECT_EQ(homes, 1);
 
         // The map command draws the same map, byte for byte.
         ToolRun map =
@@ -333,13 +350,14 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
     ASSERT_EQ(json.status, 0) << json.err;
     auto rows = csvRows(csv.out);
     std::regex cell(
-        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitudeWest": ([-0-9.e]+), "longitudeEast": ([-0-9.e]+), "mhz": ([-0-9.e]+), "band": (\d)\})re");
+        R"re(\{"y": (\d+), "x": (\d+), "latitude": ([-0-9.e]+), "longitudeWest": ([-0-9.e]+), "longitudeEast": ([-0-9.e]+), "mhz": ([-0-9.]+|null), "band": (\d), "home": (true|false)\})re");
     std::size_t i = 1;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), cell);
          it != std::sregex_iterator(); ++it, ++i) {
         ASSERT_LT(i, rows.size());
-        for (std::size_t k = 0; k < 7; ++k)
-            EXPECT_EQ((*it)[k + 1].str(), rows[i][k]) << "row " << i;
+        for (std::size_t k = 0; k < 8; ++k)
+            EXPECT_EQ((*it)[k + 1].str() == "null" ? "" : (*it)[k + 1].str(), rows[i][k])
+                << "row " << i;
     }
     EXPECT_EQ(i, 742u);
     EXPECT_NE(json.out.find("\"kind\": \"FOT\""), std::string::npos);
@@ -359,9 +377,11 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     s.cutoff1 = 7;
     s.cutoff2 = 14;
     ASSERT_TRUE(saveSettings(s));
+    // Named, so that no settings file is found without --settings.
+    std::filesystem::rename("TARVELII.DAT", "GOOD.DAT");
     const std::string ok = " --from 42,71 --to 51,0 --date 6/21 --flux 150";
     const std::string grid = "grid --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF";
-    const std::string map = "map --settings TARVELII.DAT --date 6/21 --time 1200";
+    const std::string map = "map --settings GOOD.DAT --date 6/21 --time 1200";
     const std::string path = "path --from 42,71 --date 6/21 --flux 150";
     struct Case {
         std::string args;
@@ -373,13 +393,12 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"path --to 51,0 --date 6/21 --flux 150", 2, "missing --from PLACE (or --settings FILE)"},
         {"path --from 42,71 --date 6/21 --flux 150", 2, "missing --to PLACE\n"},
         {"path", 2,
-         "missing --to PLACE, --from PLACE, --date MM/DD and --flux F (or --settings FILE for "
-         "--from, --flux)"},
+         "missing --to PLACE, --from PLACE and --flux F (or --settings FILE for --from, --flux)"},
         {"grid --date 6/21", 2,
          "missing --time HHMM, --from PLACE, --flux F, --kind HPF|MUF|FOT and --cutoffs A,B,C "
          "(or --settings FILE for --from, --flux, --kind, --cutoffs)"},
-        {"map --settings TARVELII.DAT --time 1200", 2, "missing --date MM/DD and -o NAME.MAP\n"},
-        {"map --settings TARVELII.DAT --time 1200 --until-flux 200", 2,
+        {"map --settings GOOD.DAT --time 1200", 2, "missing --date MM/DD and -o NAME.MAP\n"},
+        {"map --settings GOOD.DAT --time 1200 --until-flux 200", 2,
          "missing --date MM/DD and -o NAME.MOV\n"},
         {"path" + ok + " --bogus", 2, "unknown option '--bogus'"},
         {"path --from 42,71 --to 51,0 --date 6/21 --flux 40", 2,
@@ -390,7 +409,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
          "--from: '95,71' has a latitude outside -90 to 90"},
         {"path" + ok + " --step 0", 2, "--step: '0' is out of range"},
         {"path" + ok + " --flux 100", 2, "--flux given more than once"},
-        {"path" + ok + " --time 1200", 2, "--time does not apply to path"},
+        {"path" + ok + " --cutoffs 7,14,21", 2, "--cutoffs does not apply to path"},
         {"path" + ok + " --csv --json", 2, "--csv and --json cannot be used together"},
         {grid + " --cutoffs 7,14,21 --json --geojson", 2,
          "--json and --geojson cannot be used together"},
@@ -445,6 +464,7 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
          "--step-days: '0' is out of range (1 to 999)"},
         {map + " --until-date 6/30 -o X.MAP", 2, "-o: a movie is saved as NAME.MOV"},
         {map + " --until-date 01/05 -o X.MOV", 2, "--until-date: '01/05' is before --date 06/21"},
+        {map + " --until 1100 -o X.MOV", 2, "--until: '1100' is before --time 1200; a time movie"},
         {map + " --flux 150 --until-flux 100 -o X.MOV", 2,
          "--until-flux: '100' is below the flux 150"},
     };
@@ -467,6 +487,77 @@ TEST(PredictOutput, WritesTheFileOnlyWhenAsked) {
     EXPECT_EQ(toFile.out, "");
     EXPECT_EQ(dir.read("table.csv"), toStdout.out);
     EXPECT_EQ(testing::fileNames(dir.path()), (std::set<std::string>{"table.csv"}));
+}
+
+}  // namespace
+}  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Over the pole, both bearings are north: 0, never 360 nor a rounding error
+// in exponent notation.
+TEST(PredictPath, BearingsStayWithinAFullTurnWithoutExponents) {
+    TempDir dir;
+    const std::string args = "path --from 89.99,0 --to 89.99,180 --date 06/21 --flux 100";
+    ToolRun text = runTool("tarvel-predict", args, dir.path());
+    ToolRun json = runTool("tarvel-predict", args + " --json", dir.path());
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("bearing 0.0 degrees (back 0.0)"), std::string::npos) << text.out;
+    EXPECT_NE(json.out.find("\"bearing\": 0,\n  \"backBearing\": 0,"), std::string::npos)
+        << json.out;
+    EXPECT_FALSE(std::regex_search(json.out, std::regex("[0-9][eE][-+]?[0-9]"))) << json.out;
+}
+
+}  // namespace
+}  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// Without --settings the program's own file is read: -C DIR's, else the
+// current folder's, else the user's folder's.
+TEST(PredictSettings, TheProgramsSettingsFileIsFoundWithoutBeingNamed) {
+    TempDir dir;
+    auto settingsAt = [](const std::filesystem::path& folder, float flux) {
+        Settings s;
+        s.latitude = 35.5f;
+        s.longitude = -139.75f;
+        s.solarFlux = flux;
+        ASSERT_TRUE(saveSettings(s));
+        std::filesystem::create_directories(folder);
+        std::filesystem::rename("TARVELII.DAT", folder / "TARVELII.DAT");
+    };
+    const std::string args = "path --to 51.5,0.1 --date 3/15";
+    ToolRun none = runTool("tarvel-predict", args, dir.path());
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("missing --from PLACE and --flux F"), std::string::npos) << none.err;
+    EXPECT_EQ(testing::fileNames(dir.path()), std::set<std::string>{})
+        << "no user's folder made with nothing to put in it";
+
+    settingsAt(dir.path() / ".local/share/tarvel2", 101);
+    settingsAt(dir.path() / "other", 102);
+    struct Case {
+        std::string options;
+        std::string flux;
+    } cases[] = {{"", "101"}, {"-C other", "102"}, {"--folder other", "102"}};
+    for (const Case& c : cases) {
+        ToolRun run = runTool("tarvel-predict", args + " " + c.options, dir.path());
+        EXPECT_EQ(run.status, 0) << c.options << run.err;
+        EXPECT_NE(run.out.find("solar flux " + c.flux + " "), std::string::npos) << c.options;
+    }
+    settingsAt(dir.path(), 103);
+    ToolRun here = runTool("tarvel-predict", args, dir.path());
+    EXPECT_NE(here.out.find("solar flux 103 "), std::string::npos) << here.out;
+
+    ToolRun both =
+        runTool("tarvel-predict", args + " -C other --settings other/TARVELII.DAT", dir.path());
+    EXPECT_EQ(both.status, 2);
+    EXPECT_NE(both.err.find("--settings and -C cannot be used together"), std::string::npos);
+    ToolRun missing = runTool("tarvel-predict", args + " -C .local", dir.path());
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("'.local/TARVELII.DAT' not found"), std::string::npos)
+        << missing.err;
 }
 
 }  // namespace

@@ -65,6 +65,14 @@ std::optional<std::string> ParsedArgs::value(std::string_view name) const {
     return it->second;
 }
 
+std::vector<std::string> ParsedArgs::allValues(std::string_view name) const {
+    auto it = repeats.find(name);
+    std::vector<std::string> all;
+    if (auto first = value(name)) all.push_back(*first);
+    if (it != repeats.end()) all.insert(all.end(), it->second.begin(), it->second.end());
+    return all;
+}
+
 ParsedArgs parseArguments(std::span<const std::string> args, std::span<const OptionSpec> specs) {
     ParsedArgs parsed;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -84,6 +92,11 @@ ParsedArgs parseArguments(std::span<const std::string> args, std::span<const Opt
             if (s.name == name || (!s.alias.empty() && s.alias == name)) option = &s;
         if (option == nullptr) throw UsageError{"unknown option " + quoted(name)};
         std::string key(option->name);
+        if (option->repeatable && parsed.has(key)) {
+            if (!inlineValue && i + 1 >= args.size()) throw UsageError{name + " needs a value"};
+            parsed.repeats[key].push_back(inlineValue ? *inlineValue : args[++i]);
+            continue;
+        }
         if (parsed.has(key)) throw UsageError{name + " given more than once"};
         if (!option->takesValue) {
             if (inlineValue) throw UsageError{name + " takes no value"};

@@ -18,6 +18,7 @@ struct OptionSpec {
     std::string_view name;  // "--flux", "-o"
     bool takesValue;
     std::string_view alias = {};  // another spelling ("--output" for "-o")
+    bool repeatable = false;      // may be given more than once ("--to A --to B")
 };
 
 struct ParsedArgs {
@@ -25,6 +26,9 @@ struct ParsedArgs {
     std::map<std::string, std::string, std::less<>> values;  // flags map to ""
     bool has(std::string_view name) const { return values.find(name) != values.end(); }
     std::optional<std::string> value(std::string_view name) const;
+    // Every value of a repeatable option, in the order given.
+    std::map<std::string, std::vector<std::string>, std::less<>> repeats;
+    std::vector<std::string> allValues(std::string_view name) const;
 };
 
 // Raises UsageError for an unknown option, a missing value or a repeat.

@@ -5,6 +5,8 @@
 #include "model/frame_prediction.h"
 #include "model/prediction.h"
 #include "render/band_sprites.h"
+#include "tools/companion/grid_geojson.h"
+#include "tools/companion/positions.h"
 
 namespace tarvel::tools {
 
@@ -36,7 +38,15 @@ std::vector<MapCell> mapCells(const MapInputs& in) {
         float lat = rowToLatitude(static_cast<float>(y));
         for (int x = kGridFirstColumn; x <= kGridLastColumn; x += kGridColumnStep, ++cell) {
             float lon = columnToLongitude(static_cast<float>(x));
-            cells.push_back({y, x, lat, lon, mhz[cell], cellBand(cutoffs, mhz[cell])});
+            cells.push_back({y, x, lat, lon, mhz[cell], cellBand(cutoffs, mhz[cell]), false});
+        }
+    }
+    const float east = eastLongitude(in.longitude);
+    for (MapCell& c : cells) {
+        CellArea a = cellArea(c.y, c.x);
+        if (in.latitude <= a.north && in.latitude > a.south && east >= a.west && east < a.east) {
+            c.home = true;
+            break;
         }
     }
     return cells;

@@ -30,6 +30,10 @@ struct MapCell {
     float latitude, longitude;  // degrees (west positive)
     float mhz;
     int band;
+    bool home;  // the cell the user's location lies in
+    // False for the user's own cell and where the model gives no usable
+    // figure (above 80 MHz, never plotted): the cell is then written with none.
+    bool hasFigure() const { return !home && mhz <= 80.0f; }
 };
 
 float mapUtcHours(const MapInputs& in);

@@ -37,7 +37,7 @@ std::array<float, 2> bandEdges(int y) {
 }
 
 std::string point(float lonEast, float lat) {
-    return "[" + exactText(lonEast) + ", " + exactText(lat) + "]";
+    return "[" + coordinateText(lonEast) + ", " + coordinateText(lat) + "]";
 }
 
 }  // namespace
@@ -50,8 +50,10 @@ std::string placeMembers(float latitude, float longitudeWest) {
 
 std::string cellMembers(const MapCell& cell) {
     return "\"y\": " + std::to_string(cell.y) + ", \"x\": " + std::to_string(cell.x) + ", " +
-           placeMembers(cell.latitude, cell.longitude) + ", \"mhz\": " + exactText(cell.mhz) +
-           ", \"band\": " + std::to_string(cell.band);
+           placeMembers(cell.latitude, cell.longitude) +
+           ", \"mhz\": " + (cell.hasFigure() ? exactText(cell.mhz) : "null") +
+           ", \"band\": " + std::to_string(cell.band) +
+           ", \"home\": " + (cell.home ? "true" : "false");
 }
 
 CellArea cellArea(int y, int x) {
@@ -71,20 +73,35 @@ CellArea cellArea(int y, int x) {
     return a;
 }
 
-std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
-                        const std::string& locationName) {
-    std::string out = "{\"type\": \"FeatureCollection\", \"features\": [\n";
-    for (const MapCell& m : cells) {
+std::string mapInputMembers(const MapInputs& in, const std::string& date) {
+    // The local time as HHMM: a text "18:00" would be read as a time of day,
+    // which a shapefile cannot hold.
+    std::string hhmm = clockText(in.localHours);
+    hhmm.erase(2, 1);
+    return "\"date\": " + jsonString(date) + ", \"localTime\": " + jsonString(hhmm) +
+           ", \"utcHours\": " + exactText(mapUtcHours(in)) + ", \"flux\": " + exactText(in.flux) +
+           ", \"kind\": " + jsonString(in.kind) + ", \"cutoff1\": " + exactText(in.cutoff1) +
+           ", \"cutoff2\": " + exactText(in.cutoff2) + ", \"cutoff3\": " + exactText(in.cutoff3);
+}
+
+std::string gridGeoJson(const MapInputs& in, const std::string& date,
+                        const std::vector<MapCell>& cells, const std::string& locationName) {
+    // Polygons only, so that every GIS format takes the collection as one
+    // layer; the location and the inputs are members of the collection too.
+    std::string out = "{\"type\": \"FeatureCollection\", \"name\": \"tarvel_grid\",\n";
+    out += "\"properties\": {\"location\": " + jsonString(locationName) + ", " +
+           placeMembers(in.latitude, in.longitude) + ", " + mapInputMembers(in, date) + "},\n";
+    out += "\"features\": [\n";
+    const std::string inputs = mapInputMembers(in, date);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const MapCell& m = cells[i];
         CellArea a = cellArea(m.y, m.x);
         out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Polygon\", \"coordinates\": [[" +
                point(a.west, a.south) + ", " + point(a.east, a.south) + ", " +
                point(a.east, a.north) + ", " + point(a.west, a.north) + ", " +
-               point(a.west, a.south) + "]]}, \"properties\": {" + cellMembers(m) + "}},\n";
+               point(a.west, a.south) + "]]}, \"properties\": {" + cellMembers(m) + ", " + inputs +
+               "}}" + (i + 1 < cells.size() ? "," : "") + "\n";
     }
-    out += "{\"type\": \"Feature\", \"geometry\": {\"type\": \"Point\", \"coordinates\": " +
-           point(eastLongitude(in.longitude), in.latitude) +
-           "}, \"properties\": {\"name\": " + jsonString(locationName) + ", " +
-           placeMembers(in.latitude, in.longitude) + "}}\n";
     return out + "]}\n";
 }
 

@@ -1,6 +1,7 @@
 // A map's grid as GeoJSON: each of the 741 cells as the polygon it covers on
-// the map's projection, with its frequency and band, and the user's location
-// as a point; longitudes east-positive, as GeoJSON has them.
+// the map's projection, with its frequency, band and the map's inputs; the
+// user's location and the inputs also as members of the collection; longitudes
+// east-positive, as GeoJSON has them, to 6 decimals.
 #pragma once
 
 #include <string>
@@ -21,12 +22,15 @@ struct CellArea {
 CellArea cellArea(int y, int x);
 
 // The JSON members, without braces, of a place ("latitude", "longitudeWest",
-// "longitudeEast") and of a grid cell ("y", "x", its place, "mhz", "band"), as
-// both the grid's JSON and its GeoJSON give them.
+// "longitudeEast") and of a grid cell ("y", "x", its place, "mhz" (null for no
+// figure), "band", "home"), as both the grid's JSON and its GeoJSON give them.
 std::string placeMembers(float latitude, float longitudeWest);
 std::string cellMembers(const MapCell& cell);
 
-std::string gridGeoJson(const MapInputs& in, const std::vector<MapCell>& cells,
-                        const std::string& locationName);
+// "date", "localTime" (HHMM), "utcHours", "flux", "kind", "cutoff1" to "cutoff3".
+std::string mapInputMembers(const MapInputs& in, const std::string& date);
+
+std::string gridGeoJson(const MapInputs& in, const std::string& date,
+                        const std::vector<MapCell>& cells, const std::string& locationName);
 
 }  // namespace tarvel::tools

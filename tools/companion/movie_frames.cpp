@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <system_error>
+#include <vector>
 
 #include "tools/companion/tool_errors.h"
 
@@ -47,12 +48,33 @@ std::string readInputFile(const std::string& path) {
     return bytes;
 }
 
+std::string findMapFile(const std::string& given) {
+    std::error_code ec;
+    if (fs::exists(given, ec)) return given;
+    fs::path path(given);
+    fs::path dir = path.parent_path();
+    std::string name = path.filename().string();
+    std::vector<std::string> keys = {upper(name)};
+    if (!name.empty() && name.find('.') == std::string::npos) keys.push_back(upper(name) + ".MAP");
+    for (const std::string& key : keys) {
+        fs::directory_iterator it(dir.empty() ? fs::path(".") : dir, ec);
+        if (ec) break;
+        for (const fs::directory_entry& entry : it)
+            if (upper(entry.path().filename().string()) == key)
+                return (dir / entry.path().filename()).string();
+    }
+    throw FileError{"'" + given + "' not found"};
+}
+
 std::vector<std::string> movieFrameFiles(const std::string& first) {
     fs::path given(first);
     fs::path dir = given.parent_path();
     std::string name = given.filename().string();
     std::string base = upper(name.substr(0, name.find('.')));
     if (base.empty()) throw FileError{"'" + first + "' names no movie"};
+    if (upper(name).ends_with(".MAP"))
+        throw UsageError{"'" + first + "' is a map, not a movie: tarvel-export png " + first +
+                         " -o PICTURE.png makes its picture"};
 
     std::string movName;  // the frame 0 file as it is spelled on disk
     std::map<long, std::string> numbered;
@@ -67,7 +89,11 @@ std::vector<std::string> movieFrameFiles(const std::string& first) {
         if (k > 0) numbered[k] = entryName;
     }
     auto onDisk = [&dir](const std::string& n) { return (dir / n).string(); };
-    if (movName.empty()) throw FileError{"'" + onDisk(base + ".MOV") + "' not found"};
+    if (movName.empty()) {
+        if (name.find('.') == std::string::npos)
+            throw FileError{"'" + first + "' not found (no movie " + name + ".MOV there)"};
+        throw FileError{"'" + first + "' not found"};
+    }
 
     std::vector<std::string> frames = {onDisk(movName)};
     long k = 1;

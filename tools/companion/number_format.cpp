@@ -10,10 +10,17 @@
 namespace tarvel::tools {
 
 std::string exactText(float value) {
-    char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    char buffer[64];
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     if (ec != std::errc{}) return "0";
     return std::string(buffer, end);
+}
+
+std::string coordinateText(float degrees) {
+    std::string text = fixedText(degrees, 6);
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+    return text == "-0" ? "0" : text;
 }
 
 std::string fixedText(float value, int decimals) {

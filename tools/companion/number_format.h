@@ -1,6 +1,6 @@
 // Number text for the companion tools' output: the shortest text that reads
-// back as the same single-precision value (for CSV and JSON), fixed decimals
-// for tables, and clock times.
+// back as the same single-precision value (for CSV and JSON, never in exponent
+// notation), fixed decimals for tables, and clock times.
 #pragma once
 
 #include <string>
@@ -9,6 +9,7 @@ namespace tarvel::tools {
 
 std::string exactText(float value);                // "14.2316885", "-2", "0.5"
 std::string fixedText(float value, int decimals);  // "14.23"
+std::string coordinateText(float degrees);         // at most 6 decimals: "-33.9", "1.234568"
 std::string clockText(float hours);                // "07:30"; minutes rounded, 24:00 as "00:00"
 std::string jsonString(const std::string& text);   // quoted and escaped
 

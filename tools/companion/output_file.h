@@ -1,7 +1,11 @@
-// Output written whole or not at all: the content goes to a temporary file in
-// the target's directory, which is renamed over the target only when every
-// byte is written; on failure the temporary file is removed and an existing
-// target stays as it was. "-" writes to standard output instead.
+// Output written whole or not at all where the target is a regular file: the
+// content goes to a temporary file in the target's directory, which is renamed
+// over the target only when every byte is written; on failure the temporary
+// file is removed and an existing target stays as it was. A symbolic link is
+// written through to the file it names, and the replaced file keeps its mode
+// and owner. A device, a FIFO or a socket is written directly, never replaced.
+// A file the user may not write, or one with no write permission at all, is
+// refused. "-" writes to standard output.
 #pragma once
 
 #include <cstdio>

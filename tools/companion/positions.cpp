@@ -131,8 +131,11 @@ PathMeasures pathMeasures(const LatLon& from, const LatLon& to) {
         double y = std::sin(lonB - lonA) * std::cos(latB);
         double x = std::cos(latA) * std::sin(latB) -
                    std::sin(latA) * std::cos(latB) * std::cos(lonB - lonA);
-        double degrees = std::atan2(y, x) / kRadians;
-        return degrees < 0 ? degrees + 360 : degrees + 0.0;  // no -0
+        // Rounded to a billionth of a degree, so that a bearing a rounding
+        // error away from north is north, then brought into [0, 360).
+        double degrees = std::round(std::atan2(y, x) / kRadians * 1e9) / 1e9;
+        if (degrees < 0) degrees += 360;
+        return degrees >= 360 ? 0.0 : degrees + 0.0;  // no -0
     };
     m.bearing = bearing(lat1, lon1, lat2, lon2);
     m.backBearing = bearing(lat2, lon2, lat1, lon1);

@@ -1,0 +1,411 @@
+// The window front end. Drawing is throttled as in the terminal: present()
+// draws at most at display rate and what is held back is drawn before the
+// program next waits. Waits sleep in SDL_WaitEventTimeout, so an idle window
+// costs nothing. Closing the window ends the program as F7 does, at the next
+// key read or wait, where the program is never half-way through a file.
+#include "frontends/window/window_frontend.h"
+
+#include <SDL2/SDL.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "frontends/window/window_keys.h"
+#include "frontends/window/window_picture.h"
+#include "frontends/window/window_sound.h"
+#include "shell/console.h"
+#include "shell/error.h"
+#include "shell/pc_colours.h"
+#include "shell/wall_clock.h"
+
+namespace tarvel {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kFrameInterval = std::chrono::milliseconds(33);
+constexpr std::size_t kMaxQueuedKeys = 256;
+constexpr double kTickSeconds = 1 / 18.2;
+constexpr auto kAudioLinger = std::chrono::seconds(1);
+constexpr int kAudioCheckMs = 250;
+constexpr double kNoticeSeconds = 10;
+bool g_instance = false;
+
+// Standard error to /dev/null while it lives: sound libraries without a device
+// print their complaints there, and a missing device is no error here.
+class QuietStderr {
+  public:
+    QuietStderr() : saved_(dup(STDERR_FILENO)) {
+        int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+        if (null >= 0) close(null);
+    }
+    ~QuietStderr() {
+        if (saved_ < 0) return;
+        dup2(saved_, STDERR_FILENO);
+        close(saved_);
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+  private:
+    int saved_;
+};
+
+class WindowFrontEnd final : public FrontEnd {
+  public:
+    explicit WindowFrontEnd(bool doubledRows);
+    ~WindowFrontEnd() override;
+    WindowFrontEnd(const WindowFrontEnd&) = delete;
+    WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
+
+    void present(const Console& con, bool force) override;
+    std::optional<KeyEvent> readKey() override;
+    bool waitForKey(const Console& con, double seconds) override;
+    void sleep(const Console& con, double seconds) override;
+    LocalTime now() override;
+    void tone(double hertz, double ticks) override;
+    bool runCommandInterpreter() override;
+
+  private:
+    void drawNow(const Console& con);
+    void showLatest(const Console& con);
+    void handle(const SDL_Event& ev);
+    void pumpEvents();
+    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
+    [[noreturn]] void closeAndExit();
+    void closeIdleAudio();
+    void showNotice(const std::vector<std::string>& lines);
+
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    SDL_AudioDeviceID audio_ = 0;  // open only while a tone plays, and a little after
+    bool haveAudio_ = false;
+    Clock::time_point audioIdleFrom_{};
+    int pictureHeight_;
+    std::vector<std::uint32_t> pixels_;
+    std::deque<KeyEvent> keys_;
+    std::uint64_t shownGeneration_ = 0;
+    bool shownOnce_ = false;
+    bool dirty_ = true;  // the window needs drawing again (exposed, resized)
+    bool closed_ = false;
+    Clock::time_point lastDraw_{};
+    const Console* heldBack_ = nullptr;
+};
+
+WindowFrontEnd::WindowFrontEnd(bool doubledRows)
+    : pictureHeight_(doubledRows ? kDoubledHeight : 480) {
+    if (g_instance) throw std::logic_error("the window front end is already running");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    // Without a display SDL falls back on drivers nobody sees; only asked for.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked)) {
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY)");
+    }
+    window_ = SDL_CreateWindow("Tarvel II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kWindowPictureWidth, pictureHeight_,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (renderer_)
+        texture_ =
+            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                              kWindowPictureWidth, pictureHeight_);
+    if (!texture_) {
+        std::string why = SDL_GetError();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (window_) SDL_DestroyWindow(window_);
+        SDL_Quit();
+        throw std::runtime_error("cannot open a window: " + why);
+    }
+    SDL_SetWindowMinimumSize(window_, kWindowPictureWidth, pictureHeight_);
+    pixels_.resize(static_cast<std::size_t>(kWindowPictureWidth) * pictureHeight_);
+    // Sound is a bonus: without a device the tones are silent waits.
+    {
+        QuietStderr quiet;
+        haveAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
+    SDL_StartTextInput();
+    g_instance = true;
+}
+
+WindowFrontEnd::~WindowFrontEnd() {
+    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
+    SDL_DestroyTexture(texture_);
+    SDL_DestroyRenderer(renderer_);
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+    g_instance = false;
+}
+
+void WindowFrontEnd::drawNow(const Console& con) {
+    WindowPicture pic = windowPicture(con, pictureHeight_);
+    std::uint32_t palette[16];
+    for (int i = 0; i < 16; ++i) {
+        const Rgb c = kPcColours[static_cast<std::size_t>(i)];
+        palette[i] = 0xFF000000u | static_cast<std::uint32_t>(c.r) << 16 |
+                     static_cast<std::uint32_t>(c.g) << 8 | c.b;
+    }
+    for (std::size_t i = 0; i < pic.colours.size(); ++i) pixels_[i] = palette[pic.colours[i] & 15];
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
+                      kWindowPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+    // The renderer's own size is in real pixels on a high-DPI screen.
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    Placement place = placeScaled(w, h, kWindowPictureWidth, pictureHeight_);
+    SDL_Rect dest{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+    SDL_RenderPresent(renderer_);
+    dirty_ = false;
+    shownGeneration_ = con.generation;
+    shownOnce_ = true;
+    lastDraw_ = Clock::now();
+}
+
+void WindowFrontEnd::present(const Console& con, bool force) {
+    heldBack_ = &con;
+    if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
+    if (!force && Clock::now() - lastDraw_ < kFrameInterval) return;  // drawn later
+    drawNow(con);
+}
+
+void WindowFrontEnd::showLatest(const Console& con) {
+    if (dirty_ || !shownOnce_ || con.generation != shownGeneration_) drawNow(con);
+}
+
+void WindowFrontEnd::closeAndExit() {
+    // As F7: the program ends with status 0 and the window goes with the front
+    // end. Nothing is half-written here; files staged and not yet put in place
+    // are dropped at the next start, so the old ones stay whole.
+    throw ProgramEnded{0};
+}
+
+void WindowFrontEnd::handle(const SDL_Event& ev) {
+    switch (ev.type) {
+        case SDL_QUIT:
+            closed_ = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+            if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                ev.window.event == SDL_WINDOWEVENT_RESTORED)
+                dirty_ = true;
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            dirty_ = true;
+            break;
+        case SDL_KEYDOWN:
+            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod);
+                k && keys_.size() < kMaxQueuedKeys)
+                keys_.push_back(*k);
+            break;
+        case SDL_TEXTINPUT:
+            for (KeyEvent k : typedKeys(ev.text.text))
+                if (keys_.size() < kMaxQueuedKeys) keys_.push_back(k);
+            break;
+        default:
+            break;
+    }
+}
+
+void WindowFrontEnd::pumpEvents() {
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) handle(ev);
+    if (closed_) closeAndExit();
+}
+
+bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
+                          bool stopOnKey) {
+    for (;;) {
+        pumpEvents();
+        closeIdleAudio();
+        if (dirty_ && con) drawNow(*con);
+        if (stopOnKey && !keys_.empty()) return true;
+        int timeoutMs = -1;
+        if (until) {
+            auto left = *until - Clock::now();
+            if (left <= Clock::duration::zero()) return !keys_.empty();
+            timeoutMs = static_cast<int>(std::min<long long>(
+                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 1 << 30));
+        }
+        // An open device is looked at again until it can be closed.
+        if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
+        SDL_Event ev;
+        if (timeoutMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeoutMs)) handle(ev);
+    }
+}
+
+std::optional<KeyEvent> WindowFrontEnd::readKey() {
+    pumpEvents();
+    if (keys_.empty()) return std::nullopt;
+    KeyEvent k = keys_.front();
+    keys_.pop_front();
+    return k;
+}
+
+bool WindowFrontEnd::waitForKey(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds < 0) return idle(std::nullopt, &con, true);
+    return idle(deadlineAfter(seconds), &con, true);
+}
+
+void WindowFrontEnd::sleep(const Console& con, double seconds) {
+    showLatest(con);
+    if (seconds > 0) idle(deadlineAfter(seconds), &con, false);
+}
+
+LocalTime WindowFrontEnd::now() {
+    return wallClockNow();
+}
+
+// The tone plays while the program waits its length, as the speaker did. The
+// device is opened for it and closed once it has been quiet a while: an open
+// device keeps a thread busy even in silence.
+void WindowFrontEnd::tone(double hertz, double ticks) {
+    if (heldBack_) showLatest(*heldBack_);
+    const double seconds = ticks * kTickSeconds;
+    const Clock::time_point until = deadlineAfter(seconds);  // opening the device counts
+    if (haveAudio_ && audio_ == 0 && seconds > 0) {
+        SDL_AudioSpec want{}, got{};
+        want.freq = kSampleRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 1;
+        want.samples = 512;
+        {
+            QuietStderr quiet;
+            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+        }
+        if (audio_ == 0) haveAudio_ = false;  // no device: silent from now on
+    }
+    if (audio_ != 0 && seconds > 0) {
+        std::vector<std::int16_t> samples = squareWave(hertz, seconds);
+        // The tail of the tone before is played on; a stalled device is not
+        // let run a backlog.
+        if (SDL_GetQueuedAudioSize(audio_) > kSampleRate * sizeof(std::int16_t))
+            SDL_ClearQueuedAudio(audio_);
+        SDL_QueueAudio(audio_, samples.data(),
+                       static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        SDL_PauseAudioDevice(audio_, 0);
+        audioIdleFrom_ = deadlineAfter(seconds);
+    }
+    if (seconds > 0) idle(until, heldBack_, false);
+}
+
+void WindowFrontEnd::closeIdleAudio() {
+    if (audio_ == 0) return;
+    if (SDL_GetQueuedAudioSize(audio_) > 0) {
+        audioIdleFrom_ = Clock::now();
+        return;
+    }
+    if (Clock::now() - audioIdleFrom_ < kAudioLinger) return;
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+}
+
+// The user's shell, for a terminal emulator to run.
+std::string userShell() {
+    if (const char* shell = std::getenv("SHELL"); shell && shell[0] == '/') return shell;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_shell && pw->pw_shell[0] == '/')
+        return pw->pw_shell;
+    return "/bin/sh";
+}
+
+// $TERMINAL as it is, or x-terminal-emulator running the user's shell, in the
+// working folder (the current one). The window is kept drawn meanwhile; keys
+// typed into it are dropped, and closing it ends the program after the shell.
+// Without a terminal emulator a notice says so and the program goes on.
+bool WindowFrontEnd::runCommandInterpreter() {
+    std::vector<std::string> argv;
+    if (const char* terminal = std::getenv("TERMINAL"); terminal && *terminal)
+        argv = {terminal};
+    else
+        argv = {"x-terminal-emulator", "-e", userShell()};
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        std::vector<char*> args;
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        int err = errno;
+        ssize_t ignored = write(report[1], &err, sizeof err);
+        (void)ignored;
+        _exit(127);
+    }
+    close(report[1]);
+    bool started = false;
+    if (child > 0) {
+        int err = 0;
+        ssize_t n;
+        do n = read(report[0], &err, sizeof err);
+        while (n < 0 && errno == EINTR);
+        started = n == 0;  // the pipe closed on a successful exec
+        for (;;) {
+            int status = 0;
+            pid_t got = waitpid(child, &status, WNOHANG);
+            if (got == child || (got < 0 && errno != EINTR)) break;
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, 100)) {
+                handle(ev);
+                if (dirty_ && heldBack_) drawNow(*heldBack_);
+            }
+        }
+    }
+    close(report[0]);
+    keys_.clear();
+    if (!started)
+        showNotice({"No terminal emulator could be started for the shell.",
+                    "Set TERMINAL, or install x-terminal-emulator.", "", "Press a key to go on."});
+    keys_.clear();
+    dirty_ = true;
+    if (closed_) closeAndExit();
+    return true;
+}
+
+// Lines on a blank text page until a key or a few seconds; the page the
+// program drew is shown again after.
+void WindowFrontEnd::showNotice(const std::vector<std::string>& lines) {
+    Console notice = heldBack_ ? *heldBack_ : Console(*this);
+    notice.mode = 0;
+    notice.text = TextPage{};
+    for (std::size_t r = 0; r < lines.size() && r < kTextRows; ++r)
+        for (std::size_t c = 0; c < lines[r].size() && c < kTextCols; ++c)
+            notice.text.cells[r * kTextCols + c].ch = static_cast<std::uint8_t>(lines[r][c]);
+    ++notice.generation;
+    drawNow(notice);
+    idle(deadlineAfter(kNoticeSeconds), &notice, true);
+    dirty_ = true;
+}
+
+}  // namespace
+
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(bool doubledRows) {
+    return std::make_unique<WindowFrontEnd>(doubledRows);
+}
+
+}  // namespace tarvel

@@ -1,0 +1,50 @@
+// The tools' clock: TARVEL_NOW or the system's UTC time.
+#include "tools/companion/current_time.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "model/conversions.h"
+#include "tools/companion/tool_errors.h"
+
+namespace tarvel::tools {
+
+bool leapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+void nextDay(int year, int& month, int& day) {
+    int length =
+        month == 2 ? (leapYear(year) ? 29 : 28) : kMonthLengths[static_cast<std::size_t>(month)];
+    if (++day <= length) return;
+    day = 1;
+    if (++month > 12) month = 1;
+}
+
+UtcMoment currentUtc() {
+    UtcMoment m;
+    if (const char* text = std::getenv("TARVEL_NOW"); text != nullptr && *text != '\0') {
+        int hh = 0, mm = 0, used = 0;
+        if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &m.year, &m.month, &m.day, &hh, &mm,
+                        &used) != 5 ||
+            text[used] != '\0' || m.month < 1 || m.month > 12 || m.day < 1 ||
+            m.day > kMonthLengths[static_cast<std::size_t>(m.month)] || hh > 23 || mm > 59 ||
+            hh < 0 || mm < 0)
+            throw UsageError{"TARVEL_NOW: '" + std::string(text) +
+                             "' is not a UTC time YYYY-MM-DDTHH:MM"};
+        m.hours = static_cast<float>(hh) + static_cast<float>(mm) / 60.0f;
+        return m;
+    }
+    std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    m.year = utc.tm_year + 1900;
+    m.month = utc.tm_mon + 1;
+    m.day = utc.tm_mday;
+    m.hours = static_cast<float>(utc.tm_hour) + static_cast<float>(utc.tm_min) / 60.0f;
+    return m;
+}
+
+}  // namespace tarvel::tools

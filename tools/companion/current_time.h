@@ -1,0 +1,20 @@
+// The current UTC date and time for the tools' defaults. TARVEL_NOW
+// ("YYYY-MM-DDTHH:MM", UTC) stands in for the system clock when it is set, so
+// a run can be repeated for a chosen moment.
+#pragma once
+
+namespace tarvel::tools {
+
+struct UtcMoment {
+    int year = 2000, month = 1, day = 1;
+    float hours = 0;  // decimal hours, 0 to below 24
+};
+
+// Raises UsageError when TARVEL_NOW is set but is not such a moment.
+UtcMoment currentUtc();
+
+bool leapYear(int year);
+// The calendar day after (month, day) in `year`.
+void nextDay(int year, int& month, int& day);
+
+}  // namespace tarvel::tools

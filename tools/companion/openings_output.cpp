@@ -1,0 +1,174 @@
+// Openings tables: '#' for an hour the band is open, '.' for one it is not.
+#include "tools/companion/openings_output.h"
+
+#include <cstdio>
+
+#include "model/conversions.h"
+#include "shell/cp437.h"
+#include "tools/companion/grid_geojson.h"
+#include "tools/companion/locator.h"
+#include "tools/companion/number_format.h"
+#include "tools/companion/positions.h"
+
+namespace tarvel::tools {
+namespace {
+
+constexpr int kNameWidth = 28;
+constexpr int kCells = kGridRows * kGridColumns;
+
+std::string padded(std::string text, std::size_t width) {
+    if (text.size() > width) text.resize(width);
+    return text + std::string(width - text.size(), ' ');
+}
+
+float localHour(const OpeningsInputs& in, int utc) {
+    float local = static_cast<float>(utc) + in.utcOffset;
+    if (local < 0) local += 24;
+    if (local >= 24) local -= 24;
+    return local;
+}
+
+std::string offsetText(float offset) {
+    return offset < 0 ? "UTC - " + exactText(-offset) : "UTC + " + exactText(offset);
+}
+
+std::string headingText(const OpeningsHeading& h, const OpeningsInputs& in) {
+    std::string from = maidenheadLocator(in.latitude, in.longitude);
+    if (!h.fromName.empty()) from = cp437ToUtf8(h.fromName) + " (" + from + ")";
+    std::string out = exactText(in.bandMhz) + " MHz from " + from + " on " + h.dateText +
+                      ", solar flux " + exactText(in.flux) +
+                      ": open where the band lies below the " + in.kind + "\n";
+    return out;
+}
+
+// Two header lines of hour digits, tens above units, for UTC or local hours.
+std::string hourDigits(const OpeningsInputs& in, bool local, const std::string& label) {
+    std::string tens = padded(label, kNameWidth), units(kNameWidth, ' ');
+    for (int h = 0; h < 24; ++h) {
+        int hour = local ? static_cast<int>(localHour(in, h)) : h;
+        tens += static_cast<char>('0' + hour / 10);
+        units += static_cast<char>('0' + hour % 10);
+    }
+    return tens + "\n" + units + "\n";
+}
+
+std::string shareText(int open) {
+    return fixedText(100.0f * static_cast<float>(open) / kCells, 1);
+}
+
+}  // namespace
+
+std::string openingsText(const OpeningsHeading& h, const OpeningsInputs& in,
+                         const std::vector<PlaceOpenings>& places) {
+    std::string out = headingText(h, in) + "\n" + hourDigits(in, false, "UTC");
+    if (in.utcOffset != 0) out += hourDigits(in, true, "Local (" + offsetText(in.utcOffset) + ")");
+    for (const PlaceOpenings& p : places) {
+        std::string line = padded(p.place.name, kNameWidth - 1) + " ";
+        for (bool open : p.open) line += open ? '#' : '.';
+        out += line + "  " + maidenheadLocator(p.place.at.latitude, p.place.at.longitude) + "\n";
+    }
+    return out + "\n# open, . not open, hour by hour from the top of the hour.\n";
+}
+
+std::string openingsCsv(const OpeningsInputs& in, const std::vector<PlaceOpenings>& places) {
+    std::string out = "place,locator,lat,lon_west,lon_east,utc,local,band_mhz,kind,mhz,open\n";
+    for (const PlaceOpenings& p : places) {
+        std::string name = p.place.name;
+        if (name.find_first_of(",\"") != std::string::npos) {
+            std::string q = "\"";
+            for (char ch : name) q += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            name = q + "\"";
+        }
+        const std::string ends =
+            name + "," + maidenheadLocator(p.place.at.latitude, p.place.at.longitude) + "," +
+            exactText(p.place.at.latitude) + "," + exactText(p.place.at.longitude) + "," +
+            exactText(eastLongitude(p.place.at.longitude)) + ",";
+        for (std::size_t i = 0; i < p.rows.size(); ++i)
+            out += ends + clockText(p.rows[i].utcHours) + "," + clockText(p.rows[i].localHours) +
+                   "," + exactText(in.bandMhz) + "," + in.kind + "," +
+                   exactText(rowFigure(p.rows[i], in.kind)) + "," + (p.open[i] ? "true" : "false") +
+                   "\n";
+    }
+    return out;
+}
+
+std::string openingsJson(const OpeningsHeading& h, const OpeningsInputs& in,
+                         const std::vector<PlaceOpenings>& places) {
+    std::string out = "{\n";
+    out += "  \"from\": {" + placeMembers(in.latitude, in.longitude) +
+           ", \"locator\": " + jsonString(maidenheadLocator(in.latitude, in.longitude)) + "},\n";
+    out += "  \"date\": " + jsonString(h.dateText) + ",\n";
+    out += "  \"flux\": " + exactText(in.flux) + ",\n";
+    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"bandMhz\": " + exactText(in.bandMhz) + ",\n";
+    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
+    out += "  \"places\": [\n";
+    for (std::size_t k = 0; k < places.size(); ++k) {
+        const PlaceOpenings& p = places[k];
+        out += "    {\"name\": " + jsonString(p.place.name) + ", \"locator\": " +
+               jsonString(maidenheadLocator(p.place.at.latitude, p.place.at.longitude)) + ", " +
+               placeMembers(p.place.at.latitude, p.place.at.longitude) + ", \"hours\": [\n";
+        for (std::size_t i = 0; i < p.rows.size(); ++i)
+            out += "      {\"utc\": " + jsonString(clockText(p.rows[i].utcHours)) +
+                   ", \"local\": " + jsonString(clockText(p.rows[i].localHours)) +
+                   ", \"mhz\": " + exactText(rowFigure(p.rows[i], in.kind)) +
+                   ", \"open\": " + (p.open[i] ? "true" : "false") + "}" +
+                   (i + 1 < p.rows.size() ? "," : "") + "\n";
+        out += std::string("    ]}") + (k + 1 < places.size() ? "," : "") + "\n";
+    }
+    return out + "  ]\n}\n";
+}
+
+std::string worldText(const OpeningsHeading& h, const OpeningsInputs& in,
+                      const std::vector<int>& openCells) {
+    std::string out = headingText(h, in) + "\n";
+    const bool local = in.utcOffset != 0;
+    out += local ? "  UTC   Local   cells   share\n" : "  UTC   cells   share\n";
+    for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
+        char cells[16];
+        std::snprintf(cells, sizeof cells, "%3d/%d", openCells[static_cast<std::size_t>(hour)],
+                      kCells);
+        std::string share = shareText(openCells[static_cast<std::size_t>(hour)]);
+        out += clockText(static_cast<float>(hour)) + "  " +
+               (local ? clockText(localHour(in, hour)) + "  " : "") + cells + "  " +
+               std::string(share.size() < 5 ? 5 - share.size() : 0, ' ') + share + " %\n";
+    }
+    return out + "\nThe share of the map's " + std::to_string(kCells) +
+           " cells open on the band at each hour.\n";
+}
+
+std::string worldCsv(const OpeningsInputs& in, const std::vector<int>& openCells) {
+    std::string out = "utc,local,band_mhz,kind,open_cells,cells,share\n";
+    for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
+        int open = openCells[static_cast<std::size_t>(hour)];
+        out += clockText(static_cast<float>(hour)) + "," + clockText(localHour(in, hour)) + "," +
+               exactText(in.bandMhz) + "," + in.kind + "," + std::to_string(open) + "," +
+               std::to_string(kCells) + "," +
+               exactText(static_cast<float>(open) / static_cast<float>(kCells)) + "\n";
+    }
+    return out;
+}
+
+std::string worldJson(const OpeningsHeading& h, const OpeningsInputs& in,
+                      const std::vector<int>& openCells) {
+    std::string out = "{\n";
+    out += "  \"from\": {" + placeMembers(in.latitude, in.longitude) + "},\n";
+    out += "  \"date\": " + jsonString(h.dateText) + ",\n";
+    out += "  \"flux\": " + exactText(in.flux) + ",\n";
+    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"bandMhz\": " + exactText(in.bandMhz) + ",\n";
+    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
+    out += "  \"cells\": " + std::to_string(kCells) + ",\n";
+    out += "  \"hours\": [\n";
+    for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
+        int open = openCells[static_cast<std::size_t>(hour)];
+        out += "    {\"utc\": " + jsonString(clockText(static_cast<float>(hour))) +
+               ", \"local\": " + jsonString(clockText(localHour(in, hour))) +
+               ", \"openCells\": " + std::to_string(open) +
+               ", \"share\": " + exactText(static_cast<float>(open) / static_cast<float>(kCells)) +
+               "}" + (hour + 1 < static_cast<int>(openCells.size()) ? "," : "") + "\n";
+    }
+    return out + "  ]\n}\n";
+}
+
+}  // namespace tarvel::tools
