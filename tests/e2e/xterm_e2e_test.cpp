@@ -25,12 +25,12 @@ std::string missingTool() {
     return {};
 }
 
-// The picture the screen must equal: the export of `map` at its 640 x 400
-// default, each pixel repeated `scale` times.
+// The picture the screen must equal: the export of `map` with the page's rows
+// doubled (640 x 400), each pixel repeated `scale` times.
 RgbImage exportedPicture(const fs::path& dir, const std::string& map, int scale) {
     fs::path png = dir / "export.png", ppm = dir / "export.ppm";
     runCommand("'" + std::string(TARVEL_BINARY_DIR) + "/tools/tarvel-export' png '" +
-               (dir / map).string() + "' --settings '" + (dir / "TARVELII.DAT").string() +
+               (dir / map).string() + "' --pixel-double --settings '" + (dir / "TARVELII.DAT").string() +
                "' -o '" + png.string() + "' && convert '" + png.string() + "' -depth 8 '" +
                ppm.string() + "'");
     return scaledUp(readPpm(ppm), scale);
