@@ -14,7 +14,8 @@ JOBS       ?= $(shell nproc)
 # is checked with dpkg-query, so nothing is installed when nothing is missing.
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
-           libsleef-dev clang libclang-rt-dev dpkg-dev file
+           libsleef-dev clang libclang-rt-dev dpkg-dev file \
+           ncurses-term xvfb xterm xdotool imagemagick
 
 .PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
 

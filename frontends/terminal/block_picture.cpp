@@ -263,9 +263,11 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         }
     }
 
-    // Text: each character cell of the page shows its character in the first
-    // of the cells it starts in; the rest of every cell it reaches into is
-    // its background, so no pieces of glyphs are left around it.
+    // Text: every cell a character of the page reaches into is its background,
+    // so no pieces of glyphs are left around it; the characters of a run
+    // (words with single blanks between) follow one another in consecutive
+    // cells from where the run starts, so they read as words however many
+    // cells each character of the page covers.
     const int textCols = mode == 2 ? 80 : 40;
     std::vector<std::optional<PageChar>> text = findPageText(page, mode);
     if (text.empty()) return out;
@@ -274,23 +276,38 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         int last = static_cast<int>((static_cast<long>(i + 1) * length + n - 1) / n);
         return std::pair{first, std::max(first + 1, std::min(length, last))};
     };
-    for (bool chars : {false, true}) {
-        for (int r = 0; r < kTextRows; ++r) {
-            for (int c = 0; c < textCols; ++c) {
-                const std::optional<PageChar>& ch =
-                    text[static_cast<std::size_t>(r) * textCols + c];
-                if (!ch) continue;
-                auto [r0, r1] = reach(r, kTextRows, rows);
-                auto [c0, c1] = reach(c, textCols, cols);
-                Rgb fg = valueRgb[ch->fg & 3], bg = valueRgb[ch->bg & 3];
-                if (chars) {
-                    out[static_cast<std::size_t>(r0) * cols + c0] = {cp437ToUnicode(ch->ch), fg,
-                                                                     bg};
+    auto at = [&](int r, int c) -> const std::optional<PageChar>& {
+        return text[static_cast<std::size_t>(r) * textCols + c];
+    };
+    for (int r = 0; r < kTextRows; ++r) {
+        auto [r0, r1] = reach(r, kTextRows, rows);
+        for (int c = 0; c < textCols; ++c) {
+            if (!at(r, c)) continue;
+            auto [c0, c1] = reach(c, textCols, cols);
+            Rgb bg = valueRgb[at(r, c)->bg & 3];
+            for (int y = r0; y < r1; ++y)
+                for (int x = c0; x < c1; ++x)
+                    out[static_cast<std::size_t>(y) * cols + x] = {U' ', bg, bg};
+        }
+        for (int c = 0; c < textCols;) {
+            if (!at(r, c)) {
+                ++c;
+                continue;
+            }
+            int x = reach(c, textCols, cols).first;
+            int last = c;  // the run's characters go out one cell each
+            for (; c < textCols; ++c) {
+                const std::optional<PageChar>& ch = at(r, c);
+                if (!ch) {
+                    bool oneBlank = c + 1 < textCols && at(r, c + 1) && c == last + 1;
+                    if (!oneBlank) break;
+                    Rgb bg = valueRgb[at(r, last)->bg & 3];
+                    out[static_cast<std::size_t>(r0) * cols + x++] = {U' ', bg, bg};
                     continue;
                 }
-                for (int y = r0; y < r1; ++y)
-                    for (int x = c0; x < c1; ++x)
-                        out[static_cast<std::size_t>(y) * cols + x] = {U' ', bg, bg};
+                out[static_cast<std::size_t>(r0) * cols + x++] = {
+                    cp437ToUnicode(ch->ch), valueRgb[ch->fg & 3], valueRgb[ch->bg & 3]};
+                last = c;
             }
         }
     }

@@ -55,26 +55,10 @@ int nearestPcColour(Rgb c, bool dark) {
     return best;
 }
 
-namespace {
-
-// The nearest of the defined PC colours and the xterm colours we left alone.
-int nearestDefined(int colours, Rgb c) {
-    int base = definedColourBase(colours);
-    int best = base + nearestPcColour(c), bestDistance = distance2(c, pcColourRgb(best - base));
-    for (int i = 16; i < std::min(colours, 256); ++i) {
-        if (i >= base && i < base + 16) continue;
-        int d = distance2(c, xtermRgb(i));
-        if (d < bestDistance) best = i, bestDistance = d;
-    }
-    return best;
-}
-
-}  // namespace
-
 TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb bg) {
     switch (scheme) {
-        case ColourScheme::Defined:
-            return {nearestDefined(colours, fg), nearestDefined(colours, bg)};
+        case ColourScheme::Direct:
+            return {directColour(fg), directColour(bg)};
         case ColourScheme::Xterm256:
             return {nearestXterm256(fg), nearestXterm256(bg)};
         case ColourScheme::Ansi8:
@@ -86,36 +70,25 @@ TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb
     return terminalColours(scheme, colours, nearestPcColour(fg), nearestPcColour(bg));
 }
 
-std::string paletteRestore(std::string_view originalColours, int base, int count) {
-    constexpr std::string_view kResetColours = "\x1b]104";
-    if (originalColours.substr(0, kResetColours.size()) != kResetColours || count <= 0)
-        return std::string(originalColours);
-    std::string_view end = originalColours.substr(kResetColours.size());
-    std::string out(kResetColours);
-    for (int i = 0; i < count; ++i) out += ";" + std::to_string(base + i);
-    return out + std::string(end.empty() ? "\x1b\\" : end);
-}
-
-ColourScheme chooseColourScheme(int colours, int pairs, bool canChangeColours) {
+ColourScheme chooseColourScheme(int colours, int pairs) {
     if (colours < 8 || pairs < 2) return ColourScheme::None;
-    if (colours >= 16 && canChangeColours) return ColourScheme::Defined;
+    if (colours >= 1 << 24) return ColourScheme::Direct;
     if (colours >= 256) return ColourScheme::Xterm256;
     if (colours >= 16) return ColourScheme::Ansi16;
     return ColourScheme::Ansi8;
 }
 
-int definedColourBase(int colours) {
-    return colours >= 32 ? 16 : 0;
+int directColour(Rgb c) {
+    int v = c.r << 16 | c.g << 8 | c.b;
+    return v < 8 ? 1 << 8 : v;
 }
 
-TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg) {
+TerminalColours terminalColours(ColourScheme scheme, int /*colours*/, int pcFg, int pcBg) {
     pcFg &= 15;
     pcBg &= 15;
     switch (scheme) {
-        case ColourScheme::Defined: {
-            int base = definedColourBase(colours);
-            return {base + pcFg, base + pcBg};
-        }
+        case ColourScheme::Direct:
+            return {directColour(pcColourRgb(pcFg)), directColour(pcColourRgb(pcBg))};
         case ColourScheme::Xterm256: {
             // Worked out once: the search runs over the whole palette.
             static const std::array<int, 16> kNearest = [] {

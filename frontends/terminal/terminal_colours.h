@@ -1,5 +1,6 @@
-// The 16 PC colours in terminals of every kind: the adapter's colours defined
-// exactly where the terminal lets us, else the nearest it has.
+// The 16 PC colours in terminals of every kind: the adapter's colours as
+// direct colours where the terminal takes them, else the nearest of its fixed
+// colours. The terminal's palette is never changed.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ namespace tarvel {
 Rgb pcColourRgb(int pc);
 
 enum class ColourScheme {
-    Defined,   // PC colours defined exactly, at indices definedBase + 0..15
+    Direct,    // colour numbers are 24-bit RGB values (the *-direct terminfo entries)
     Xterm256,  // nearest of the xterm 256-colour palette
     Ansi16,    // the 16 standard colours, bright ones at 8-15
     Ansi8,     // 8 colours; bright foregrounds by bold
@@ -21,10 +22,10 @@ enum class ColourScheme {
 };
 
 // What to use for a terminal with `colours` colours and `pairs` colour pairs.
-ColourScheme chooseColourScheme(int colours, int pairs, bool canChangeColours);
-// The first index the Defined scheme uses: above the 16 standard colours when
-// the terminal has room, so the user's palette stays as it is.
-int definedColourBase(int colours);
+ColourScheme chooseColourScheme(int colours, int pairs);
+// The colour number of `c` in the Direct scheme. Numbers below 8 are the
+// terminal's own first eight colours there, so black is taken just above.
+int directColour(Rgb c);
 
 // How one PC foreground / background is shown.
 struct TerminalColours {
@@ -40,11 +41,6 @@ TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int 
 TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb bg);
 // The PC colour (0-15, or 0-7 with `dark`) nearest to `c`.
 int nearestPcColour(Rgb c, bool dark = false);
-
-// The bytes that put back colours base .. base + count - 1 alone, given the
-// terminal's string for putting back all of them (empty: nothing to do). An
-// xterm-like terminal resets single colours; others only all at once.
-std::string paletteRestore(std::string_view originalColours, int base, int count);
 
 // The nearest colour of the xterm palette outside the 16 standard ones, whose
 // look the user may have changed: index 16-255.

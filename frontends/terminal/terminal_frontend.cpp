@@ -118,10 +118,9 @@ std::string capability(const char* name) {
     return out;
 }
 
-void prepareResetBytes(const std::string& palette, bool kittyPicture) {
+void prepareResetBytes(bool kittyPicture) {
     std::string bytes = kittyPicture ? kittyDelete(kPictureId) : std::string();
     bytes += capability("sgr0");
-    bytes += palette;
     bytes += capability("op");
     bytes += capability("rmkx");
     bytes += capability("cnorm");
@@ -146,11 +145,6 @@ void removeRestoreHandlers() {
         sigaction(kRestoreSignals[i], &g_previous[i], nullptr);
 }
 
-// The bytes that put back the colours we defined (the library is not told of
-// them, so it leaves the rest of the palette alone).
-char g_paletteBytes[256];
-std::size_t g_paletteLength = 0;
-
 void writeRaw(const char* bytes, std::size_t length) {
     std::fflush(stdout);
     while (length > 0) {
@@ -165,7 +159,6 @@ void writeRaw(const char* bytes, std::size_t length) {
 extern "C" void restoreAtExit() {
     if (!g_active) return;
     g_active = 0;
-    writeRaw(g_paletteBytes, g_paletteLength);
     endwin();
 }
 
@@ -226,7 +219,6 @@ class TerminalFrontEnd final : public FrontEnd {
     ReplyFilter filter_;
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
-    std::string palette_;  // puts back the colours we defined
     bool truecolor_ = false;
     const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
@@ -291,6 +283,16 @@ TerminalFrontEnd::TerminalFrontEnd() {
     typeahead(-1);
     for (const ExtraSequence& s : extraKeySequences())
         if (key_defined(s.bytes) == 0) define_key(s.bytes, s.code);
+    // Only sequences the library turns into keys we use reach it.
+    filter_.knownKey = [](std::string_view seq) {
+        int code = key_defined(std::string(seq).c_str());
+        return code > 0 && decodeFunctionKey(code).has_value();
+    };
+    for (int i = 0; i < 10; ++i) {
+        std::string fkey = capability(("kf" + std::to_string(i + 1)).c_str());
+        if (!fkey.empty() && key_defined(fkey.c_str()) == KEY_F(i + 1))
+            filter_.altDigitKeys[static_cast<std::size_t>(i)] = fkey;
+    }
     env_ = environmentNow(tigetflag("RGB") > 0 || tigetflag("Tc") > 0);
     truecolor_ = hasTruecolor(env_);
     cellParts_ = useSextants(glyphSetting_, env_) ? CellParts::Sextants : CellParts::Quadrants;
@@ -300,7 +302,7 @@ TerminalFrontEnd::TerminalFrontEnd() {
     if (!query.empty()) writeAll(query);
     awaitingReplies_ = !query.empty();
 
-    prepareResetBytes(palette_, false);
+    prepareResetBytes(false);
     g_active = 1;
     installRestoreHandlers();
     static bool atExitInstalled = false;
@@ -313,7 +315,6 @@ TerminalFrontEnd::~TerminalFrontEnd() {
     if (g_active) {
         removePicture();
         g_active = 0;
-        writeRaw(g_paletteBytes, g_paletteLength);
         endwin();
     }
     removeRestoreHandlers();
@@ -334,7 +335,7 @@ void TerminalFrontEnd::picturesAnswered() {
     PictureSupport support = pictureSupportFor(pictureSetting_, filter_.replies);
     addCellSizeFromDriver(support);
     pictures_ = support;
-    prepareResetBytes(palette_, pictures_.usable() && pictures_.kitty);
+    prepareResetBytes(pictures_.usable() && pictures_.kitty);
     if (pictures_.usable()) dirty_ = true;
 }
 
@@ -345,26 +346,8 @@ void TerminalFrontEnd::setUpColours() {
         colours_ = COLORS;
         pairLimit_ = std::min(COLOR_PAIRS, 32767);
     }
-    std::string define = capability("initc");
-    scheme_ = chooseColourScheme(colours_, pairLimit_,
-                                 colours_ > 0 && can_change_color() && !define.empty());
-    palette_.clear();
-    if (scheme_ == ColourScheme::Defined) {
-        // Sent by us rather than the library, which would put back the whole
-        // palette at the end.
-        int base = definedColourBase(colours_);
-        std::string bytes;
-        for (int pc = 0; pc < 16; ++pc) {
-            Rgb c = pcColourRgb(pc);
-            // Rounded up, so that the terminal's v * 255 / 1000 gives v back.
-            auto scale = [](int v) { return (v * 1000 + 254) / 255; };
-            bytes += tiparm(define.c_str(), base + pc, scale(c.r), scale(c.g), scale(c.b));
-        }
-        writeRaw(bytes.data(), bytes.size());
-        palette_ = paletteRestore(capability("oc"), base, 16);
-    }
-    g_paletteLength = std::min(palette_.size(), sizeof g_paletteBytes);
-    std::memcpy(g_paletteBytes, palette_.data(), g_paletteLength);
+    // The terminal's palette is left as it is: its own colours are chosen from.
+    scheme_ = chooseColourScheme(colours_, pairLimit_);
     pairs_.fill(0);
     colourPairs_.clear();
     nextPair_ = 1;
@@ -377,8 +360,7 @@ short TerminalFrontEnd::pairFor(int pcFg, int pcBg, attr_t& attrs) {
     if (scheme_ == ColourScheme::None) return 0;
     short& pair = pairs_[(pcBg & 15) * 16 + (pcFg & 15)];
     if (pair == 0 && nextPair_ < pairLimit_) {
-        if (init_pair(nextPair_, static_cast<short>(tc.fg), static_cast<short>(tc.bg)) == OK)
-            pair = nextPair_++;
+        if (init_extended_pair(nextPair_, tc.fg, tc.bg) == OK) pair = nextPair_++;
     }
     return pair;
 }
@@ -392,8 +374,7 @@ short TerminalFrontEnd::pairFor(Rgb fg, Rgb bg, attr_t& attrs) {
     auto found = colourPairs_.find(key);
     if (found != colourPairs_.end()) return found->second;
     short pair = 0;
-    if (nextPair_ < pairLimit_ &&
-        init_pair(nextPair_, static_cast<short>(tc.fg), static_cast<short>(tc.bg)) == OK)
+    if (nextPair_ < pairLimit_ && init_extended_pair(nextPair_, tc.fg, tc.bg) == OK)
         pair = nextPair_++;
     colourPairs_.emplace(key, pair);
     return pair;
@@ -415,6 +396,21 @@ void TerminalFrontEnd::drawTooSmall(int rows, int cols) {
 
 void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
     int top = (rows - kTextRows) / 2, left = (cols - kTextCols) / 2;
+    if (truecolor_ && scheme_ != ColourScheme::Direct) {
+        // 24-bit colours the library cannot send: the cells go out after its
+        // refresh, over the blanks it keeps there.
+        std::vector<ShownCell> cells(static_cast<std::size_t>(kTextRows * kTextCols));
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const Cell& cell = con.text.cells[i];
+            char32_t glyph = cp437ToUnicode(cell.ch);
+            if (glyph == U'\u00A0') glyph = U' ';
+            cells[i] = {glyph, pcColourRgb(attrForeground(cell.attr)),
+                        pcColourRgb(attrBackground(cell.attr))};
+        }
+        refresh();
+        sendTruecolorCells(cells, kTextCols, top, left);
+        return;
+    }
     cchar_t line[kTextCols];
     for (int r = 0; r < kTextRows; ++r) {
         for (int c = 0; c < kTextCols; ++c) {
@@ -498,7 +494,8 @@ void TerminalFrontEnd::present(const Console& con, bool force) {
 // The page as a picture over the blank cells the library keeps there; the
 // cursor is saved and restored around it so the library's idea of it holds.
 void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
-    PicturePlacement place = placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight);
+    PicturePlacement place = placePicture(cols, rows, pictures_.cellWidth, pictures_.cellHeight,
+                                          pictures_.maxWidth, pictures_.maxHeight);
     if (place.width <= 0 || place.height <= 0) return;
     Picture pic = pagePicture(con.graphics, con.mode, con.mapBackground, con.mapPalette,
                               place.width, place.height);
@@ -718,7 +715,6 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     std::vector<std::string> shells = shellCandidates();
     removePicture();
     def_prog_mode();
-    writeRaw(g_paletteBytes, g_paletteLength);
     endwin();
     g_active = 0;
 
@@ -779,7 +775,6 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     reset_prog_mode();
     g_active = 1;
     curs_set(0);
-    if (scheme_ == ColourScheme::Defined) setUpColours();
     clearok(curscr, TRUE);
     refresh();
     dirty_ = true;

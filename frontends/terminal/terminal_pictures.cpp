@@ -85,6 +85,14 @@ PictureSupport parsePictureReplies(std::string_view replies) {
     for (const std::vector<int>& da : sequences(replies, "?", 'c'))
         if (std::find(da.begin() + (da.empty() ? 0 : 1), da.end(), 4) != da.end()) s.sixel = true;
     s.kitty = replies.find("\x1b_Gi=31;OK") != std::string_view::npos;
+    if (s.sixel) s.maxWidth = s.maxHeight = kSafeSixelSize;
+    for (const std::vector<int>& g : sequences(replies, "?", 'S')) {
+        if (g.size() == 4 && g[0] == 2 && g[1] == 0 && g[2] > 0 && g[3] > 0) {
+            s.maxWidth = g[2];
+            s.maxHeight = g[3];
+        }
+        if (g.size() == 3 && g[0] == 1 && g[1] == 0 && g[2] > 0) s.colourRegisters = g[2];
+    }
     for (const std::vector<int>& t : sequences(replies, "", 't')) {
         if (t.size() == 3 && t[0] == 6 && t[1] > 0 && t[2] > 0) {
             s.cellHeight = t[1];
@@ -117,11 +125,16 @@ Picture pagePicture(const PageBytes& page, int mode, int background, int palette
     return pic;
 }
 
-PicturePlacement placePicture(int termCols, int termRows, int cellWidth, int cellHeight) {
+PicturePlacement placePicture(int termCols, int termRows, int cellWidth, int cellHeight,
+                              int maxWidth, int maxHeight) {
     PicturePlacement p;
     if (termCols <= 0 || termRows <= 1 || cellWidth <= 0 || cellHeight <= 0) return p;
-    const long areaW = static_cast<long>(termCols) * cellWidth;
-    const long areaH = static_cast<long>(termRows - 1) * cellHeight;
+    long areaW = static_cast<long>(termCols) * cellWidth;
+    long areaH = static_cast<long>(termRows - 1) * cellHeight;
+    if (maxWidth > 0 && maxHeight > 0) {
+        areaW = std::min<long>(areaW, maxWidth);
+        areaH = std::min<long>(areaH, maxHeight);
+    }
     long scale = std::min(areaW / kPictureWidth, areaH / kPictureHeight);
     if (scale >= 1) {
         p.width = static_cast<int>(kPictureWidth * scale);

@@ -22,7 +22,8 @@ bool equals(const char* s, std::string_view v) {
 }
 
 constexpr std::string_view kKittyQuery = "\x1b_Gi=31,s=1,v=1,a=q,t=d,f=24;AAAA\x1b\\";
-constexpr std::string_view kSizeAndAttributes = "\x1b[16t\x1b[c";
+// The device attributes come last: every terminal answers them.
+constexpr std::string_view kSizeAndAttributes = "\x1b[16t\x1b[?1;1;0S\x1b[?2;1;0S\x1b[c";
 
 // `names` are in the order of the setting's values, Auto first.
 template <typename Setting>

@@ -229,36 +229,48 @@ TEST(BlockPicture, BandsStayApartOverSeaAndLand) {
     }
 }
 
-TEST(BlockPicture, TextOfTheFontShownAsCharacters) {
-    // "Hz" printed at text cell 3, 5 in mode 2, and in mode 1 where each of
-    // its cells is two terminal cells wide at 80 columns.
+TEST(BlockPicture, TextReadsAsWords) {
+    // Words with single blanks between follow one another in consecutive
+    // cells from where they start, however many cells a page character
+    // covers; a wider gap starts a new run where its text starts.
     for (int mode : {1, 2}) {
         HeadlessFrontEnd front;
         Console con(front);
         graphicsMode(con, mode);
         locate(con, 3, 5);
+        printText(con, "Boston, MA", false);
+        locate(con, 3, 17);
         printText(con, "Hz", false);
-        std::vector<ShownCell> cells =
-            renderCells(con.graphics, mode, 1, 0, 80, 25, CellParts::Quadrants);
-        int first = mode == 2 ? 4 : 8, step = mode == 2 ? 1 : 2;
         Rgb ink = mode == 2 ? kWhite : kPcColours[6], paper = mode == 2 ? kBlack : kBlue;
-        EXPECT_EQ(cells[2 * 80 + first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
-        EXPECT_EQ(cells[2 * 80 + first + step], (ShownCell{U'z', ink, paper})) << "mode " << mode;
-        if (mode == 1) {
-            EXPECT_EQ(cells[2 * 80 + first + 1], (ShownCell{U' ', paper, paper}));
+        const int textCols = mode == 2 ? 80 : 40;
+        for (auto [cols, rows] : {std::pair{80, 25}, std::pair{160, 50}, std::pair{120, 37}}) {
+            std::vector<ShownCell> cells =
+                renderCells(con.graphics, mode, 1, 0, cols, rows, CellParts::Quadrants);
+            const std::string where = "mode " + std::to_string(mode) + " at " +
+                                      std::to_string(cols) + "x" + std::to_string(rows);
+            auto cellStart = [&](int textCol) {
+                return (textCol * cols + textCols - 1) / textCols;
+            };
+            const int top = 2 * rows / 25;
+            std::string row;
+            for (int c = 0; c < cols; ++c) {
+                const ShownCell& cell = cells[static_cast<std::size_t>(top) * cols + c];
+                row += cell.glyph < 128 ? static_cast<char>(cell.glyph) : '#';
+            }
+            EXPECT_EQ(row.substr(cellStart(4), 11), "Boston, MA ") << where;
+            EXPECT_EQ(row.substr(cellStart(16), 3), "Hz ") << where;
+            EXPECT_EQ(cells[static_cast<std::size_t>(top) * cols + cellStart(4)],
+                      (ShownCell{U'B', ink, paper}))
+                << where;
+            // The rest of the area the text covers is its background.
+            for (int r = 0; r < rows; ++r)
+                for (int c = cellStart(4) + 10; c < cellStart(14); ++c) {
+                    const ShownCell& cell = cells[static_cast<std::size_t>(r) * cols + c];
+                    if (r >= top && r < 3 * rows / 25) {
+                        EXPECT_EQ(cell, (ShownCell{U' ', paper, paper})) << where << " " << c;
+                    }
+                }
         }
-        // At twice the size each character keeps the first of its four cells.
-        cells = renderCells(con.graphics, mode, 1, 0, 160, 50, CellParts::Quadrants);
-        EXPECT_EQ(cells[4 * 160 + 2 * first], (ShownCell{U'H', ink, paper})) << "mode " << mode;
-        EXPECT_EQ(cells[5 * 160 + 2 * first + 1], (ShownCell{U' ', paper, paper}));
-        // At 120 x 37 a text row reaches into two or three rows of cells:
-        // all are the character or its background.
-        cells = renderCells(con.graphics, mode, 1, 0, 120, 37, CellParts::Quadrants);
-        for (int r = 2; r <= 4; ++r)
-            for (int c = 0; c < 120; ++c)
-                EXPECT_EQ(cells[static_cast<std::size_t>(r) * 120 + c].fg == ink,
-                          r == 2 && (c == first * 3 / 2 || c == (first + step) * 3 / 2))
-                    << "mode " << mode << " at " << r << "," << c;
     }
 }
 

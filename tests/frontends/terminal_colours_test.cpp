@@ -9,18 +9,19 @@ namespace {
 TEST(TerminalColours, SchemeForTerminal) {
     struct Case {
         int colours, pairs;
-        bool canChange;
         ColourScheme scheme;
     };
     const Case cases[] = {
-        {256, 65536, true, ColourScheme::Defined},   {16, 256, true, ColourScheme::Defined},
-        {256, 65536, false, ColourScheme::Xterm256}, {88, 7744, false, ColourScheme::Ansi16},
-        {16, 256, false, ColourScheme::Ansi16},      {8, 64, true, ColourScheme::Ansi8},
-        {8, 64, false, ColourScheme::Ansi8},         {0, 0, false, ColourScheme::None},
-        {8, 0, false, ColourScheme::None},
+        {1 << 24, 65536, ColourScheme::Direct},
+        {256, 65536, ColourScheme::Xterm256},
+        {88, 7744, ColourScheme::Ansi16},
+        {16, 256, ColourScheme::Ansi16},
+        {8, 64, ColourScheme::Ansi8},
+        {0, 0, ColourScheme::None},
+        {8, 0, ColourScheme::None},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(chooseColourScheme(c.colours, c.pairs, c.canChange), c.scheme)
+        EXPECT_EQ(chooseColourScheme(c.colours, c.pairs), c.scheme)
             << c.colours << " colours, " << c.pairs << " pairs";
 }
 
@@ -44,12 +45,19 @@ TEST(TerminalColours, NearestXterm256) {
 
 TEST(TerminalColours, PairsForEachScheme) {
     // Yellow on light blue: bright foreground and bright background.
-    EXPECT_EQ(terminalColours(ColourScheme::Defined, 256, 14, 9), (TerminalColours{30, 25}));
-    EXPECT_EQ(terminalColours(ColourScheme::Defined, 16, 14, 9), (TerminalColours{14, 9}));
+    // Direct colours are the RGB values; black stays clear of the eight
+    // numbers that mean the terminal's own colours.
+    EXPECT_EQ(terminalColours(ColourScheme::Direct, 1 << 24, 14, 9),
+              (TerminalColours{0xFFFF55, 0x5555FF}));
+    EXPECT_EQ(terminalColours(ColourScheme::Direct, 1 << 24, 0, 1), (TerminalColours{0x100, 0xAA}));
     EXPECT_EQ(terminalColours(ColourScheme::Ansi16, 16, 14, 9), (TerminalColours{11, 12}));
     EXPECT_EQ(terminalColours(ColourScheme::Xterm256, 256, 14, 9), (TerminalColours{227, 63}));
     EXPECT_EQ(terminalColours(ColourScheme::Ansi8, 8, 14, 9), (TerminalColours{3, 4, true}));
+    // Brown is the normal yellow, never the bright one, from either path.
     EXPECT_EQ(terminalColours(ColourScheme::Ansi8, 8, 6, 1), (TerminalColours{3, 4, false}));
+    EXPECT_EQ(terminalColoursFor(ColourScheme::Ansi8, 8, pcColourRgb(6), pcColourRgb(6)),
+              (TerminalColours{3, 3, false}));
+    EXPECT_EQ(terminalColours(ColourScheme::Ansi16, 16, 6, 6), (TerminalColours{3, 3}));
     // No colour: black on light grey is the PC's reverse video.
     EXPECT_EQ(terminalColours(ColourScheme::None, 0, 0, 7), (TerminalColours{7, 0, false, true}));
     EXPECT_EQ(terminalColours(ColourScheme::None, 0, 15, 1), (TerminalColours{7, 0, true, false}));

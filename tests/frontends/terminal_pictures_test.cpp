@@ -43,6 +43,20 @@ TEST(PictureReplies, RecordedTerminals) {
         EXPECT_EQ(s.cellHeight, c.cellHeight) << c.what;
     }
     EXPECT_FALSE(PictureSupport{}.usable());
+    // A sixel terminal's limits: its own answer, else a safe size.
+    const std::string da = "\x1b[?63;4c";
+    EXPECT_EQ(parsePictureReplies(da).maxWidth, kSafeSixelSize);
+    PictureSupport told =
+        parsePictureReplies("\x1b[?1;0;256S\x1b[?2;0;2000;1500S\x1b[6;17;9t" + da);
+    EXPECT_EQ(told.maxWidth, 2000);
+    EXPECT_EQ(told.maxHeight, 1500);
+    EXPECT_EQ(told.colourRegisters, 256);
+    EXPECT_TRUE(told.usable());
+    // Refused queries leave the safe size; too small a limit or too few
+    // colours mean block glyphs.
+    EXPECT_EQ(parsePictureReplies("\x1b[?2;3;0S" + da).maxHeight, kSafeSixelSize);
+    EXPECT_FALSE(parsePictureReplies("\x1b[?2;0;600;400S\x1b[6;17;9t" + da).usable());
+    EXPECT_FALSE(parsePictureReplies("\x1b[?1;0;8S\x1b[6;17;9t" + da).usable());
     EXPECT_FALSE((PictureSupport{true, false, 0, 0}.usable()));
     EXPECT_TRUE((PictureSupport{true, false, 8, 16}.usable()));
 }
@@ -51,6 +65,7 @@ TEST(PicturePlacement, LargestCentredArea) {
     struct Case {
         int cols, rows, cw, ch;
         PicturePlacement want;
+        int limit = 0;
     };
     const Case cases[] = {
         // 80 x 24 usable rows of 8 x 16: the picture at 1x, 640 x 400 in 80 x 25 cells
@@ -59,9 +74,12 @@ TEST(PicturePlacement, LargestCentredArea) {
         {160, 52, 8, 16, {1280, 800, 0, 0, 160, 50}},
         {200, 60, 10, 20, {1280, 800, 36, 9, 128, 40}},
         {80, 25, 0, 16, {}},
+        // Within a sixel limit of 1000 x 1000: the largest whole scale below it.
+        {160, 52, 8, 16, {640, 400, 40, 13, 80, 25}, 1000},
+        {300, 80, 10, 20, {1280, 800, 86, 19, 128, 40}, 1500},
     };
     for (const Case& c : cases) {
-        PicturePlacement p = placePicture(c.cols, c.rows, c.cw, c.ch);
+        PicturePlacement p = placePicture(c.cols, c.rows, c.cw, c.ch, c.limit, c.limit);
         EXPECT_EQ(p.width, c.want.width) << c.cols << "x" << c.rows;
         EXPECT_EQ(p.height, c.want.height) << c.cols << "x" << c.rows;
         EXPECT_EQ(p.col, c.want.col) << c.cols << "x" << c.rows;

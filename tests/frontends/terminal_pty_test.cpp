@@ -147,15 +147,30 @@ TEST(TerminalPty, MenuFirstThenLateSplitRepliesNeverBecomeKeys) {
     EXPECT_EQ(pty.keysAfterExit(), "97/0 98/0 0/72 27/0 103/0 113/0 ");
 }
 
-TEST(TerminalPty, OnlyOurOwnColoursArePutBack) {
+TEST(TerminalPty, ThePaletteIsNeverChanged) {
+    for (const char* term : {"xterm-256color", "xterm-direct", "xterm", "linux"}) {
+        FrontEndInPty pty(term);
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << term << ": " << pty.output();
+        pty.send("\x1b[?1;2cq");
+        pty.keysAfterExit();
+        for (const char* change : {"\x1b]4;", "\x1b]104", "\x1b]P", "\x1b]R"})
+            EXPECT_EQ(pty.output().find(change), std::string::npos) << term << ": " << change;
+    }
+}
+
+TEST(TerminalPty, AltDigitsAreFunctionKeysAndReportsAreNot) {
     FrontEndInPty pty("xterm-256color");
     ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
-    pty.send("\x1b[?1;2cq");
-    pty.keysAfterExit();
-    std::string expected = "\x1b]104";
-    for (int i = 16; i < 32; ++i) expected += ";" + std::to_string(i);
-    EXPECT_NE(pty.output().find(expected + "\a"), std::string::npos);
-    EXPECT_EQ(pty.output().find("\x1b]104\a"), std::string::npos);
+    pty.send(
+        "\x1b[?62;4c\x1b"
+        "1\x1b[12;5R\x1b"
+        "0\x1b[1;2R\x1b]11;rgb:0/0/0\x07\x1b[?7;1$y");
+    pause(100);
+    pty.send("\x1b[6;16");
+    pause(1500);
+    pty.send(";8tq");
+    // F1, F10; Shift-F3 is a key the program has no use for.
+    EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The reply filter: replies to the start-up queries taken out of the input
-// however they arrive, and everything the keyboard sends left as it was.
+// The input parser: nothing but keys reaches the key decoder, whatever the
+// terminal sends and however it arrives.
 #include "frontends/terminal/terminal_replies.h"
 
 #include <gtest/gtest.h>
@@ -23,10 +23,11 @@ std::string run(ReplyFilter& f, const std::vector<Piece>& pieces, std::int64_t e
     return out;
 }
 
-TEST(TerminalReplies, RepliesNeverBecomeKeys) {
+TEST(TerminalReplies, NothingButKeysPasses) {
     const std::string da = "\x1b[?62;4;22c";
     const std::string size = "\x1b[6;16;8t";
     const std::string kitty = "\x1b_Gi=31;OK\x1b\\";
+    const std::string million(1000000, '3');
     struct Case {
         const char* what;
         std::vector<Piece> pieces;
@@ -35,7 +36,6 @@ TEST(TerminalReplies, RepliesNeverBecomeKeys) {
     const Case cases[] = {
         {"a late device attributes reply", {{500, da}}, ""},
         {"all three replies at once", {{10, kitty + size + da}}, ""},
-        {"a short reply", {{3, "\x1b[?1;2c"}}, ""},
         {"kitty reply ended by BEL", {{3, "\x1b_Gi=31;EINVAL:bad\x07"}}, ""},
         {"split after the escape", {{500, "\x1b"}, {510, "[?62;4;22c"}}, ""},
         {"split in the numbers", {{500, "\x1b[?6"}, {700, "2;4"}, {900, ";22c"}}, ""},
@@ -44,13 +44,31 @@ TEST(TerminalReplies, RepliesNeverBecomeKeys) {
          {{0, "a"}, {1, "b" + da + "\x1b[A"}, {2, size + "c\r"}},
          "ab\x1b[Ac\r"},
         {"a key just behind a split reply", {{0, "\x1b[?62;"}, {30, "4c\x1bOP"}}, "\x1bOP"},
-        {"a reply cut short and never ended", {{0, "\x1b[?62;4"}, {2000, "x"}}, "x"},
-        {"a kitty reply cut short", {{0, "\x1b_Gi=31"}}, ""},
+        {"a kitty reply padded with a million digits",
+         {{0, "\x1b_Gi=31;" + million + "\x1b\\q"}},
+         "q"},
+        {"a cell size with a million digits", {{0, "\x1b[6;" + million + ";10tq"}}, "q"},
+        {"a cell size with a minus sign", {{0, "\x1b[6;-5;10tq"}}, "q"},
+        {"a cell size split by a long pause", {{0, "\x1b[6;16"}, {1500, ";10t"}}, ""},
+        {"a mode report", {{0, "\x1b[?7;1$y"}}, ""},
+        {"a colour report ended by BEL", {{0, "\x1b]11;rgb:0000/0000/0000\x07"}}, ""},
+        {"a colour report ended by ST", {{0, "\x1b]11;rgb:0000/0000/0000\x1b\\"}}, ""},
+        {"a cursor position report", {{0, "\x1b[12;5R"}}, ""},
+        {"a title report", {{0, "\x1b]lx 1 Boston\x1b\\"}}, ""},
+        {"a clipboard report ended by BEL", {{0, "\x1b]52;c;MTIz\x07"}}, ""},
+        {"a DCS string inside an OSC", {{0, "\x1b]11;1\x1bP1$r0m\x1b\\2\x07"}}, ""},
+        {"a DCS string inside a CSI", {{0, "\x1b[6;1\x1bP1$r0m\x1b\\2;3t"}}, ""},
+        {"PM and SOS strings", {{0, "\x1b^12\x1b\\\x1bX34\x07"}}, ""},
+        {"a sequence cancelled", {{0, "\x1b[12;3\x18"}}, ""},
+        {"bracketed paste markers", {{0, "\x1b[200~ab\x1b[201~"}}, "ab"},
+        {"a reply cut short, then a letter", {{0, "\x1b[?62;4"}, {2000, "x"}}, ""},
+        {"Alt and bracket, then a letter", {{0, "\x1b["}, {200, "G"}}, ""},
     };
     for (const Case& c : cases) {
         ReplyFilter f;
         EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
-        EXPECT_TRUE(f.held.empty()) << c.what;
+        EXPECT_TRUE(f.open.empty()) << c.what;
+        EXPECT_LE(f.replies.size(), 8192u) << c.what;
     }
 }
 
@@ -63,23 +81,47 @@ TEST(TerminalReplies, KeysPassUnchanged) {
     const Case cases[] = {
         {"text", {{0, "Hello, 123 ?c t"}}, "Hello, 123 ?c t"},
         {"cursor and function keys",
-         {{0, "\x1b[A\x1b[1;5C\x1b[15~\x1bOP\x1b[H"}},
-         "\x1b[A\x1b[1;5C\x1b[15~\x1bOP\x1b[H"},
+         {{0, "\x1b[A\x1b[1;5C\x1b[15~\x1bOP\x1b[H\x1b[Z"}},
+         "\x1b[A\x1b[1;5C\x1b[15~\x1bOP\x1b[H\x1b[Z"},
+        {"Shift-F3, the shape of a position report", {{0, "\x1b[1;2R"}}, "\x1b[1;2R"},
+        {"function keys with modifiers", {{0, "\x1b[15;5~\x1bO2P"}}, "\x1b[15;5~\x1bO2P"},
+        {"a linux console F1", {{0, "\x1b[[A"}}, "\x1b[[A"},
         {"a lone Esc", {{0, "\x1b"}}, "\x1b"},
         {"Esc twice", {{0, "\x1b\x1b"}}, "\x1b\x1b"},
         {"Alt and a letter", {{0, "\x1bx"}}, "\x1bx"},
         {"Esc, then later the keys of a reply", {{0, "\x1b"}, {300, "[?1;2c"}}, "\x1b[?1;2c"},
-        {"Alt and underscore, then G", {{0, "\x1b_"}, {200, "G"}}, "\x1b_G"},
         {"Esc and Return", {{0, "\x1b\r"}}, "\x1b\r"},
         {"UTF-8 text", {{0, "\xc3\xa9\xe2\x82\xac"}}, "\xc3\xa9\xe2\x82\xac"},
         {"a key split across reads", {{0, "\x1b[1"}, {2, "5~"}}, "\x1b[15~"},
-        {"a sequence broken by Return", {{0, "\x1b[1\r"}}, "\x1b[1\r"},
+        {"Alt and the digits: F1 to F10",
+         {{0,
+           "\x1b"
+           "1\x1b"
+           "5\x1b"
+           "0"}},
+         "\x1b[11~\x1b[15~\x1b[21~"},
+        {"Esc, then a digit later",
+         {{0, "\x1b"}, {100, "1"}},
+         "\x1b"
+         "1"},
     };
     for (const Case& c : cases) {
         ReplyFilter f;
         EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
         EXPECT_TRUE(f.replies.empty()) << c.what;
     }
+}
+
+TEST(TerminalReplies, OnlySequencesTheDecoderKnowsPass) {
+    ReplyFilter f;
+    f.knownKey = [](std::string_view s) { return s == "\x1b[A" || s == "\x1bOP"; };
+    f.altDigitKeys[0] = "\x1bOP";
+    EXPECT_EQ(run(f,
+                  {{0,
+                    "\x1b[A\x1b[B\x1b[1;2R\x1bOP\x1bOQ\x1b"
+                    "1"}},
+                  100),
+              "\x1b[A\x1bOP\x1bOP");
 }
 
 TEST(TerminalReplies, LoneEscIsHeldOnlyBriefly) {
@@ -90,19 +132,22 @@ TEST(TerminalReplies, LoneEscIsHeldOnlyBriefly) {
     EXPECT_EQ(expireHeld(f, 100 + kEscapeHoldMs - 1), "");
     EXPECT_EQ(expireHeld(f, 100 + kEscapeHoldMs), "\x1b");
     EXPECT_FALSE(heldDeadline(f).has_value());
-    // The start of a reply waits longer.
+    // A sequence under way is never let go by time.
     EXPECT_EQ(filterInput(f, "\x1b[?6", 200), "");
-    EXPECT_EQ(*heldDeadline(f), 200 + kReplyHoldMs);
+    EXPECT_FALSE(heldDeadline(f).has_value());
 }
 
 TEST(TerminalReplies, RepliesAreKeptForReading) {
     ReplyFilter f;
-    EXPECT_EQ(filterInput(f, "q\x1b_Gi=31;OK\x1b\\\x1b[6;20;10tw\x1b[?62;4c", 0), "qw");
-    EXPECT_EQ(f.replies, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?62;4c");
+    EXPECT_EQ(
+        filterInput(f, "q\x1b_Gi=31;OK\x1b\\\x1b[6;20;10tw\x1b[?2;0;1000;1000S\x1b[?62;4c", 0),
+        "qw");
+    EXPECT_EQ(f.replies, "\x1b_Gi=31;OK\x1b\\\x1b[6;20;10t\x1b[?2;0;1000;1000S\x1b[?62;4c");
     EXPECT_TRUE(f.attributesSeen);
     ReplyFilter g;
-    filterInput(g, "\x1b[6;20;10t", 0);
+    filterInput(g, "\x1b[6;20;10t\x1b]11;rgb:0/0/0\x07\x1b[12;5R", 0);
     EXPECT_FALSE(g.attributesSeen);
+    EXPECT_EQ(g.replies, "\x1b[6;20;10t");
 }
 
 }  // namespace

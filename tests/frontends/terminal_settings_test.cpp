@@ -88,14 +88,5 @@ TEST(TerminalSettings, TruecolorAndSextants) {
     EXPECT_FALSE(useSextants(GlyphSetting::Quadrants, {"xterm-kitty"}));
 }
 
-TEST(TerminalSettings, PaletteRestoredColourByColour) {
-    EXPECT_EQ(paletteRestore("\x1b]104\a", 16, 3), "\x1b]104;16;17;18\a");
-    EXPECT_EQ(paletteRestore("\x1b]104\x1b\\", 0, 2), "\x1b]104;0;1\x1b\\");
-    EXPECT_EQ(paletteRestore("\x1b]104", 16, 1), "\x1b]104;16\x1b\\");
-    // A terminal that can only put back everything.
-    EXPECT_EQ(paletteRestore("\x1b]R", 0, 16), "\x1b]R");
-    EXPECT_EQ(paletteRestore("", 16, 16), "");
-}
-
 }  // namespace
 }  // namespace tarvel
