@@ -314,6 +314,21 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     return out;
 }
 
+const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes& page, int mode,
+                                          int background, int palette, int cols, int rows,
+                                          CellParts kind, CellColours colours, bool& changed) {
+    changed = cache.mode != mode || cache.background != background || cache.palette != palette ||
+              cache.cols != cols || cache.rows != rows || cache.kind != kind ||
+              cache.colours != colours || cache.page != page;
+    if (changed) {
+        cache.cells = renderCells(page, mode, background, palette, cols, rows, kind, colours);
+        cache.page = page;
+        cache.mode = mode, cache.background = background, cache.palette = palette;
+        cache.cols = cols, cache.rows = rows, cache.kind = kind, cache.colours = colours;
+    }
+    return cache.cells;
+}
+
 std::string truecolorCells(const std::vector<ShownCell>& cells,
                            const std::vector<ShownCell>& before, int cols, int top, int left) {
     std::string out;

@@ -183,7 +183,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void setUpColours();
     void drawNow(const Console& con);
     void drawText(const Console& con, int rows, int cols);
-    void drawGraphics(const Console& con, int rows, int cols);
+    void drawGraphics(const Console& con, int rows, int cols, bool erased);
     void sendPicture(const Console& con, int rows, int cols);
     void removePicture();
     bool picturesShown() const { return pictures_.usable() && shownMode_ > 0; }
@@ -223,6 +223,14 @@ class TerminalFrontEnd final : public FrontEnd {
     const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
     std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg << 16 | bg
+    ColourChoices colourChoices_;
+    struct RgbPair {
+        Rgb fg, bg;
+        short pair;
+        attr_t attrs;
+    };
+    std::optional<RgbPair> lastRgbPair_;
+    BlockPageCache blockPage_;
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
@@ -350,6 +358,8 @@ void TerminalFrontEnd::setUpColours() {
     scheme_ = chooseColourScheme(colours_, pairLimit_);
     pairs_.fill(0);
     colourPairs_.clear();
+    resetColourChoices(colourChoices_, scheme_, colours_);
+    lastRgbPair_.reset();
     nextPair_ = 1;
 }
 
@@ -365,18 +375,24 @@ short TerminalFrontEnd::pairFor(int pcFg, int pcBg, attr_t& attrs) {
     return pair;
 }
 
-// The colour pair nearest to any two colours, made on first use.
+// The colour pair nearest to any two colours, made on first use. Neighbouring
+// cells mostly share their colours: the last answer is kept at hand.
 short TerminalFrontEnd::pairFor(Rgb fg, Rgb bg, attr_t& attrs) {
-    TerminalColours tc = terminalColoursFor(scheme_, colours_, fg, bg);
+    if (lastRgbPair_ && lastRgbPair_->fg == fg && lastRgbPair_->bg == bg) {
+        attrs = lastRgbPair_->attrs;
+        return lastRgbPair_->pair;
+    }
+    TerminalColours tc = chooseColours(colourChoices_, fg, bg);
     attrs = (tc.bold ? A_BOLD : A_NORMAL) | (tc.reverse ? A_REVERSE : A_NORMAL);
-    if (scheme_ == ColourScheme::None) return 0;
-    auto key = static_cast<std::uint32_t>((tc.fg & 0xFFFF) << 16 | (tc.bg & 0xFFFF));
-    auto found = colourPairs_.find(key);
-    if (found != colourPairs_.end()) return found->second;
     short pair = 0;
-    if (nextPair_ < pairLimit_ && init_extended_pair(nextPair_, tc.fg, tc.bg) == OK)
-        pair = nextPair_++;
-    colourPairs_.emplace(key, pair);
+    if (scheme_ != ColourScheme::None) {
+        auto key = static_cast<std::uint32_t>((tc.fg & 0xFFFF) << 16 | (tc.bg & 0xFFFF));
+        auto [found, added] = colourPairs_.try_emplace(key, 0);
+        if (added && nextPair_ < pairLimit_ && init_extended_pair(nextPair_, tc.fg, tc.bg) == OK)
+            found->second = nextPair_++;
+        pair = found->second;
+    }
+    lastRgbPair_ = RgbPair{fg, bg, pair, attrs};
     return pair;
 }
 
@@ -426,12 +442,16 @@ void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
     }
 }
 
-void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols) {
+// `erased`: the library's copy of the screen was cleared, so every cell goes
+// to it again; otherwise an unchanged page is already there.
+void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols, bool erased) {
     CellArea area = pictureArea(cols, rows);
     int top = (rows - area.rows) / 2, left = (cols - area.cols) / 2;
-    std::vector<ShownCell> cells =
-        renderCells(con.graphics, con.mode, con.mapBackground, con.mapPalette, area.cols, area.rows,
-                    cellParts_, truecolor_ ? CellColours::Any : CellColours::PageColours);
+    bool changed = false;
+    const std::vector<ShownCell>& cells = cachedCells(
+        blockPage_, con.graphics, con.mode, con.mapBackground, con.mapPalette, area.cols, area.rows,
+        cellParts_, truecolor_ ? CellColours::Any : CellColours::PageColours, changed);
+    if (!changed && !erased) return;
     if (truecolor_) {
         // The library keeps blanks there; the cells go out after its refresh.
         refresh();
@@ -457,7 +477,8 @@ void TerminalFrontEnd::drawNow(const Console& con) {
     bool tooSmall = rows < kTextRows || cols < kTextCols;
     int mode = tooSmall ? -1 : con.mode;
     bool picture = pictures_.usable() && mode > 0;
-    if (dirty_ || mode != shownMode_) {
+    const bool erased = dirty_ || mode != shownMode_;
+    if (erased) {
         // A picture is the terminal's, not the library's: take it away and
         // have every cell sent again.
         if (pictureOnScreen_ || !cellsShown_.empty()) {
@@ -473,7 +494,7 @@ void TerminalFrontEnd::drawNow(const Console& con) {
     else if (con.mode == 0)
         drawText(con, rows, cols);
     else if (!picture)
-        drawGraphics(con, rows, cols);
+        drawGraphics(con, rows, cols, erased);
     shownMode_ = mode;
     refresh();
     if (picture) sendPicture(con, rows, cols);
