@@ -193,17 +193,33 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         valueLight[v] = linear(valueRgb[v]);
     }
 
+    // The page's pixel values, read once.
+    std::vector<std::uint8_t> pixel(static_cast<std::size_t>(width) * kPageHeight);
+    for (int y = 0; y < kPageHeight; ++y)
+        for (int x = 0; x < width; ++x)
+            pixel[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint8_t>(pagePixel(page, mode, x, y));
+
     // The average colour and pixel count of every part of every cell.
     const int partCols = across * cols, partRows = down * rows;
     std::vector<Linear> part(static_cast<std::size_t>(partCols) * partRows);
     std::vector<int> partPixels(part.size());
+    std::vector<int> columnStart(static_cast<std::size_t>(partCols)),
+        columnEnd(static_cast<std::size_t>(partCols));
+    for (int sx = 0; sx < partCols; ++sx) {
+        columnStart[static_cast<std::size_t>(sx)] = spanStart(sx, partCols, width);
+        columnEnd[static_cast<std::size_t>(sx)] = spanEnd(sx, partCols, width);
+    }
     for (int sy = 0; sy < partRows; ++sy) {
         int y0 = spanStart(sy, partRows, kPageHeight), y1 = spanEnd(sy, partRows, kPageHeight);
         for (int sx = 0; sx < partCols; ++sx) {
-            int x0 = spanStart(sx, partCols, width), x1 = spanEnd(sx, partCols, width);
+            int x0 = columnStart[static_cast<std::size_t>(sx)],
+                x1 = columnEnd[static_cast<std::size_t>(sx)];
             std::array<int, 4> counts{};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) ++counts[pagePixel(page, mode, x, y)];
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* line = pixel.data() + static_cast<std::size_t>(y) * width;
+                for (int x = x0; x < x1; ++x) ++counts[line[x]];
+            }
             Linear sum;
             int total = 0;
             for (int v = 0; v < 4; ++v) {
@@ -218,11 +234,12 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     }
 
     // With the page's colours only: each part takes the nearest, and what it
-    // lacks is passed on to the parts right and below (Floyd-Steinberg).
-    std::vector<int> partValue;
+    // lacks is passed on to the parts right and below (Floyd-Steinberg). The
+    // averages are not needed after, so they take the spread in place.
+    std::vector<std::uint8_t> partValue;
     if (colours == CellColours::PageColours) {
         partValue.resize(part.size());
-        std::vector<Linear> want = part;
+        std::vector<Linear>& want = part;
         auto spread = [&](int sx, int sy, Linear e, double f) {
             if (sx < 0 || sx >= partCols || sy >= partRows) return;
             Linear& w = want[static_cast<std::size_t>(sy) * partCols + sx];
@@ -235,7 +252,7 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                 for (int v = 1; v < values; ++v)
                     if (distance2(want[i], valueLight[v]) < distance2(want[i], valueLight[best]))
                         best = v;
-                partValue[i] = best;
+                partValue[i] = static_cast<std::uint8_t>(best);
                 Linear e{want[i].r - valueLight[best].r, want[i].g - valueLight[best].g,
                          want[i].b - valueLight[best].b};
                 spread(sx + 1, sy, e, 7.0 / 16);
@@ -253,9 +270,11 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
             for (int p = 0; p < across * down; ++p) {
                 std::size_t i = static_cast<std::size_t>(down * row + p / across) * partCols +
                                 static_cast<std::size_t>(across * col + p % across);
-                parts[p] = rgb(part[i]);
                 weights[p] = partPixels[i];
-                if (!partValue.empty()) cellValues[p] = partValue[i];
+                if (partValue.empty())
+                    parts[p] = rgb(part[i]);
+                else
+                    cellValues[p] = partValue[i];
             }
             out.push_back(partValue.empty() ? cellForParts(parts, weights, kind)
                                             : cellForPageColours(cellValues, weights, valueLight,

@@ -302,5 +302,29 @@ TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     EXPECT_EQ(truecolorCells(after, after, 3, 0, 0), "");
 }
 
+TEST(BlockPicture, CachedCellsAreWorkedOutAgainOnlyForAChange) {
+    PageBytes page{};
+    page[100] = 0x5A;
+    BlockPageCache cache;
+    bool changed = false;
+    auto cells = [&](int cols, int mode) {
+        return cachedCells(cache, page, mode, 1, 0, cols, cols * 25 / 80, CellParts::Quadrants,
+                           CellColours::PageColours, changed);
+    };
+    EXPECT_EQ(cells(80, 1),
+              renderCells(page, 1, 1, 0, 80, 25, CellParts::Quadrants, CellColours::PageColours));
+    EXPECT_TRUE(changed);
+    cells(80, 1);
+    EXPECT_FALSE(changed);
+    page[8000] = 0xFF;
+    EXPECT_EQ(cells(80, 1),
+              renderCells(page, 1, 1, 0, 80, 25, CellParts::Quadrants, CellColours::PageColours));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(cells(160, 1).size(), 160u * 50u);
+    EXPECT_TRUE(changed);
+    cells(160, 2);
+    EXPECT_TRUE(changed);
+}
+
 }  // namespace
 }  // namespace tarvel
