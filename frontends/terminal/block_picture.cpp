@@ -103,10 +103,10 @@ char32_t sextantGlyph(int mask) {
 
 ShownCell cellForParts(const std::vector<Rgb>& parts, const std::vector<int>& weights,
                        CellParts kind) {
-    const int n = static_cast<int>(parts.size());
+    const int n = std::min(static_cast<int>(std::min(parts.size(), weights.size())), 6);
     if (std::all_of(parts.begin(), parts.end(), [&](Rgb p) { return p == parts[0]; }))
         return {U' ', parts[0], parts[0]};
-    std::vector<Linear> light(parts.size());
+    std::array<Linear, 6> light;
     for (int i = 0; i < n; ++i) light[i] = linear(parts[i]);
     ShownCell best;
     double bestError = -1;
@@ -195,10 +195,14 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
 
     // The page's pixel values, read once.
     std::vector<std::uint8_t> pixel(static_cast<std::size_t>(width) * kPageHeight);
-    for (int y = 0; y < kPageHeight; ++y)
-        for (int x = 0; x < width; ++x)
-            pixel[static_cast<std::size_t>(y) * width + x] =
-                static_cast<std::uint8_t>(pagePixel(page, mode, x, y));
+    const int bits = mode == 2 ? 1 : 2, perByte = 8 / bits, mask = (1 << bits) - 1;
+    for (int y = 0; y < kPageHeight; ++y) {
+        const std::uint8_t* from = page.data() + lineOffset(y);
+        std::uint8_t* to = pixel.data() + static_cast<std::size_t>(y) * width;
+        for (int byte = 0; byte < 80; ++byte)
+            for (int k = 0; k < perByte; ++k)
+                *to++ = static_cast<std::uint8_t>((from[byte] >> (8 - bits * (k + 1))) & mask);
+    }
 
     // The average colour and pixel count of every part of every cell.
     const int partCols = across * cols, partRows = down * rows;
@@ -249,9 +253,13 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
             for (int sx = 0; sx < partCols; ++sx) {
                 std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
                 int best = 0;
-                for (int v = 1; v < values; ++v)
-                    if (distance2(want[i], valueLight[v]) < distance2(want[i], valueLight[best]))
-                        best = v;
+                double bestDistance = distance2(want[i], valueLight[0]);
+                for (int v = 1; v < values; ++v) {
+                    const double d = distance2(want[i], valueLight[v]);
+                    const bool nearer = d < bestDistance;
+                    best = nearer ? v : best;
+                    bestDistance = nearer ? d : bestDistance;
+                }
                 partValue[i] = static_cast<std::uint8_t>(best);
                 Linear e{want[i].r - valueLight[best].r, want[i].g - valueLight[best].g,
                          want[i].b - valueLight[best].b};
