@@ -204,17 +204,16 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                 *to++ = static_cast<std::uint8_t>((from[byte] >> (8 - bits * (k + 1))) & mask);
     }
 
-    // The average colour and pixel count of every part of every cell.
+    // Each part's pixel span; a part's weight is its pixel count.
     const int partCols = across * cols, partRows = down * rows;
-    std::vector<Linear> part(static_cast<std::size_t>(partCols) * partRows);
-    std::vector<int> partPixels(part.size());
     std::vector<int> columnStart(static_cast<std::size_t>(partCols)),
         columnEnd(static_cast<std::size_t>(partCols));
     for (int sx = 0; sx < partCols; ++sx) {
         columnStart[static_cast<std::size_t>(sx)] = spanStart(sx, partCols, width);
         columnEnd[static_cast<std::size_t>(sx)] = spanEnd(sx, partCols, width);
     }
-    for (int sy = 0; sy < partRows; ++sy) {
+    // The average colour of every part of part row sy.
+    auto averages = [&](int sy, std::vector<Linear>& to) {
         int y0 = spanStart(sy, partRows, kPageHeight), y1 = spanEnd(sy, partRows, kPageHeight);
         for (int sx = 0; sx < partCols; ++sx) {
             int x0 = columnStart[static_cast<std::size_t>(sx)],
@@ -231,62 +230,78 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                     sum.b += valueLight[v].b * counts[v];
                 total += counts[v];
             }
-            std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
-            part[i] = {sum.r / total, sum.g / total, sum.b / total};
-            partPixels[i] = total;
+            to[static_cast<std::size_t>(sx)] = {sum.r / total, sum.g / total, sum.b / total};
         }
-    }
+    };
 
-    // With the page's colours only: each part takes the nearest, and what it
-    // lacks is passed on to the parts right and below (Floyd-Steinberg). The
-    // averages are not needed after, so they take the spread in place.
-    std::vector<std::uint8_t> partValue;
-    if (colours == CellColours::PageColours) {
-        partValue.resize(part.size());
-        std::vector<Linear>& want = part;
-        auto spread = [&](int sx, int sy, Linear e, double f) {
-            if (sx < 0 || sx >= partCols || sy >= partRows) return;
-            Linear& w = want[static_cast<std::size_t>(sy) * partCols + sx];
-            w.r += e.r * f, w.g += e.g * f, w.b += e.b * f;
-        };
-        for (int sy = 0; sy < partRows; ++sy) {
+    // The parts are worked out a row of cells at a time. With the page's
+    // colours only, each part takes the nearest, and what it lacks is passed
+    // on to the parts right and below (Floyd-Steinberg): `want` is the part row
+    // being chosen, `below` the next one.
+    const bool pageColours = colours == CellColours::PageColours;
+    std::vector<Linear> want(static_cast<std::size_t>(partCols)),
+        below(static_cast<std::size_t>(partCols));
+    std::vector<Rgb> rowRgb(static_cast<std::size_t>(partCols) * down);
+    std::vector<int> rowValue(rowRgb.size()), rowWeight(rowRgb.size());
+    if (pageColours) averages(0, want);
+    std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
+    std::vector<int> cellValues(parts.size()), weights(parts.size());
+    for (int row = 0; row < rows; ++row) {
+        for (int k = 0; k < down; ++k) {
+            const int sy = down * row + k;
+            const int height =
+                spanEnd(sy, partRows, kPageHeight) - spanStart(sy, partRows, kPageHeight);
+            const std::size_t at = static_cast<std::size_t>(k) * partCols;
+            for (int sx = 0; sx < partCols; ++sx)
+                rowWeight[at + sx] = height * (columnEnd[static_cast<std::size_t>(sx)] -
+                                               columnStart[static_cast<std::size_t>(sx)]);
+            if (!pageColours) {
+                averages(sy, want);
+                for (int sx = 0; sx < partCols; ++sx)
+                    rowRgb[at + sx] = rgb(want[static_cast<std::size_t>(sx)]);
+                continue;
+            }
+            const bool last = sy + 1 >= partRows;
+            if (!last) averages(sy + 1, below);
+            auto spread = [&](std::vector<Linear>& to, int sx, Linear e, double f) {
+                if (sx < 0 || sx >= partCols) return;
+                Linear& w = to[static_cast<std::size_t>(sx)];
+                w.r += e.r * f, w.g += e.g * f, w.b += e.b * f;
+            };
             for (int sx = 0; sx < partCols; ++sx) {
-                std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
+                const Linear& w = want[static_cast<std::size_t>(sx)];
                 int best = 0;
-                double bestDistance = distance2(want[i], valueLight[0]);
+                double bestDistance = distance2(w, valueLight[0]);
                 for (int v = 1; v < values; ++v) {
-                    const double d = distance2(want[i], valueLight[v]);
+                    const double d = distance2(w, valueLight[v]);
                     const bool nearer = d < bestDistance;
                     best = nearer ? v : best;
                     bestDistance = nearer ? d : bestDistance;
                 }
-                partValue[i] = static_cast<std::uint8_t>(best);
-                Linear e{want[i].r - valueLight[best].r, want[i].g - valueLight[best].g,
-                         want[i].b - valueLight[best].b};
-                spread(sx + 1, sy, e, 7.0 / 16);
-                spread(sx - 1, sy + 1, e, 3.0 / 16);
-                spread(sx, sy + 1, e, 5.0 / 16);
-                spread(sx + 1, sy + 1, e, 1.0 / 16);
+                rowValue[at + sx] = best;
+                Linear e{w.r - valueLight[best].r, w.g - valueLight[best].g,
+                         w.b - valueLight[best].b};
+                spread(want, sx + 1, e, 7.0 / 16);
+                if (last) continue;
+                spread(below, sx - 1, e, 3.0 / 16);
+                spread(below, sx, e, 5.0 / 16);
+                spread(below, sx + 1, e, 1.0 / 16);
             }
+            std::swap(want, below);
         }
-    }
-
-    std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
-    std::vector<int> cellValues(parts.size()), weights(parts.size());
-    for (int row = 0; row < rows; ++row) {
         for (int col = 0; col < cols; ++col) {
             for (int p = 0; p < across * down; ++p) {
-                std::size_t i = static_cast<std::size_t>(down * row + p / across) * partCols +
+                std::size_t i = static_cast<std::size_t>(p / across) * partCols +
                                 static_cast<std::size_t>(across * col + p % across);
-                weights[p] = partPixels[i];
-                if (partValue.empty())
-                    parts[p] = rgb(part[i]);
+                weights[p] = rowWeight[i];
+                if (pageColours)
+                    cellValues[p] = rowValue[i];
                 else
-                    cellValues[p] = partValue[i];
+                    parts[p] = rowRgb[i];
             }
-            out.push_back(partValue.empty() ? cellForParts(parts, weights, kind)
-                                            : cellForPageColours(cellValues, weights, valueLight,
-                                                                 valueRgb, kind));
+            out.push_back(pageColours
+                              ? cellForPageColours(cellValues, weights, valueLight, valueRgb, kind)
+                              : cellForParts(parts, weights, kind));
         }
     }
 
