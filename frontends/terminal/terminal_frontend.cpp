@@ -646,6 +646,10 @@ std::optional<KeyEvent> TerminalFrontEnd::readKey() {
     if (keys_.empty()) return std::nullopt;
     KeyEvent k = keys_.front();
     keys_.pop_front();
+    // What a key brings is mostly done within a frame's time: the steps on
+    // the way are held back like draws within the interval, and the result is
+    // drawn when the program next waits.
+    lastDraw_ = std::max(lastDraw_, Clock::now());
     return k;
 }
 
