@@ -218,6 +218,11 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         for (int sx = 0; sx < partCols; ++sx) {
             int x0 = columnStart[static_cast<std::size_t>(sx)],
                 x1 = columnEnd[static_cast<std::size_t>(sx)];
+            if (x1 - x0 == 1 && y1 - y0 == 1) {  // one pixel: its colour exactly
+                to[static_cast<std::size_t>(sx)] =
+                    valueLight[pixel[static_cast<std::size_t>(y0) * width + x0]];
+                continue;
+            }
             std::array<int, 4> counts{};
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* line = pixel.data() + static_cast<std::size_t>(y) * width;
