@@ -2,14 +2,16 @@
 """Times the full-screen program on a pseudo-terminal of a given size.
 
   terminal_timings.py TARVEL INSTALL_DIR COLS ROWS [--never-answers] [--term TERM]
+                      [--predict TARVEL_PREDICT]
 
 Prints, in milliseconds: start to the main menu's last byte, F10 on the Make
 a Tarvel form to the map's last byte (block glyphs: the terminal answers
-without sixel, or not at all), and the resident memory then (VmRSS, VmHWM).
+without sixel, or not at all), the resident memory then (VmRSS, VmHWM), and with --predict (which makes a
+25-frame movie first) one step forward of the paused player to its last byte.
 A "last byte" is the last output before the terminal has been quiet for
 QUIET seconds.
 """
-import argparse, fcntl, os, pty, select, shutil, signal, struct, sys, tempfile, termios, time
+import argparse, fcntl, os, pty, select, shutil, signal, struct, subprocess, tempfile, termios, time
 
 QUIET = 0.4
 
@@ -107,11 +109,17 @@ def main():
     a.add_argument("rows", type=int)
     a.add_argument("--never-answers", action="store_true")
     a.add_argument("--term", default="xterm-256color")
+    a.add_argument("--predict")
     args = a.parse_args()
     folder = tempfile.mkdtemp(prefix="tarvel-timings-")
     try:
         for name in os.listdir(args.install):
             shutil.copy(os.path.join(args.install, name), folder)
+        if args.predict:
+            subprocess.run([args.predict, "map", "--settings", os.path.join(folder, "TARVELII.DAT"),
+                            "--date", "03/21", "--time", "0000", "--until", "2400", "-o",
+                            os.path.join(folder, "STORM.MOV")], check=True,
+                           stdout=subprocess.DEVNULL)
         run = Run(os.path.abspath(args.program), folder, args.cols, args.rows,
                   not args.never_answers, args.term)
         menu = run.read_until_quiet(b"MAIN MENU") - run.start
@@ -120,11 +128,25 @@ def main():
         sent = run.send(b"\x1b[21~")  # F10
         shown = run.read_until_quiet(b"\xe2\x96") - sent
         rss, hwm = run.memory()
+        step = ""
+        if args.predict:
+            run.send(b"x")
+            run.drain(b"MAKE A TARVEL", 0.3)
+            run.send(b"\x1b")
+            run.read_until_quiet(b"MAIN MENU")
+            run.send(b"\x1bOS")  # F4
+            run.read_until_quiet(b"STORM")
+            run.send(b"\r")  # plays
+            run.drain(b"\xe2\x96", 0.5)
+            run.send(b"p")  # pauses once the frame's two seconds are over
+            run.drain(b"", 2.5)
+            sent = run.send(b"\x1b[5~")  # PageUp: one frame on
+            step = ", movie step %.1f ms" % ((run.read_until_quiet() - sent) * 1e3)
         run.end()
-        print("%dx%d %s%s: start-up to menu %.1f ms, F10 to map %.1f ms, VmRSS %s, VmHWM %s" %
+        print("%dx%d %s%s: start-up to menu %.1f ms, F10 to map %.1f ms, VmRSS %s, VmHWM %s%s" %
               (args.cols, args.rows, args.term,
                " (never answers)" if args.never_answers else "", menu * 1e3, shown * 1e3,
-               rss, hwm))
+               rss, hwm, step))
     finally:
         shutil.rmtree(folder, ignore_errors=True)
 
