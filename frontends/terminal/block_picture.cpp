@@ -411,6 +411,38 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
     return out;
 }
 
+std::string cellsWithColours(const std::vector<ShownCell>& cells,
+                             const std::vector<ShownCell>& before, int cols, int top, int left,
+                             const std::function<const std::string&(Rgb fg, Rgb bg)>& colours) {
+    std::string out;
+    if (cols <= 0) return out;
+    const bool compare = before.size() == cells.size();
+    const int rows = static_cast<int>(cells.size()) / cols;
+    bool haveColours = false;
+    Rgb fg, bg;
+    for (int r = 0; r < rows; ++r) {
+        bool placed = false;  // the cursor is at this cell
+        for (int c = 0; c < cols; ++c) {
+            std::size_t i = static_cast<std::size_t>(r) * cols + c;
+            if (compare && cells[i] == before[i]) {
+                placed = false;
+                continue;
+            }
+            if (!placed)
+                out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) +
+                       "H";
+            placed = true;
+            const ShownCell& cell = cells[i];
+            if (!haveColours || !(cell.fg == fg) || !(cell.bg == bg))
+                out += colours(cell.fg, cell.bg);
+            haveColours = true;
+            fg = cell.fg, bg = cell.bg;
+            appendUtf8(out, cell.glyph);
+        }
+    }
+    return out;
+}
+
 CellArea pictureArea(int cols, int rows) {
     if (cols <= 0 || rows <= 0) return {};
     if (cols * kTextRows <= rows * kTextCols)

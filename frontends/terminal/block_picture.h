@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,12 @@ const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes
 // `before` (when it is as large) are skipped. Colours are left as set.
 std::string truecolorCells(const std::vector<ShownCell>& cells,
                            const std::vector<ShownCell>& before, int cols, int top, int left);
+
+// The same with the colours of each pair of cell colours given by `colours`
+// (the terminal's own sequences), sent where the pair changes.
+std::string cellsWithColours(const std::vector<ShownCell>& cells,
+                             const std::vector<ShownCell>& before, int cols, int top, int left,
+                             const std::function<const std::string&(Rgb fg, Rgb bg)>& colours);
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

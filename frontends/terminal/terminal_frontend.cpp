@@ -197,6 +197,8 @@ class TerminalFrontEnd final : public FrontEnd {
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
     short pairFor(Rgb fg, Rgb bg, attr_t& attrs);
     void sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
+    void sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
+    const std::string& colourBytes(Rgb fg, Rgb bg);
 
     SCREEN* screen_ = nullptr;
     std::deque<KeyEvent> keys_;
@@ -231,6 +233,7 @@ class TerminalFrontEnd final : public FrontEnd {
     };
     std::optional<RgbPair> lastRgbPair_;
     BlockPageCache blockPage_;
+    std::unordered_map<std::uint64_t, std::string> colourBytes_;  // by the cell's colours
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
@@ -359,6 +362,7 @@ void TerminalFrontEnd::setUpColours() {
     pairs_.fill(0);
     colourPairs_.clear();
     resetColourChoices(colourChoices_, scheme_, colours_);
+    colourBytes_.clear();
     lastRgbPair_.reset();
     nextPair_ = 1;
 }
@@ -458,6 +462,13 @@ void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols, bool
         sendTruecolorCells(cells, area.cols, top, left);
         return;
     }
+    if (scheme_ == ColourScheme::Xterm256 || scheme_ == ColourScheme::Ansi16) {
+        // So many colour changes cost the library more than the cells: they
+        // go out after its refresh too, in the terminal's own sequences.
+        refresh();
+        sendIndexedCells(cells, area.cols, top, left);
+        return;
+    }
     std::vector<cchar_t> line(static_cast<std::size_t>(area.cols));
     for (int r = 0; r < area.rows; ++r) {
         for (int c = 0; c < area.cols; ++c) {
@@ -530,6 +541,36 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
         "8";
     writeAll(bytes);
     pictureOnScreen_ = true;
+}
+
+// The terminal's sequences for the colours chosen for a cell's two colours.
+const std::string& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
+    const std::uint64_t key =
+        static_cast<std::uint64_t>(fg.r) << 40 | static_cast<std::uint64_t>(fg.g) << 32 |
+        static_cast<std::uint64_t>(fg.b) << 24 | static_cast<std::uint64_t>(bg.r) << 16 |
+        static_cast<std::uint64_t>(bg.g) << 8 | bg.b;
+    auto [at, added] = colourBytes_.try_emplace(key);
+    if (added) {
+        const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
+        for (auto [name, colour] : {std::pair{"setaf", tc.fg}, std::pair{"setab", tc.bg}}) {
+            char* cap = tigetstr(name);
+            if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) continue;
+            if (const char* bytes = tiparm(cap, colour)) at->second += bytes;
+        }
+    }
+    return at->second;
+}
+
+// Cells in the terminal's indexed colours, only those changed since the last
+// time; the cursor and colours are saved and restored around them.
+void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top,
+                                        int left) {
+    std::string bytes = cellsWithColours(
+        cells, cellsShown_, cols, top, left,
+        [this](Rgb fg, Rgb bg) -> const std::string& { return colourBytes(fg, bg); });
+    cellsShown_ = cells;
+    if (bytes.empty()) return;
+    writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
 }
 
 // Cells in 24-bit colour, only those changed since the last time; the cursor

@@ -302,6 +302,22 @@ TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     EXPECT_EQ(truecolorCells(after, after, 3, 0, 0), "");
 }
 
+TEST(BlockPicture, IndexedBytesSendEachPairChangeOnce) {
+    const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue};
+    const std::string redBytes = "<R>", glyphBytes = "<G>";
+    auto colours = [&](Rgb fg, Rgb bg) -> const std::string& {
+        return fg == kRed && bg == kRed ? redBytes : glyphBytes;
+    };
+    const std::vector<ShownCell> before = {red, glyph, glyph, red, red, red};
+    EXPECT_EQ(cellsWithColours(before, {}, 3, 4, 10, colours),
+              "\x1b[5;11H<R> <G>▗▗\x1b[6;11H<R>   ");
+    std::vector<ShownCell> after = before;
+    after[2] = red;
+    after[5] = glyph;
+    EXPECT_EQ(cellsWithColours(after, before, 3, 0, 0, colours), "\x1b[1;3H<R> \x1b[2;3H<G>▗");
+    EXPECT_EQ(cellsWithColours(after, after, 3, 0, 0, colours), "");
+}
+
 TEST(BlockPicture, CachedCellsAreWorkedOutAgainOnlyForAChange) {
     PageBytes page{};
     page[100] = 0x5A;
