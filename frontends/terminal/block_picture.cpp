@@ -376,18 +376,19 @@ const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes
     return cache.cells;
 }
 
-std::string truecolorCells(const std::vector<ShownCell>& cells,
-                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+namespace {
+
+// The bytes of the cells that differ from `before`, each run after a cursor
+// move; `colours(out, last, cell)` adds what the cell's colours need after
+// the cell sent last (none at first).
+template <class Colours>
+std::string changedCells(const std::vector<ShownCell>& cells, const std::vector<ShownCell>& before,
+                         int cols, int top, int left, Colours colours) {
     std::string out;
     if (cols <= 0) return out;
     const bool compare = before.size() == cells.size();
     const int rows = static_cast<int>(cells.size()) / cols;
-    auto colour = [&out](int layer, Rgb c) {
-        out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
-               std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
-    };
-    bool haveColours = false;
-    Rgb fg, bg;
+    const ShownCell* last = nullptr;
     for (int r = 0; r < rows; ++r) {
         bool placed = false;  // the cursor is at this cell
         for (int c = 0; c < cols; ++c) {
@@ -400,47 +401,37 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
                 out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) +
                        "H";
             placed = true;
-            const ShownCell& cell = cells[i];
-            if (!haveColours || !(cell.fg == fg)) colour(38, cell.fg);
-            if (!haveColours || !(cell.bg == bg)) colour(48, cell.bg);
-            haveColours = true;
-            fg = cell.fg, bg = cell.bg;
-            appendUtf8(out, cell.glyph);
+            colours(out, last, cells[i]);
+            last = &cells[i];
+            appendUtf8(out, cells[i].glyph);
         }
     }
     return out;
 }
 
+}  // namespace
+
+std::string truecolorCells(const std::vector<ShownCell>& cells,
+                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+    auto colour = [](std::string& out, int layer, Rgb c) {
+        out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
+               std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+    };
+    return changedCells(cells, before, cols, top, left,
+                        [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
+                            if (!last || !(cell.fg == last->fg)) colour(out, 38, cell.fg);
+                            if (!last || !(cell.bg == last->bg)) colour(out, 48, cell.bg);
+                        });
+}
+
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
                              const std::function<const std::string&(Rgb fg, Rgb bg)>& colours) {
-    std::string out;
-    if (cols <= 0) return out;
-    const bool compare = before.size() == cells.size();
-    const int rows = static_cast<int>(cells.size()) / cols;
-    bool haveColours = false;
-    Rgb fg, bg;
-    for (int r = 0; r < rows; ++r) {
-        bool placed = false;  // the cursor is at this cell
-        for (int c = 0; c < cols; ++c) {
-            std::size_t i = static_cast<std::size_t>(r) * cols + c;
-            if (compare && cells[i] == before[i]) {
-                placed = false;
-                continue;
-            }
-            if (!placed)
-                out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) +
-                       "H";
-            placed = true;
-            const ShownCell& cell = cells[i];
-            if (!haveColours || !(cell.fg == fg) || !(cell.bg == bg))
-                out += colours(cell.fg, cell.bg);
-            haveColours = true;
-            fg = cell.fg, bg = cell.bg;
-            appendUtf8(out, cell.glyph);
-        }
-    }
-    return out;
+    return changedCells(cells, before, cols, top, left,
+                        [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
+                            if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
+                                out += colours(cell.fg, cell.bg);
+                        });
 }
 
 CellArea pictureArea(int cols, int rows) {

@@ -49,6 +49,8 @@ struct ColourChoices {
     std::unordered_map<std::uint64_t, TerminalColours> chosen;
 };
 void resetColourChoices(ColourChoices& choices, ColourScheme scheme, int colours);
+// The key of a pair of colours for remembering what they are shown as.
+std::uint64_t colourPairKey(Rgb fg, Rgb bg);
 TerminalColours chooseColours(ColourChoices& choices, Rgb fg, Rgb bg);
 
 // The PC colour (0-15, or 0-7 with `dark`) nearest to `c`.
