@@ -76,12 +76,14 @@ void resetColourChoices(ColourChoices& choices, ColourScheme scheme, int colours
     choices.chosen.clear();
 }
 
+std::uint64_t colourPairKey(Rgb fg, Rgb bg) {
+    return static_cast<std::uint64_t>(fg.r) << 40 | static_cast<std::uint64_t>(fg.g) << 32 |
+           static_cast<std::uint64_t>(fg.b) << 24 | static_cast<std::uint64_t>(bg.r) << 16 |
+           static_cast<std::uint64_t>(bg.g) << 8 | bg.b;
+}
+
 TerminalColours chooseColours(ColourChoices& choices, Rgb fg, Rgb bg) {
-    const std::uint64_t key =
-        static_cast<std::uint64_t>(fg.r) << 40 | static_cast<std::uint64_t>(fg.g) << 32 |
-        static_cast<std::uint64_t>(fg.b) << 24 | static_cast<std::uint64_t>(bg.r) << 16 |
-        static_cast<std::uint64_t>(bg.g) << 8 | bg.b;
-    auto [at, added] = choices.chosen.try_emplace(key);
+    auto [at, added] = choices.chosen.try_emplace(colourPairKey(fg, bg));
     if (added) at->second = terminalColoursFor(choices.scheme, choices.colours, fg, bg);
     return at->second;
 }

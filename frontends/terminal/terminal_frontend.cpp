@@ -545,11 +545,7 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
 
 // The terminal's sequences for the colours chosen for a cell's two colours.
 const std::string& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
-    const std::uint64_t key =
-        static_cast<std::uint64_t>(fg.r) << 40 | static_cast<std::uint64_t>(fg.g) << 32 |
-        static_cast<std::uint64_t>(fg.b) << 24 | static_cast<std::uint64_t>(bg.r) << 16 |
-        static_cast<std::uint64_t>(bg.g) << 8 | bg.b;
-    auto [at, added] = colourBytes_.try_emplace(key);
+    auto [at, added] = colourBytes_.try_emplace(colourPairKey(fg, bg));
     if (added) {
         const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
         for (auto [name, colour] : {std::pair{"setaf", tc.fg}, std::pair{"setab", tc.bg}}) {
