@@ -15,7 +15,7 @@ JOBS       ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
            libsleef-dev clang libclang-rt-dev dpkg-dev file \
-           ncurses-term xvfb xterm xdotool imagemagick
+           ncurses-term xvfb xterm xfonts-base xdotool imagemagick
 
 .PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz
 
