@@ -426,11 +426,15 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
 
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
-                             const std::function<const std::string&(Rgb fg, Rgb bg)>& colours) {
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours) {
+    const ColourBytes* sent = nullptr;
     return changedCells(cells, before, cols, top, left,
                         [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
-                            if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
-                                out += colours(cell.fg, cell.bg);
+                            if (last && cell.fg == last->fg && cell.bg == last->bg) return;
+                            const ColourBytes& now = colours(cell.fg, cell.bg);
+                            if (!sent || now.fg != sent->fg) out += now.fg;
+                            if (!sent || now.bg != sent->bg) out += now.bg;
+                            sent = &now;
                         });
 }
 

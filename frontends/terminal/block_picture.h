@@ -70,11 +70,15 @@ const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes
 std::string truecolorCells(const std::vector<ShownCell>& cells,
                            const std::vector<ShownCell>& before, int cols, int top, int left);
 
+// The terminal's sequences for a cell's foreground and background colour.
+struct ColourBytes {
+    std::string fg, bg;
+};
 // The same with the colours of each pair of cell colours given by `colours`
-// (the terminal's own sequences), sent where the pair changes.
+// (the terminal's own sequences), each sent where it changes.
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
-                             const std::function<const std::string&(Rgb fg, Rgb bg)>& colours);
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours);
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

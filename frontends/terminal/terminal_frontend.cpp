@@ -198,7 +198,7 @@ class TerminalFrontEnd final : public FrontEnd {
     short pairFor(Rgb fg, Rgb bg, attr_t& attrs);
     void sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
     void sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
-    const std::string& colourBytes(Rgb fg, Rgb bg);
+    const ColourBytes& colourBytes(Rgb fg, Rgb bg);
 
     SCREEN* screen_ = nullptr;
     std::deque<KeyEvent> keys_;
@@ -233,7 +233,7 @@ class TerminalFrontEnd final : public FrontEnd {
     };
     std::optional<RgbPair> lastRgbPair_;
     BlockPageCache blockPage_;
-    std::unordered_map<std::uint64_t, std::string> colourBytes_;  // by the cell's colours
+    std::unordered_map<std::uint64_t, ColourBytes> colourBytes_;  // by the cell's colours
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
@@ -544,15 +544,17 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
 }
 
 // The terminal's sequences for the colours chosen for a cell's two colours.
-const std::string& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
+const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
     auto [at, added] = colourBytes_.try_emplace(colourPairKey(fg, bg));
     if (added) {
         const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
-        for (auto [name, colour] : {std::pair{"setaf", tc.fg}, std::pair{"setab", tc.bg}}) {
+        auto sequence = [](const char* name, int colour) {
             char* cap = tigetstr(name);
-            if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) continue;
-            if (const char* bytes = tiparm(cap, colour)) at->second += bytes;
-        }
+            if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return std::string();
+            const char* bytes = tiparm(cap, colour);
+            return bytes ? std::string(bytes) : std::string();
+        };
+        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg)};
     }
     return at->second;
 }
@@ -563,7 +565,7 @@ void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int
                                         int left) {
     std::string bytes = cellsWithColours(
         cells, cellsShown_, cols, top, left,
-        [this](Rgb fg, Rgb bg) -> const std::string& { return colourBytes(fg, bg); });
+        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); });
     cellsShown_ = cells;
     if (bytes.empty()) return;
     writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
