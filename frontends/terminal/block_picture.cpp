@@ -427,14 +427,22 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
                              const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours) {
-    const ColourBytes* sent = nullptr;
+    // A blank shows only its background and a full block only its foreground.
+    const std::string *sentFg = nullptr, *sentBg = nullptr;
+    const ColourBytes* lastBytes = nullptr;
     return changedCells(cells, before, cols, top, left,
                         [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
-                            if (last && cell.fg == last->fg && cell.bg == last->bg) return;
-                            const ColourBytes& now = colours(cell.fg, cell.bg);
-                            if (!sent || now.fg != sent->fg) out += now.fg;
-                            if (!sent || now.bg != sent->bg) out += now.bg;
-                            sent = &now;
+                            if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
+                                lastBytes = &colours(cell.fg, cell.bg);
+                            const ColourBytes& now = *lastBytes;
+                            if (cell.glyph != U' ' && (!sentFg || now.fg != *sentFg)) {
+                                out += now.fg;
+                                sentFg = &now.fg;
+                            }
+                            if (cell.glyph != U'█' && (!sentBg || now.bg != *sentBg)) {
+                                out += now.bg;
+                                sentBg = &now.bg;
+                            }
                         });
 }
 

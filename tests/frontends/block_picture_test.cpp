@@ -302,20 +302,22 @@ TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     EXPECT_EQ(truecolorCells(after, after, 3, 0, 0), "");
 }
 
-TEST(BlockPicture, IndexedBytesSendEachColourChangeOnce) {
-    const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue}, dim{U'▗', kWhite, kRed};
+TEST(BlockPicture, IndexedBytesSendEachColourChangeOnceAndOnlyWhereItShows) {
+    const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue}, dim{U'▗', kWhite, kRed},
+        full{U'█', kRed, kBlue};
     // Red and blue backgrounds come out the same here, as near colours may.
     const ColourBytes redBytes{"<r>", "<R>"}, glyphBytes{"<w>", "<R>"};
     auto colours = [&](Rgb fg, Rgb) -> const ColourBytes& {
         return fg == kRed ? redBytes : glyphBytes;
     };
-    const std::vector<ShownCell> before = {red, glyph, dim, red, red, red};
+    // A blank needs no foreground, a full block no background.
+    const std::vector<ShownCell> before = {red, glyph, dim, red, full, red};
     EXPECT_EQ(cellsWithColours(before, {}, 3, 4, 10, colours),
-              "\x1b[5;11H<r><R> <w>▗▗\x1b[6;11H<r>   ");
+              "\x1b[5;11H<R> <w>▗▗\x1b[6;11H <r>█ ");
     std::vector<ShownCell> after = before;
     after[2] = red;
     after[5] = glyph;
-    EXPECT_EQ(cellsWithColours(after, before, 3, 0, 0, colours), "\x1b[1;3H<r><R> \x1b[2;3H<w>▗");
+    EXPECT_EQ(cellsWithColours(after, before, 3, 0, 0, colours), "\x1b[1;3H<R> \x1b[2;3H<w>▗");
     EXPECT_EQ(cellsWithColours(after, after, 3, 0, 0, colours), "");
 }
 
