@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "frontends/terminal/page_text.h"
 #include "frontends/terminal/terminal_colours.h"
@@ -417,10 +418,18 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
         out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
                std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
     };
+    // A blank shows only its background and a full block only its foreground.
+    std::optional<Rgb> sentFg, sentBg;
     return changedCells(cells, before, cols, top, left,
-                        [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
-                            if (!last || !(cell.fg == last->fg)) colour(out, 38, cell.fg);
-                            if (!last || !(cell.bg == last->bg)) colour(out, 48, cell.bg);
+                        [&](std::string& out, const ShownCell*, const ShownCell& cell) {
+                            if (cell.glyph != U' ' && sentFg != cell.fg) {
+                                colour(out, 38, cell.fg);
+                                sentFg = cell.fg;
+                            }
+                            if (cell.glyph != U'█' && sentBg != cell.bg) {
+                                colour(out, 48, cell.bg);
+                                sentBg = cell.bg;
+                            }
                         });
 }
 

@@ -290,8 +290,9 @@ TEST(BlockPicture, AreaKeepsThePageShape) {
 TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue};
     std::vector<ShownCell> before = {red, red, red, red, red, red};
+    // Blanks need no foreground.
     EXPECT_EQ(truecolorCells(before, {}, 3, 4, 10),
-              "\x1b[5;11H\x1b[38;2;170;0;0m\x1b[48;2;170;0;0m   "
+              "\x1b[5;11H\x1b[48;2;170;0;0m   "
               "\x1b[6;11H   ");
     std::vector<ShownCell> after = before;
     after[1] = glyph;
