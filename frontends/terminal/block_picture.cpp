@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_map>
 
 #include "frontends/terminal/page_text.h"
 #include "frontends/terminal/terminal_colours.h"
@@ -177,6 +178,22 @@ ShownCell cellForPageColours(const std::vector<int>& value, const std::vector<in
     return {glyph, shown[fg], shown[bg]};
 }
 
+// A cell's part colours and weights: at most six parts, none larger than
+// half the page (32,000 pixels).
+struct PartsKey {
+    std::array<std::uint8_t, 18> bytes;
+    std::array<std::uint16_t, 6> weights;
+    friend bool operator==(const PartsKey&, const PartsKey&) = default;
+};
+struct PartsKeyHash {
+    std::size_t operator()(const PartsKey& k) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint8_t b : k.bytes) h = (h ^ b) * 1099511628211ull;
+        for (std::uint16_t w : k.weights) h = (h ^ w) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 }  // namespace
 
 std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
@@ -250,6 +267,7 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     std::vector<Rgb> rowRgb(static_cast<std::size_t>(partCols) * down);
     std::vector<int> rowValue(rowRgb.size()), rowWeight(rowRgb.size());
     if (pageColours) averages(0, want);
+    std::unordered_map<PartsKey, ShownCell, PartsKeyHash> cellsByParts;
     std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
     std::vector<int> cellValues(parts.size()), weights(parts.size());
     for (int row = 0; row < rows; ++row) {
@@ -305,9 +323,21 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                 else
                     parts[p] = rowRgb[i];
             }
-            out.push_back(pageColours
-                              ? cellForPageColours(cellValues, weights, valueLight, valueRgb, kind)
-                              : cellForParts(parts, weights, kind));
+            if (pageColours) {
+                out.push_back(cellForPageColours(cellValues, weights, valueLight, valueRgb, kind));
+                continue;
+            }
+            // The same parts give the same cell: a dither repeats them all over.
+            PartsKey key{};
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                key.bytes[3 * p] = parts[p].r;
+                key.bytes[3 * p + 1] = parts[p].g;
+                key.bytes[3 * p + 2] = parts[p].b;
+                key.weights[p] = static_cast<std::uint16_t>(weights[p]);
+            }
+            auto [at, added] = cellsByParts.try_emplace(key);
+            if (added) at->second = cellForParts(parts, weights, kind);
+            out.push_back(at->second);
         }
     }
 
