@@ -1,7 +1,9 @@
 #include "model/frame_geometry.h"
 
+#include <cmath>
 #include <optional>
 
+#include "model/frame_geometry_lanes.h"
 #include "model/prediction_steps.h"
 
 namespace tarvel {
@@ -52,22 +54,102 @@ bool cellPoints(const PathEnds& ends, FrameGeometry& geometry, std::size_t cell)
     return sampled && count > 0;
 }
 
-}  // namespace
-
-void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry) {
+void copyLocation(const FrameRequest& request, FrameGeometry& geometry) {
     geometry.userLatRadians = request.userLatRadians;
     geometry.userLonRadians = request.userLonRadians;
     geometry.rowLatRadians = request.rowLatRadians;
     geometry.columnLonRadians = request.columnLonRadians;
+}
+
+// One cell's geometry through the scalar steps.
+void scalarCell(const FrameRequest& request, FrameGeometry& geometry, int i, int j) {
+    const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
+    const PathEnds ends{request.userLatRadians, request.userLonRadians,
+                        request.rowLatRadians[static_cast<std::size_t>(i)],
+                        request.columnLonRadians[static_cast<std::size_t>(j)]};
+    const bool lanes = cellPoints(ends, geometry, cell);
+    geometry.scalarOnly[cell] = lanes ? 0 : 1;
+    if (!lanes) setIdle(geometry, cell);
+}
+
+}  // namespace
+
+void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry) {
+    copyLocation(request, geometry);
+    for (int i = 0; i < kFrameRows; ++i)
+        for (int j = 0; j < kFrameColumns; ++j) scalarCell(request, geometry, i, j);
+    for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
+        geometry.scalarOnly[cell] = 1;
+        setIdle(geometry, cell);
+    }
+}
+
+void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path) {
+#if defined(TARVEL_X86_LANES)
+    if (path == FramePath::Avx2) return computeFrameGeometry(request, geometry, frameGeometryAvx2);
+    if (path == FramePath::Sse) return computeFrameGeometry(request, geometry, frameGeometrySse);
+#endif
+    (void)path;
+    computeFrameGeometry(request, geometry);
+}
+
+void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
+                          GeometryLanes lanes) {
+    copyLocation(request, geometry);
+    // What depends on the row or the column alone, as the scalar steps give it.
+    std::array<float, kFrameRows> sinRow, cosRow, hemispheresRow;
+    std::array<float, kFrameColumns> cosColumn, towardsColumn;
+    for (std::size_t i = 0; i < kFrameRows; ++i) {
+        const float lat = request.rowLatRadians[i];
+        sinRow[i] = std::sin(lat);
+        cosRow[i] = std::cos(lat);
+        hemispheresRow[i] = hemispheresFactor({request.userLatRadians, 0.0f, lat, 0.0f});
+    }
+    for (std::size_t j = 0; j < kFrameColumns; ++j) {
+        const float lon = request.columnLonRadians[j];
+        cosColumn[j] = std::cos(lon - request.userLonRadians);
+        const float towards = std::sin(request.userLonRadians - lon);
+        towardsColumn[j] = towards > 0.0f ? 1.0f : (towards < 0.0f ? -1.0f : 0.0f);
+    }
+    struct Cells {
+        std::array<float, kLaneCells> sinPoint, cosPoint, cosLonDiff, towardsUser, pointLon,
+            hemispheres, scalarOnly;
+    } cells;
+    for (std::size_t i = 0, cell = 0; i < kFrameRows; ++i) {
+        for (std::size_t j = 0; j < kFrameColumns; ++j, ++cell) {
+            cells.sinPoint[cell] = sinRow[i];
+            cells.cosPoint[cell] = cosRow[i];
+            cells.cosLonDiff[cell] = cosColumn[j];
+            cells.towardsUser[cell] = towardsColumn[j];
+            cells.pointLon[cell] = request.columnLonRadians[j];
+            cells.hemispheres[cell] = hemispheresRow[i];
+            const bool sameEnds = request.rowLatRadians[i] == request.userLatRadians &&
+                                  request.columnLonRadians[j] == request.userLonRadians;
+            cells.scalarOnly[cell] = sameEnds ? 1.0f : 0.0f;
+        }
+    }
+    for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
+        cells.sinPoint[cell] = 0.0f;
+        cells.cosPoint[cell] = 1.0f;
+        cells.cosLonDiff[cell] = 1.0f;
+        cells.towardsUser[cell] = 0.0f;
+        cells.pointLon[cell] = 0.0f;
+        cells.hemispheres[cell] = 1.0f;
+        cells.scalarOnly[cell] = 1.0f;
+    }
+    const GeometryLaneInputs in{cells.sinPoint.data(),           cells.cosPoint.data(),
+                                cells.cosLonDiff.data(),         cells.towardsUser.data(),
+                                cells.pointLon.data(),           cells.hemispheres.data(),
+                                cells.scalarOnly.data(),         std::sin(request.userLatRadians),
+                                std::cos(request.userLatRadians)};
+    std::array<std::uint8_t, kLaneCells> flags;
+    lanes(in, geometry, flags.data());
+    // The flagged cells get the scalar steps' geometry.
     for (int i = 0; i < kFrameRows; ++i) {
         for (int j = 0; j < kFrameColumns; ++j) {
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
-            const PathEnds ends{request.userLatRadians, request.userLonRadians,
-                                request.rowLatRadians[static_cast<std::size_t>(i)],
-                                request.columnLonRadians[static_cast<std::size_t>(j)]};
-            const bool lanes = cellPoints(ends, geometry, cell);
-            geometry.scalarOnly[cell] = lanes ? 0 : 1;
-            if (!lanes) setIdle(geometry, cell);
+            geometry.scalarOnly[cell] = 0;
+            if (flags[cell] != 0) scalarCell(request, geometry, i, j);
         }
     }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {

@@ -1,6 +1,5 @@
 // What a map frame's cells share whatever the time: each path's control
-// points and the factors that depend only on where they lie. Worked out with
-// the scalar steps themselves, so every value is exactly theirs; a movie from
+// points and the factors that depend only on where they lie. A movie from
 // one location computes it once.
 #pragma once
 
@@ -34,7 +33,11 @@ struct FrameGeometry {
     std::array<std::uint8_t, kLaneCells> scalarOnly;
 };
 
+// With the scalar steps throughout.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry);
+// In the lanes of `path`, the cells they cannot compute closely enough with
+// the scalar steps; every control point then lies within an ulp or so of theirs.
+void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path);
 
 // True when `geometry` was computed for the request's location and grid.
 bool geometryFits(const FrameGeometry& geometry, const FrameRequest& request);

@@ -2,6 +2,7 @@
 #include <immintrin.h>
 #include <sleef.h>
 
+#include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
 
 namespace tarvel {
@@ -38,12 +39,22 @@ struct Avx2Ops {
     static F atan(F x) { return Sleef_atanf8_u35(x); }
     static F exp(F x) { return Sleef_expf8_u10(x); }
     static F log(F x) { return Sleef_logf8_u35(x); }
+    static void preciseSincos(F x, F& s, F& c) {
+        const Sleef___m256_2 r = Sleef_sincosf8_u10(x);
+        s = r.x;
+        c = r.y;
+    }
+    static F preciseAtan(F x) { return Sleef_atanf8_u10(x); }
 };
 
 }  // namespace
 
 void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
     lanes::FrameSteps<Avx2Ops>::run(in, mhz, retry);
+}
+
+void frameGeometryAvx2(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
+    lanes::GeometrySteps<Avx2Ops>::run(in, geometry, flags);
 }
 
 }  // namespace tarvel

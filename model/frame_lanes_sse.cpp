@@ -2,6 +2,7 @@
 #include <emmintrin.h>
 #include <sleef.h>
 
+#include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
 
 namespace tarvel {
@@ -39,12 +40,22 @@ struct SseOps {
     static F atan(F x) { return Sleef_atanf4_u35(x); }
     static F exp(F x) { return Sleef_expf4_u10(x); }
     static F log(F x) { return Sleef_logf4_u35(x); }
+    static void preciseSincos(F x, F& s, F& c) {
+        const Sleef___m128_2 r = Sleef_sincosf4_u10(x);
+        s = r.x;
+        c = r.y;
+    }
+    static F preciseAtan(F x) { return Sleef_atanf4_u10(x); }
 };
 
 }  // namespace
 
 void frameLanesSse(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
     lanes::FrameSteps<SseOps>::run(in, mhz, retry);
+}
+
+void frameGeometrySse(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
+    lanes::GeometrySteps<SseOps>::run(in, geometry, flags);
 }
 
 }  // namespace tarvel

@@ -85,15 +85,35 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz) {
     return predictFrame(request, mhz, bestFramePath());
 }
 
-int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
-    // The geometry of the last location asked for on this thread: a movie's
-    // frames share it.
-    thread_local FrameGeometry geometry;
-    thread_local bool computed = false;
-    if (!computed || !geometryFits(geometry, request)) {
-        computeFrameGeometry(request, geometry);
-        computed = true;
+namespace {
+
+// The geometry of the last location asked for on this thread: a movie's
+// frames share it.
+struct KeptGeometry {
+    FrameGeometry geometry;
+    FramePath path = FramePath::Plain;
+    bool computed = false;
+};
+
+const FrameGeometry& geometryFor(const FrameRequest& request, FramePath path) {
+    thread_local KeptGeometry kept;
+    if (!kept.computed || kept.path != path || !geometryFits(kept.geometry, request)) {
+        computeFrameGeometry(request, kept.geometry, path);
+        kept.path = path;
+        kept.computed = true;
     }
+    return kept.geometry;
+}
+
+}  // namespace
+
+void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
+    geometryFor(mapFrameRequest(userLatDegrees, userLonDegrees, 0.0f, 1.0f, 0.0f, "HPF"),
+                bestFramePath());
+}
+
+int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
+    const FrameGeometry& geometry = geometryFor(request, path);
 
     const FrameLaneInputs in = frameLaneInputs(geometry, request);
     std::array<float, kLaneCells> lanesMhz;

@@ -1,7 +1,7 @@
 // The prediction of a whole map frame: the 19 x 39 grid cells from one user's
 // location at one time, computed together. The control points of the paths
-// are worked out once for a location (and kept, per thread, while it stays);
-// the sun's part runs in SIMD lanes (8 with AVX2, 4 with SSE, 1 on the plain
+// are worked out once for a location in SIMD lanes (and kept, per thread,
+// while it stays); the sun's part runs in SIMD lanes too (8 with AVX2, 4 with SSE, 1 on the plain
 // path), chosen for the processor at run time. A cell without such control
 // points, or a lane at the edge of a branch or meeting a zero divisor, takes
 // predictFrequency instead.
@@ -47,5 +47,9 @@ std::string_view framePathName(FramePath path);
 // number of cells the scalar steps computed.
 int predictFrame(const FrameRequest& request, FrameValues& mhz);
 int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path);
+
+// Works out, on this thread, the geometry of the map grid from a location
+// (degrees), so that the first frame from it costs what later ones do.
+void prepareMapGeometry(float userLatDegrees, float userLonDegrees);
 
 }  // namespace tarvel

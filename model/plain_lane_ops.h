@@ -30,6 +30,8 @@ struct PlainOps {
     static F atan(F x) { return std::atan(x); }
     static F exp(F x) { return std::exp(x); }
     static F log(F x) { return std::log(x); }
+    static void preciseSincos(F x, F& s, F& c) { sincos(x, s, c); }
+    static F preciseAtan(F x) { return std::atan(x); }
 };
 
 }  // namespace tarvel::lanes

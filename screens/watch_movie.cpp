@@ -4,6 +4,7 @@
 // through the error trap's resume and is read back from lastErrorCode/lastErrorSite.
 #include "screens/watch_movie.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -16,6 +17,8 @@ namespace tarvel {
 namespace {
 
 constexpr int kLastFrame = 999;
+constexpr double kRestPerWork = 3.0;
+constexpr double kDaySeconds = 86400.0;
 constexpr std::string_view kTitle = "RETRIEVE A TARVELON";
 
 enum class PlayEnd { BackToList, NotAMovie };
@@ -76,6 +79,7 @@ PlayEnd playMovie(Program& p, const std::string& name) {
         }
 
         std::string file = frameFileName(name, n);
+        const double started = secondsSinceMidnight(con);
         p.lastErrorCode = 0;
         p.lastErrorSite = 0;
         try {
@@ -108,7 +112,13 @@ PlayEnd playMovie(Program& p, const std::string& name) {
                     (unreadable ? "cannot be read" : "is most definitely NOT a Tarvelon file"));
             return PlayEnd::NotAMovie;
         }
-        waitSeconds(con, s.frameSeconds);
+        // The frame is shown before the next is read, and the player then rests
+        // at least three times as long as reading and showing it took, so that
+        // it never works more than a quarter of the time.
+        present(con);
+        double work = secondsSinceMidnight(con) - started;
+        if (work < 0) work += kDaySeconds;  // midnight passed
+        waitSeconds(con, std::max(static_cast<double>(s.frameSeconds), kRestPerWork * work));
         ++n;
     }
     // After the thousandth frame the player stops until a key.

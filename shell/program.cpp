@@ -4,6 +4,7 @@
 #include <string>
 
 #include "forms/form_clock.h"
+#include "model/frame_prediction.h"
 #include "render/band_sprites.h"
 #include "settings/settings_file.h"
 
@@ -15,6 +16,7 @@ void startProgram(Program& p) {
     p.settings = Settings{};
     p.currentMenuItem = 1;
     loadSettings(p.settings);
+    prepareMapGeometry(p.settings.latitude, p.settings.longitude);
     p.sprites = buildBandSprites(con, p.settings);
     present(con);  // the drawings show for a moment, until the menu
     FormClock clock = formClock(con, p.settings.utcOffset);
@@ -46,6 +48,7 @@ void runMenuChoice(Program& p, const ScreenTable& screens) {
             break;
         case 5:
             run(screens.setDefaults);
+            prepareMapGeometry(p.settings.latitude, p.settings.longitude);
             break;
         case 6:
             runCommandInterpreter(p);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <unordered_map>
 
 #include "frontends/terminal/page_text.h"
 #include "frontends/terminal/terminal_colours.h"
@@ -103,10 +105,10 @@ char32_t sextantGlyph(int mask) {
 
 ShownCell cellForParts(const std::vector<Rgb>& parts, const std::vector<int>& weights,
                        CellParts kind) {
-    const int n = static_cast<int>(parts.size());
+    const int n = std::min(static_cast<int>(std::min(parts.size(), weights.size())), 6);
     if (std::all_of(parts.begin(), parts.end(), [&](Rgb p) { return p == parts[0]; }))
         return {U' ', parts[0], parts[0]};
-    std::vector<Linear> light(parts.size());
+    std::array<Linear, 6> light;
     for (int i = 0; i < n; ++i) light[i] = linear(parts[i]);
     ShownCell best;
     double bestError = -1;
@@ -176,6 +178,22 @@ ShownCell cellForPageColours(const std::vector<int>& value, const std::vector<in
     return {glyph, shown[fg], shown[bg]};
 }
 
+// A cell's part colours and weights: at most six parts, none larger than
+// half the page (32,000 pixels).
+struct PartsKey {
+    std::array<std::uint8_t, 18> bytes;
+    std::array<std::uint16_t, 6> weights;
+    friend bool operator==(const PartsKey&, const PartsKey&) = default;
+};
+struct PartsKeyHash {
+    std::size_t operator()(const PartsKey& k) const {
+        std::uint64_t h = 1469598103934665603ull;
+        for (std::uint8_t b : k.bytes) h = (h ^ b) * 1099511628211ull;
+        for (std::uint16_t w : k.weights) h = (h ^ w) * 1099511628211ull;
+        return static_cast<std::size_t>(h);
+    }
+};
+
 }  // namespace
 
 std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
@@ -193,17 +211,41 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         valueLight[v] = linear(valueRgb[v]);
     }
 
-    // The average colour and pixel count of every part of every cell.
+    // The page's pixel values, read once.
+    std::vector<std::uint8_t> pixel(static_cast<std::size_t>(width) * kPageHeight);
+    const int bits = mode == 2 ? 1 : 2, perByte = 8 / bits, mask = (1 << bits) - 1;
+    for (int y = 0; y < kPageHeight; ++y) {
+        const std::uint8_t* from = page.data() + lineOffset(y);
+        std::uint8_t* to = pixel.data() + static_cast<std::size_t>(y) * width;
+        for (int byte = 0; byte < 80; ++byte)
+            for (int k = 0; k < perByte; ++k)
+                *to++ = static_cast<std::uint8_t>((from[byte] >> (8 - bits * (k + 1))) & mask);
+    }
+
+    // Each part's pixel span; a part's weight is its pixel count.
     const int partCols = across * cols, partRows = down * rows;
-    std::vector<Linear> part(static_cast<std::size_t>(partCols) * partRows);
-    std::vector<int> partPixels(part.size());
-    for (int sy = 0; sy < partRows; ++sy) {
+    std::vector<int> columnStart(static_cast<std::size_t>(partCols)),
+        columnEnd(static_cast<std::size_t>(partCols));
+    for (int sx = 0; sx < partCols; ++sx) {
+        columnStart[static_cast<std::size_t>(sx)] = spanStart(sx, partCols, width);
+        columnEnd[static_cast<std::size_t>(sx)] = spanEnd(sx, partCols, width);
+    }
+    // The average colour of every part of part row sy.
+    auto averages = [&](int sy, std::vector<Linear>& to) {
         int y0 = spanStart(sy, partRows, kPageHeight), y1 = spanEnd(sy, partRows, kPageHeight);
         for (int sx = 0; sx < partCols; ++sx) {
-            int x0 = spanStart(sx, partCols, width), x1 = spanEnd(sx, partCols, width);
+            int x0 = columnStart[static_cast<std::size_t>(sx)],
+                x1 = columnEnd[static_cast<std::size_t>(sx)];
+            if (x1 - x0 == 1 && y1 - y0 == 1) {  // one pixel: its colour exactly
+                to[static_cast<std::size_t>(sx)] =
+                    valueLight[pixel[static_cast<std::size_t>(y0) * width + x0]];
+                continue;
+            }
             std::array<int, 4> counts{};
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) ++counts[pagePixel(page, mode, x, y)];
+            for (int y = y0; y < y1; ++y) {
+                const std::uint8_t* line = pixel.data() + static_cast<std::size_t>(y) * width;
+                for (int x = x0; x < x1; ++x) ++counts[line[x]];
+            }
             Linear sum;
             int total = 0;
             for (int v = 0; v < 4; ++v) {
@@ -211,55 +253,91 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                     sum.b += valueLight[v].b * counts[v];
                 total += counts[v];
             }
-            std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
-            part[i] = {sum.r / total, sum.g / total, sum.b / total};
-            partPixels[i] = total;
+            to[static_cast<std::size_t>(sx)] = {sum.r / total, sum.g / total, sum.b / total};
         }
-    }
+    };
 
-    // With the page's colours only: each part takes the nearest, and what it
-    // lacks is passed on to the parts right and below (Floyd-Steinberg).
-    std::vector<int> partValue;
-    if (colours == CellColours::PageColours) {
-        partValue.resize(part.size());
-        std::vector<Linear> want = part;
-        auto spread = [&](int sx, int sy, Linear e, double f) {
-            if (sx < 0 || sx >= partCols || sy >= partRows) return;
-            Linear& w = want[static_cast<std::size_t>(sy) * partCols + sx];
-            w.r += e.r * f, w.g += e.g * f, w.b += e.b * f;
-        };
-        for (int sy = 0; sy < partRows; ++sy) {
-            for (int sx = 0; sx < partCols; ++sx) {
-                std::size_t i = static_cast<std::size_t>(sy) * partCols + sx;
-                int best = 0;
-                for (int v = 1; v < values; ++v)
-                    if (distance2(want[i], valueLight[v]) < distance2(want[i], valueLight[best]))
-                        best = v;
-                partValue[i] = best;
-                Linear e{want[i].r - valueLight[best].r, want[i].g - valueLight[best].g,
-                         want[i].b - valueLight[best].b};
-                spread(sx + 1, sy, e, 7.0 / 16);
-                spread(sx - 1, sy + 1, e, 3.0 / 16);
-                spread(sx, sy + 1, e, 5.0 / 16);
-                spread(sx + 1, sy + 1, e, 1.0 / 16);
-            }
-        }
-    }
-
+    // The parts are worked out a row of cells at a time. With the page's
+    // colours only, each part takes the nearest, and what it lacks is passed
+    // on to the parts right and below (Floyd-Steinberg): `want` is the part row
+    // being chosen, `below` the next one.
+    const bool pageColours = colours == CellColours::PageColours;
+    std::vector<Linear> want(static_cast<std::size_t>(partCols)),
+        below(static_cast<std::size_t>(partCols));
+    std::vector<Rgb> rowRgb(static_cast<std::size_t>(partCols) * down);
+    std::vector<int> rowValue(rowRgb.size()), rowWeight(rowRgb.size());
+    if (pageColours) averages(0, want);
+    std::unordered_map<PartsKey, ShownCell, PartsKeyHash> cellsByParts;
     std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
     std::vector<int> cellValues(parts.size()), weights(parts.size());
     for (int row = 0; row < rows; ++row) {
+        for (int k = 0; k < down; ++k) {
+            const int sy = down * row + k;
+            const int height =
+                spanEnd(sy, partRows, kPageHeight) - spanStart(sy, partRows, kPageHeight);
+            const std::size_t at = static_cast<std::size_t>(k) * partCols;
+            for (int sx = 0; sx < partCols; ++sx)
+                rowWeight[at + sx] = height * (columnEnd[static_cast<std::size_t>(sx)] -
+                                               columnStart[static_cast<std::size_t>(sx)]);
+            if (!pageColours) {
+                averages(sy, want);
+                for (int sx = 0; sx < partCols; ++sx)
+                    rowRgb[at + sx] = rgb(want[static_cast<std::size_t>(sx)]);
+                continue;
+            }
+            const bool last = sy + 1 >= partRows;
+            if (!last) averages(sy + 1, below);
+            auto spread = [&](std::vector<Linear>& to, int sx, Linear e, double f) {
+                if (sx < 0 || sx >= partCols) return;
+                Linear& w = to[static_cast<std::size_t>(sx)];
+                w.r += e.r * f, w.g += e.g * f, w.b += e.b * f;
+            };
+            for (int sx = 0; sx < partCols; ++sx) {
+                const Linear& w = want[static_cast<std::size_t>(sx)];
+                int best = 0;
+                double bestDistance = distance2(w, valueLight[0]);
+                for (int v = 1; v < values; ++v) {
+                    const double d = distance2(w, valueLight[v]);
+                    const bool nearer = d < bestDistance;
+                    best = nearer ? v : best;
+                    bestDistance = nearer ? d : bestDistance;
+                }
+                rowValue[at + sx] = best;
+                Linear e{w.r - valueLight[best].r, w.g - valueLight[best].g,
+                         w.b - valueLight[best].b};
+                spread(want, sx + 1, e, 7.0 / 16);
+                if (last) continue;
+                spread(below, sx - 1, e, 3.0 / 16);
+                spread(below, sx, e, 5.0 / 16);
+                spread(below, sx + 1, e, 1.0 / 16);
+            }
+            std::swap(want, below);
+        }
         for (int col = 0; col < cols; ++col) {
             for (int p = 0; p < across * down; ++p) {
-                std::size_t i = static_cast<std::size_t>(down * row + p / across) * partCols +
+                std::size_t i = static_cast<std::size_t>(p / across) * partCols +
                                 static_cast<std::size_t>(across * col + p % across);
-                parts[p] = rgb(part[i]);
-                weights[p] = partPixels[i];
-                if (!partValue.empty()) cellValues[p] = partValue[i];
+                weights[p] = rowWeight[i];
+                if (pageColours)
+                    cellValues[p] = rowValue[i];
+                else
+                    parts[p] = rowRgb[i];
             }
-            out.push_back(partValue.empty() ? cellForParts(parts, weights, kind)
-                                            : cellForPageColours(cellValues, weights, valueLight,
-                                                                 valueRgb, kind));
+            if (pageColours) {
+                out.push_back(cellForPageColours(cellValues, weights, valueLight, valueRgb, kind));
+                continue;
+            }
+            // The same parts give the same cell: a dither repeats them all over.
+            PartsKey key{};
+            for (std::size_t p = 0; p < parts.size(); ++p) {
+                key.bytes[3 * p] = parts[p].r;
+                key.bytes[3 * p + 1] = parts[p].g;
+                key.bytes[3 * p + 2] = parts[p].b;
+                key.weights[p] = static_cast<std::uint16_t>(weights[p]);
+            }
+            auto [at, added] = cellsByParts.try_emplace(key);
+            if (added) at->second = cellForParts(parts, weights, kind);
+            out.push_back(at->second);
         }
     }
 
@@ -314,18 +392,34 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     return out;
 }
 
-std::string truecolorCells(const std::vector<ShownCell>& cells,
-                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes& page, int mode,
+                                          int background, int palette, int cols, int rows,
+                                          CellParts kind, CellColours colours, bool& changed) {
+    changed = cache.mode != mode || cache.background != background || cache.palette != palette ||
+              cache.cols != cols || cache.rows != rows || cache.kind != kind ||
+              cache.colours != colours || cache.page != page;
+    if (changed) {
+        cache.cells = renderCells(page, mode, background, palette, cols, rows, kind, colours);
+        cache.page = page;
+        cache.mode = mode, cache.background = background, cache.palette = palette;
+        cache.cols = cols, cache.rows = rows, cache.kind = kind, cache.colours = colours;
+    }
+    return cache.cells;
+}
+
+namespace {
+
+// The bytes of the cells that differ from `before`, each run after a cursor
+// move; `colours(out, last, cell)` adds what the cell's colours need after
+// the cell sent last (none at first).
+template <class Colours>
+std::string changedCells(const std::vector<ShownCell>& cells, const std::vector<ShownCell>& before,
+                         int cols, int top, int left, Colours colours) {
     std::string out;
     if (cols <= 0) return out;
     const bool compare = before.size() == cells.size();
     const int rows = static_cast<int>(cells.size()) / cols;
-    auto colour = [&out](int layer, Rgb c) {
-        out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
-               std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
-    };
-    bool haveColours = false;
-    Rgb fg, bg;
+    const ShownCell* last = nullptr;
     for (int r = 0; r < rows; ++r) {
         bool placed = false;  // the cursor is at this cell
         for (int c = 0; c < cols; ++c) {
@@ -338,15 +432,57 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
                 out += "\x1b[" + std::to_string(top + r + 1) + ";" + std::to_string(left + c + 1) +
                        "H";
             placed = true;
-            const ShownCell& cell = cells[i];
-            if (!haveColours || !(cell.fg == fg)) colour(38, cell.fg);
-            if (!haveColours || !(cell.bg == bg)) colour(48, cell.bg);
-            haveColours = true;
-            fg = cell.fg, bg = cell.bg;
-            appendUtf8(out, cell.glyph);
+            colours(out, last, cells[i]);
+            last = &cells[i];
+            appendUtf8(out, cells[i].glyph);
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string truecolorCells(const std::vector<ShownCell>& cells,
+                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+    auto colour = [](std::string& out, int layer, Rgb c) {
+        out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
+               std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
+    };
+    // A blank shows only its background and a full block only its foreground.
+    std::optional<Rgb> sentFg, sentBg;
+    return changedCells(cells, before, cols, top, left,
+                        [&](std::string& out, const ShownCell*, const ShownCell& cell) {
+                            if (cell.glyph != U' ' && sentFg != cell.fg) {
+                                colour(out, 38, cell.fg);
+                                sentFg = cell.fg;
+                            }
+                            if (cell.glyph != U'█' && sentBg != cell.bg) {
+                                colour(out, 48, cell.bg);
+                                sentBg = cell.bg;
+                            }
+                        });
+}
+
+std::string cellsWithColours(const std::vector<ShownCell>& cells,
+                             const std::vector<ShownCell>& before, int cols, int top, int left,
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours) {
+    // A blank shows only its background and a full block only its foreground.
+    const std::string *sentFg = nullptr, *sentBg = nullptr;
+    const ColourBytes* lastBytes = nullptr;
+    return changedCells(cells, before, cols, top, left,
+                        [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
+                            if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
+                                lastBytes = &colours(cell.fg, cell.bg);
+                            const ColourBytes& now = *lastBytes;
+                            if (cell.glyph != U' ' && (!sentFg || now.fg != *sentFg)) {
+                                out += now.fg;
+                                sentFg = &now.fg;
+                            }
+                            if (cell.glyph != U'█' && (!sentBg || now.bg != *sentBg)) {
+                                out += now.bg;
+                                sentBg = &now.bg;
+                            }
+                        });
 }
 
 CellArea pictureArea(int cols, int rows) {

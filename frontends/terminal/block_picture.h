@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,11 +50,35 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                                    int cols, int rows, CellParts kind,
                                    CellColours colours = CellColours::Any);
 
+// renderCells for the last page asked for: the same page again costs a
+// comparison of its bytes.
+struct BlockPageCache {
+    PageBytes page{};
+    int mode = -1, background = 0, palette = 0, cols = 0, rows = 0;
+    CellParts kind = CellParts::Quadrants;
+    CellColours colours = CellColours::Any;
+    std::vector<ShownCell> cells;
+};
+// The cells of the page; `changed` tells whether they were worked out anew.
+const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes& page, int mode,
+                                          int background, int palette, int cols, int rows,
+                                          CellParts kind, CellColours colours, bool& changed);
+
 // Bytes that draw `cells` (cols wide) with 24-bit colours, the top-left cell
 // at terminal cell (top, left), 0-based; cells equal to the same cell of
 // `before` (when it is as large) are skipped. Colours are left as set.
 std::string truecolorCells(const std::vector<ShownCell>& cells,
                            const std::vector<ShownCell>& before, int cols, int top, int left);
+
+// The terminal's sequences for a cell's foreground and background colour.
+struct ColourBytes {
+    std::string fg, bg;
+};
+// The same with the colours of each pair of cell colours given by `colours`
+// (the terminal's own sequences), each sent where it changes.
+std::string cellsWithColours(const std::vector<ShownCell>& cells,
+                             const std::vector<ShownCell>& before, int cols, int top, int left,
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours);
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

@@ -70,6 +70,24 @@ TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb
     return terminalColours(scheme, colours, nearestPcColour(fg), nearestPcColour(bg));
 }
 
+void resetColourChoices(ColourChoices& choices, ColourScheme scheme, int colours) {
+    choices.scheme = scheme;
+    choices.colours = colours;
+    choices.chosen.clear();
+}
+
+std::uint64_t colourPairKey(Rgb fg, Rgb bg) {
+    return static_cast<std::uint64_t>(fg.r) << 40 | static_cast<std::uint64_t>(fg.g) << 32 |
+           static_cast<std::uint64_t>(fg.b) << 24 | static_cast<std::uint64_t>(bg.r) << 16 |
+           static_cast<std::uint64_t>(bg.g) << 8 | bg.b;
+}
+
+TerminalColours chooseColours(ColourChoices& choices, Rgb fg, Rgb bg) {
+    auto [at, added] = choices.chosen.try_emplace(colourPairKey(fg, bg));
+    if (added) at->second = terminalColoursFor(choices.scheme, choices.colours, fg, bg);
+    return at->second;
+}
+
 ColourScheme chooseColourScheme(int colours, int pairs) {
     if (colours < 8 || pairs < 2) return ColourScheme::None;
     if (colours >= 1 << 24) return ColourScheme::Direct;

@@ -3,8 +3,10 @@
 // colours. The terminal's palette is never changed.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "shell/pc_colours.h"
 
@@ -39,6 +41,18 @@ TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int 
 // How a foreground and background of any colour are shown: the nearest
 // colours the scheme has.
 TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb bg);
+// terminalColoursFor remembered by its input colours: the nearest-colour
+// searches run once for each pair of colours met. A new scheme starts afresh.
+struct ColourChoices {
+    ColourScheme scheme = ColourScheme::None;
+    int colours = 0;
+    std::unordered_map<std::uint64_t, TerminalColours> chosen;
+};
+void resetColourChoices(ColourChoices& choices, ColourScheme scheme, int colours);
+// The key of a pair of colours for remembering what they are shown as.
+std::uint64_t colourPairKey(Rgb fg, Rgb bg);
+TerminalColours chooseColours(ColourChoices& choices, Rgb fg, Rgb bg);
+
 // The PC colour (0-15, or 0-7 with `dark`) nearest to `c`.
 int nearestPcColour(Rgb c, bool dark = false);
 

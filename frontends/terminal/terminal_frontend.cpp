@@ -184,7 +184,7 @@ class TerminalFrontEnd final : public FrontEnd {
     void setUpColours();
     void drawNow(const Console& con);
     void drawText(const Console& con, int rows, int cols);
-    void drawGraphics(const Console& con, int rows, int cols);
+    void drawGraphics(const Console& con, int rows, int cols, bool erased);
     void sendPicture(const Console& con, int rows, int cols);
     void removePicture();
     bool picturesShown() const { return pictures_.usable() && shownMode_ > 0; }
@@ -198,6 +198,8 @@ class TerminalFrontEnd final : public FrontEnd {
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
     short pairFor(Rgb fg, Rgb bg, attr_t& attrs);
     void sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
+    void sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top, int left);
+    const ColourBytes& colourBytes(Rgb fg, Rgb bg);
 
     SCREEN* screen_ = nullptr;
     std::deque<KeyEvent> keys_;
@@ -224,6 +226,15 @@ class TerminalFrontEnd final : public FrontEnd {
     const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
     std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg << 16 | bg
+    ColourChoices colourChoices_;
+    struct RgbPair {
+        Rgb fg, bg;
+        short pair;
+        attr_t attrs;
+    };
+    std::optional<RgbPair> lastRgbPair_;
+    BlockPageCache blockPage_;
+    std::unordered_map<std::uint64_t, ColourBytes> colourBytes_;  // by the cell's colours
     std::vector<ShownCell> cellsShown_;  // sent as 24-bit colours; empty: none on screen
 };
 
@@ -351,6 +362,9 @@ void TerminalFrontEnd::setUpColours() {
     scheme_ = chooseColourScheme(colours_, pairLimit_);
     pairs_.fill(0);
     colourPairs_.clear();
+    resetColourChoices(colourChoices_, scheme_, colours_);
+    colourBytes_.clear();
+    lastRgbPair_.reset();
     nextPair_ = 1;
 }
 
@@ -366,18 +380,24 @@ short TerminalFrontEnd::pairFor(int pcFg, int pcBg, attr_t& attrs) {
     return pair;
 }
 
-// The colour pair nearest to any two colours, made on first use.
+// The colour pair nearest to any two colours, made on first use. Neighbouring
+// cells mostly share their colours: the last answer is kept at hand.
 short TerminalFrontEnd::pairFor(Rgb fg, Rgb bg, attr_t& attrs) {
-    TerminalColours tc = terminalColoursFor(scheme_, colours_, fg, bg);
+    if (lastRgbPair_ && lastRgbPair_->fg == fg && lastRgbPair_->bg == bg) {
+        attrs = lastRgbPair_->attrs;
+        return lastRgbPair_->pair;
+    }
+    TerminalColours tc = chooseColours(colourChoices_, fg, bg);
     attrs = (tc.bold ? A_BOLD : A_NORMAL) | (tc.reverse ? A_REVERSE : A_NORMAL);
-    if (scheme_ == ColourScheme::None) return 0;
-    auto key = static_cast<std::uint32_t>((tc.fg & 0xFFFF) << 16 | (tc.bg & 0xFFFF));
-    auto found = colourPairs_.find(key);
-    if (found != colourPairs_.end()) return found->second;
     short pair = 0;
-    if (nextPair_ < pairLimit_ && init_extended_pair(nextPair_, tc.fg, tc.bg) == OK)
-        pair = nextPair_++;
-    colourPairs_.emplace(key, pair);
+    if (scheme_ != ColourScheme::None) {
+        auto key = static_cast<std::uint32_t>((tc.fg & 0xFFFF) << 16 | (tc.bg & 0xFFFF));
+        auto [found, added] = colourPairs_.try_emplace(key, 0);
+        if (added && nextPair_ < pairLimit_ && init_extended_pair(nextPair_, tc.fg, tc.bg) == OK)
+            found->second = nextPair_++;
+        pair = found->second;
+    }
+    lastRgbPair_ = RgbPair{fg, bg, pair, attrs};
     return pair;
 }
 
@@ -427,16 +447,27 @@ void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
     }
 }
 
-void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols) {
+// `erased`: the library's copy of the screen was cleared, so every cell goes
+// to it again; otherwise an unchanged page is already there.
+void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols, bool erased) {
     CellArea area = pictureArea(cols, rows);
     int top = (rows - area.rows) / 2, left = (cols - area.cols) / 2;
-    std::vector<ShownCell> cells =
-        renderCells(con.graphics, con.mode, con.mapBackground, con.mapPalette, area.cols, area.rows,
-                    cellParts_, truecolor_ ? CellColours::Any : CellColours::PageColours);
+    bool changed = false;
+    const std::vector<ShownCell>& cells = cachedCells(
+        blockPage_, con.graphics, con.mode, con.mapBackground, con.mapPalette, area.cols, area.rows,
+        cellParts_, truecolor_ ? CellColours::Any : CellColours::PageColours, changed);
+    if (!changed && !erased) return;
     if (truecolor_) {
         // The library keeps blanks there; the cells go out after its refresh.
         refresh();
         sendTruecolorCells(cells, area.cols, top, left);
+        return;
+    }
+    if (scheme_ == ColourScheme::Xterm256 || scheme_ == ColourScheme::Ansi16) {
+        // So many colour changes cost the library more than the cells: they
+        // go out after its refresh too, in the terminal's own sequences.
+        refresh();
+        sendIndexedCells(cells, area.cols, top, left);
         return;
     }
     std::vector<cchar_t> line(static_cast<std::size_t>(area.cols));
@@ -458,7 +489,8 @@ void TerminalFrontEnd::drawNow(const Console& con) {
     bool tooSmall = rows < kTextRows || cols < kTextCols;
     int mode = tooSmall ? -1 : con.mode;
     bool picture = pictures_.usable() && mode > 0;
-    if (dirty_ || mode != shownMode_) {
+    const bool erased = dirty_ || mode != shownMode_;
+    if (erased) {
         // A picture is the terminal's, not the library's: take it away and
         // have every cell sent again.
         if (pictureOnScreen_ || !cellsShown_.empty()) {
@@ -474,7 +506,7 @@ void TerminalFrontEnd::drawNow(const Console& con) {
     else if (con.mode == 0)
         drawText(con, rows, cols);
     else if (!picture)
-        drawGraphics(con, rows, cols);
+        drawGraphics(con, rows, cols, erased);
     shownMode_ = mode;
     refresh();
     if (picture) sendPicture(con, rows, cols);
@@ -510,6 +542,34 @@ void TerminalFrontEnd::sendPicture(const Console& con, int rows, int cols) {
         "8";
     writeAll(bytes);
     pictureOnScreen_ = true;
+}
+
+// The terminal's sequences for the colours chosen for a cell's two colours.
+const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
+    auto [at, added] = colourBytes_.try_emplace(colourPairKey(fg, bg));
+    if (added) {
+        const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
+        auto sequence = [](const char* name, int colour) {
+            char* cap = tigetstr(name);
+            if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return std::string();
+            const char* bytes = tiparm(cap, colour);
+            return bytes ? std::string(bytes) : std::string();
+        };
+        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg)};
+    }
+    return at->second;
+}
+
+// Cells in the terminal's indexed colours, only those changed since the last
+// time; the cursor and colours are saved and restored around them.
+void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top,
+                                        int left) {
+    std::string bytes = cellsWithColours(
+        cells, cellsShown_, cols, top, left,
+        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); });
+    cellsShown_ = cells;
+    if (bytes.empty()) return;
+    writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
 }
 
 // Cells in 24-bit colour, only those changed since the last time; the cursor
@@ -626,6 +686,10 @@ std::optional<KeyEvent> TerminalFrontEnd::readKey() {
     if (keys_.empty()) return std::nullopt;
     KeyEvent k = keys_.front();
     keys_.pop_front();
+    // What a key brings is mostly done within a frame's time: the steps on
+    // the way are held back like draws within the interval, and the result is
+    // drawn when the program next waits.
+    lastDraw_ = std::max(lastDraw_, Clock::now());
     return k;
 }
 

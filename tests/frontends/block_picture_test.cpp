@@ -290,8 +290,9 @@ TEST(BlockPicture, AreaKeepsThePageShape) {
 TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue};
     std::vector<ShownCell> before = {red, red, red, red, red, red};
+    // Blanks need no foreground.
     EXPECT_EQ(truecolorCells(before, {}, 3, 4, 10),
-              "\x1b[5;11H\x1b[38;2;170;0;0m\x1b[48;2;170;0;0m   "
+              "\x1b[5;11H\x1b[48;2;170;0;0m   "
               "\x1b[6;11H   ");
     std::vector<ShownCell> after = before;
     after[1] = glyph;
@@ -300,6 +301,49 @@ TEST(BlockPicture, TruecolorBytesSendOnlyWhatChanged) {
     EXPECT_EQ(truecolorCells(after, before, 3, 4, 10),
               "\x1b[5;12H\x1b[38;2;255;255;255m\x1b[48;2;0;0;170m▗▗");
     EXPECT_EQ(truecolorCells(after, after, 3, 0, 0), "");
+}
+
+TEST(BlockPicture, IndexedBytesSendEachColourChangeOnceAndOnlyWhereItShows) {
+    const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue}, dim{U'▗', kWhite, kRed},
+        full{U'█', kRed, kBlue};
+    // Red and blue backgrounds come out the same here, as near colours may.
+    const ColourBytes redBytes{"<r>", "<R>"}, glyphBytes{"<w>", "<R>"};
+    auto colours = [&](Rgb fg, Rgb) -> const ColourBytes& {
+        return fg == kRed ? redBytes : glyphBytes;
+    };
+    // A blank needs no foreground, a full block no background.
+    const std::vector<ShownCell> before = {red, glyph, dim, red, full, red};
+    EXPECT_EQ(cellsWithColours(before, {}, 3, 4, 10, colours),
+              "\x1b[5;11H<R> <w>▗▗\x1b[6;11H <r>█ ");
+    std::vector<ShownCell> after = before;
+    after[2] = red;
+    after[5] = glyph;
+    EXPECT_EQ(cellsWithColours(after, before, 3, 0, 0, colours), "\x1b[1;3H<R> \x1b[2;3H<w>▗");
+    EXPECT_EQ(cellsWithColours(after, after, 3, 0, 0, colours), "");
+}
+
+TEST(BlockPicture, CachedCellsAreWorkedOutAgainOnlyForAChange) {
+    PageBytes page{};
+    page[100] = 0x5A;
+    BlockPageCache cache;
+    bool changed = false;
+    auto cells = [&](int cols, int mode) {
+        return cachedCells(cache, page, mode, 1, 0, cols, cols * 25 / 80, CellParts::Quadrants,
+                           CellColours::PageColours, changed);
+    };
+    EXPECT_EQ(cells(80, 1),
+              renderCells(page, 1, 1, 0, 80, 25, CellParts::Quadrants, CellColours::PageColours));
+    EXPECT_TRUE(changed);
+    cells(80, 1);
+    EXPECT_FALSE(changed);
+    page[8000] = 0xFF;
+    EXPECT_EQ(cells(80, 1),
+              renderCells(page, 1, 1, 0, 80, 25, CellParts::Quadrants, CellColours::PageColours));
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(cells(160, 1).size(), 160u * 50u);
+    EXPECT_TRUE(changed);
+    cells(160, 2);
+    EXPECT_TRUE(changed);
 }
 
 }  // namespace

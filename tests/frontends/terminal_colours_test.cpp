@@ -63,5 +63,22 @@ TEST(TerminalColours, PairsForEachScheme) {
     EXPECT_EQ(terminalColours(ColourScheme::None, 0, 15, 1), (TerminalColours{7, 0, true, false}));
 }
 
+TEST(TerminalColours, RememberedChoicesFollowTheScheme) {
+    const Rgb orange{255, 128, 0}, navy{0, 0, 100};
+    ColourChoices choices;
+    for (ColourScheme scheme : {ColourScheme::Xterm256, ColourScheme::Direct, ColourScheme::Ansi16,
+                                ColourScheme::Ansi8}) {
+        const int colours = scheme == ColourScheme::Direct ? 1 << 24 : 256;
+        resetColourChoices(choices, scheme, colours);
+        for (int twice = 0; twice < 2; ++twice) {
+            EXPECT_EQ(chooseColours(choices, orange, navy),
+                      terminalColoursFor(scheme, colours, orange, navy));
+            EXPECT_EQ(chooseColours(choices, navy, orange),
+                      terminalColoursFor(scheme, colours, navy, orange));
+        }
+        EXPECT_EQ(choices.chosen.size(), 2u);
+    }
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -17,6 +17,7 @@
 
 #include "model/conversions.h"
 #include "model/frame_geometry.h"
+#include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
 #include "model/plain_lane_ops.h"
 #include "model/prediction.h"
@@ -117,9 +118,9 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
 struct RoughOps : lanes::PlainOps {
     static inline std::uint32_t state = 12345;
 
-    static F rough(F v) {
+    static F rough(F v, int most = 8) {
         state = state * 1664525u + 1013904223u;
-        const int ulps = static_cast<int>(state >> 28) - 8;  // -8 to 7
+        const int ulps = static_cast<int>(state % static_cast<std::uint32_t>(2 * most + 1)) - most;
         for (int i = 0; i < std::abs(ulps); ++i)
             v = std::nextafter(v, ulps > 0 ? INFINITY : -INFINITY);
         return v;
@@ -131,7 +132,17 @@ struct RoughOps : lanes::PlainOps {
     static F atan(F x) { return rough(std::atan(x)); }
     static F exp(F x) { return rough(std::exp(x)); }
     static F log(F x) { return rough(std::log(x)); }
+    // The geometry's more exact maths, up to 1 ulp off, as the vector library promises.
+    static void preciseSincos(F x, F& s, F& c) {
+        s = rough(std::sin(x), 1);
+        c = rough(std::cos(x), 1);
+    }
+    static F preciseAtan(F x) { return rough(std::atan(x), 1); }
 };
+
+void roughGeometry(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
+    lanes::GeometrySteps<RoughOps>::run(in, geometry, flags);
+}
 
 TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
     FrameGeometry geometry;
@@ -143,6 +154,28 @@ TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
         if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry);
         const FrameLaneInputs in = frameLaneInputs(geometry, r);
         lanes::FrameSteps<RoughOps>::run(in, mhz.data(), retry.data());
+        scalarFrame(r, scalar);
+        for (int cell = 0; cell < kFrameCells; ++cell) {
+            const auto i = static_cast<std::size_t>(cell);
+            if (retry[i] != 0 || geometry.scalarOnly[i] != 0) continue;
+            if (!close(mhz[i], scalar[i]) && ++mismatches <= 5)
+                ADD_FAILURE() << describe(FramePath::Plain, r, cell) << ": " << mhz[i]
+                              << " MHz, the steps give " << scalar[i];
+        }
+    }
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(FramePrediction, CellsTheGeometryLanesKeepStayWithinTheToleranceWithRoughMaths) {
+    FrameGeometry geometry;
+    FrameValues scalar{};
+    std::array<float, kLaneCells> mhz{};
+    std::array<std::uint8_t, kLaneCells> retry{};
+    int mismatches = 0;
+    for (const FrameRequest& r : broadSet()) {
+        if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry, roughGeometry);
+        lanes::FrameSteps<lanes::PlainOps>::run(frameLaneInputs(geometry, r), mhz.data(),
+                                                retry.data());
         scalarFrame(r, scalar);
         for (int cell = 0; cell < kFrameCells; ++cell) {
             const auto i = static_cast<std::size_t>(cell);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -184,6 +185,63 @@ TEST_F(WatchFixture, NoWaitBetweenFramesWithFrameSecondsZero) {
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_LT(seen[0].at, 0.05);
     EXPECT_GE(presentsAtProbe - presentsAtStart, 15u);  // a frame loaded between polls
+}
+
+// A front end whose every drawing of a changed page takes `drawSeconds` of
+// its clock: the player's work shows on the clock as a real terminal's would.
+struct SlowDrawing : HeadlessFrontEnd {
+    double drawSeconds = 0.02;
+    double drawing = 0;  // clock time spent drawing
+    std::uint64_t shownGeneration = 0;
+    std::vector<int> shownTags;
+    void present(const Console& con, bool force) override {
+        HeadlessFrontEnd::present(con, force);
+        if (con.generation == shownGeneration) return;
+        shownGeneration = con.generation;
+        drawing += drawSeconds;
+        if (con.mode != 0) shownTags.push_back(con.graphics[0]);
+        if (shownTags.size() > 1000) throw std::runtime_error("the player never rests");
+    }
+    LocalTime now() override {
+        LocalTime t = HeadlessFrontEnd::now();
+        t.secondsSinceMidnight += drawing;
+        return t;
+    }
+};
+
+TEST(WatchMovie, FramesAreReadNoFasterThanDrawnAndThePlayerMostlyRests) {
+    for (float frameSeconds : {0.0f, 0.01f}) {
+        TempDir dir;
+        SlowDrawing fe;
+        Console con{fe};
+        Program p{con};
+        p.settings.frameSeconds = frameSeconds;
+        p.settings.displayMode = 2;
+        for (int n = 0; n < 3; ++n)
+            dir.write("FILM" + (n == 0 ? std::string(".MOV") : "." + std::to_string(n)),
+                      imageBytes(10 + n));
+        double startClock = 0, startDrawing = 0;
+        fe.check([&](const Console&) {
+            startClock = fe.clockSeconds();
+            startDrawing = fe.drawing;
+        });
+        fe.key(key::Enter).delay(2.0);
+        double endClock = 0, endDrawing = 0;
+        fe.check([&](const Console&) {
+            endClock = fe.clockSeconds();
+            endDrawing = fe.drawing;
+        });
+        fe.key(key::Esc).key(key::Esc);
+        watchMovie(p);
+        const double drawing = endDrawing - startDrawing;
+        const double total = drawing + (endClock - startClock);
+        EXPECT_LE(drawing, 0.26 * total) << frameSeconds;
+        // Every frame read was drawn, in order, round the movie.
+        ASSERT_GE(fe.shownTags.size(), 6u) << frameSeconds;
+        for (std::size_t i = 1; i < fe.shownTags.size(); ++i)
+            EXPECT_EQ(fe.shownTags[i], 10 + (fe.shownTags[i - 1] - 10 + 1) % 3)
+                << frameSeconds << " at " << i;
+    }
 }
 
 TEST_F(WatchFixture, StopsAfterFrame999UntilAKey) {
