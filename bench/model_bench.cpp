@@ -6,10 +6,10 @@
 // transcription of them, to compare against in the same run.
 #include <benchmark/benchmark.h>
 
-#include "bench/plain_transcription.h"
 #include "model/conversions.h"
 #include "model/frame_prediction.h"
 #include "model/prediction.h"
+#include "tests/model/plain_transcription.h"
 
 namespace {
 
@@ -111,8 +111,8 @@ void BM_ModelFrameScalarSteps(benchmark::State& state) {
 
 void BM_ModelFramePlainTranscription(benchmark::State& state) {
     frameCellByCell(state, [](const tarvel::FrameRequest& r, float lat, float lon) {
-        return tarvel::bench::plainPrediction(r.userLatRadians, r.userLonRadians, lat, lon,
-                                              r.sunspot, r.dayNumber, r.utcHours, 1.0f);
+        return tarvel::oracle::plainPrediction(r.userLatRadians, r.userLonRadians, lat, lon,
+                                               r.sunspot, r.dayNumber, r.utcHours, 1.0f);
     });
 }
 

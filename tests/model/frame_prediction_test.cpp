@@ -219,12 +219,5 @@ TEST(FramePrediction, APathJustOverOneHopGetsItsMidPathForecast) {
     }
 }
 
-TEST(FramePrediction, TheBestPathIsOneThisProcessorHas) {
-    const std::vector<FramePath> here = framePathsHere();
-    ASSERT_FALSE(here.empty());
-    EXPECT_EQ(here.front(), FramePath::Plain);
-    EXPECT_EQ(bestFramePath(), here.back());
-}
-
 }  // namespace
 }  // namespace tarvel

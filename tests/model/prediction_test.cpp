@@ -1,6 +1,7 @@
-// The frequency prediction: paths without control points, the one-hop / two-hop
+// The frequency prediction against hand-worked figures: the one-hop / two-hop
 // step, polar night, day and night, the chart kinds, degenerate paths, and a
-// sweep over the whole map grid.
+// sweep over the whole map grid for finite, positive values. The values cell by
+// cell are checked against the plain transcription in oracle_grid_test.cpp.
 #include "model/prediction.h"
 
 #include <gtest/gtest.h>
@@ -36,50 +37,6 @@ std::vector<float> controlPointFractions(float hops) {
 
 float degrees(float value) {
     return value * degreesToRadians;
-}
-
-// The single pass a path just over one hop gets: the middle of the path, q = 0.5.
-float middleOnce(const PathGeometry& path, float sunspot, float dayNumber, float utc,
-                 std::string_view kind) {
-    const std::optional<ControlPoint> point = controlPoint(path, 1.0f / (2.0f * path.hops));
-    const std::optional<DayAtPoint> day =
-        point ? dayAtPoint(sunOfDay(dayNumber), *point) : std::optional<DayAtPoint>{};
-    if (!day) return -1.0f;
-    const float fc = controlPointFrequency(path, *point, *day, ionisationLevel(*day, utc),
-                                           obliquityFactor(path.lengthRadians, 0.5f), sunspot);
-    return kindFrequency(fc < 100.0f ? fc : 100.0f, kind);
-}
-
-TEST(Prediction, PathJustOverOneHopSamplesItsMiddleOnce) {
-    struct Case {
-        const char* what;
-        float userLat, userLon, pointLat, pointLon;  // degrees
-    };
-    // The default location's map cell at row 44, column 268, and an equator path from Greenwich.
-    const Case kCases[] = {
-        {"map cell", 42.4f, 71.1f, rowToLatitude(44.0f), columnToLongitude(268.0f)},
-        {"equator", 0.0f, 0.0f, 0.0f, 0.62896f / degreesToRadians},
-    };
-    for (const Case& c : kCases) {
-        const PathEnds ends{degrees(c.userLat), degrees(c.userLon), degrees(c.pointLat),
-                            degrees(c.pointLon)};
-        const PathGeometry path = pathGeometry(ends, pathLengthRadians(ends));
-        ASSERT_GT(path.hops, 1.0f) << c.what;
-        ASSERT_LT(path.hops, 1.0f / 0.9999f) << c.what;
-        EXPECT_EQ(controlPointFractions(path.hops), std::vector<float>{1.0f / (2.0f * path.hops)})
-            << c.what;
-        for (float utc : {0.0f, 6.0f, 12.0f, 18.0f}) {
-            for (std::string_view kind : {"HPF", "MUF", "FOT"}) {
-                const float mhz =
-                    predictFrequency(ends.userLatRadians, ends.userLonRadians, ends.pointLatRadians,
-                                     ends.pointLonRadians, 50.0f, 100.0f, utc, kind);
-                EXPECT_LT(mhz, 80.0f) << c.what << " " << utc << " " << kind;
-                EXPECT_GT(mhz, 0.0f) << c.what << " " << utc << " " << kind;
-                EXPECT_EQ(mhz, middleOnce(path, 50.0f, 100.0f, utc, kind))
-                    << c.what << " " << utc << " " << kind;
-            }
-        }
-    }
 }
 
 TEST(Prediction, OneHopSamplesTheMiddleTwoHopsHalfAHopFromEachEnd) {
@@ -211,8 +168,8 @@ TEST(Prediction, KindsScaleOneMinimum) {
         }
     }
     EXPECT_FLOAT_EQ(kindFrequency(50.0f, "HPF"), 55.0f);
-    EXPECT_FLOAT_EQ(kindFrequency(50.0f, "MUF"), 50.0f * 0.87f * 1.1f);
-    EXPECT_FLOAT_EQ(kindFrequency(50.0f, "FOT"), 50.0f * 0.74f * 1.1f);
+    EXPECT_FLOAT_EQ(kindFrequency(50.0f, "MUF"), 47.85f);
+    EXPECT_FLOAT_EQ(kindFrequency(50.0f, "FOT"), 40.7f);
 }
 
 TEST(Prediction, ControlPointSineReachingOneIsMovedTo095) {
@@ -246,13 +203,16 @@ TEST(Prediction, MapPointOnTheUserIsNeverPlotted) {
                            {0.0f, 0.0f},
                            {-89.0f, 179.0f},
                            {rowToLatitude(20.0f), columnToLongitude(12.0f)}};
+    struct Kind {
+        std::string_view name;
+        float mhz;  // 100 times the kind factor times 1.1
+    };
+    const Kind kKinds[] = {{"HPF", 110.0f}, {"MUF", 95.7f}, {"FOT", 81.4f}};
     for (const Case& c : kCases) {
-        for (std::string_view kind : {"HPF", "MUF", "FOT"}) {
+        for (const Kind& kind : kKinds) {
             const float mhz = predictFrequency(degrees(c.lat), degrees(c.lon), degrees(c.lat),
-                                               degrees(c.lon), 50.0f, 100.0f, 12.0f, kind);
-            EXPECT_TRUE(std::isfinite(mhz));
-            EXPECT_GT(mhz, 80.0f) << c.lat << " " << c.lon << " " << kind;
-            EXPECT_FLOAT_EQ(mhz, kindFrequency(100.0f, kind));
+                                               degrees(c.lon), 50.0f, 100.0f, 12.0f, kind.name);
+            EXPECT_FLOAT_EQ(mhz, kind.mhz) << c.lat << " " << c.lon << " " << kind.name;
         }
     }
 }

@@ -1,11 +1,15 @@
 // The steps in order, every value a float, with the maths library's scalar
 // functions: what a straightforward port of the model does for each cell.
-#include "bench/plain_transcription.h"
+#include "tests/model/plain_transcription.h"
 
 #include <cmath>
 
-namespace tarvel::bench {
+namespace tarvel::oracle {
 namespace {
+
+void count(Reached* reached, long Reached::*what) {
+    if (reached != nullptr) ++(reached->*what);
+}
 
 float sgn(float x) {
     return x > 0 ? 1.0f : (x < 0 ? -1.0f : 0.0f);
@@ -20,8 +24,13 @@ float arcCos(float x) {
 }  // namespace
 
 float plainPrediction(float lat1, float lon1, float lat2, float lon2, float sunspot,
-                      float dayNumber, float utc, float kindFactor) {
+                      float dayNumber, float utc, float kindFactor, Reached* reached) {
     const float pi = 3.1415927f;
+    const auto noPath = [&] {
+        count(reached, &Reached::noPath);
+        return 110.0f * kindFactor;
+    };
+    if (sgn(lat1) * sgn(lat2) < 0.0f) count(reached, &Reached::acrossEquator);
     float c =
         std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(lon2 - lon1);
     if (std::fabs(c) > 1.0f) c = sgn(c);
@@ -40,13 +49,16 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
         ++passes;
         if (q != 1.0f) q = 0.5f;
         const float divisor = std::sin(delta) * std::cos(lat2);
-        if (divisor == 0.0f || (lat1 == lat2 && lon1 == lon2)) return 110.0f * kindFactor;
+        if (divisor == 0.0f || (lat1 == lat2 && lon1 == lon2)) return noPath();
         const float cosBearing = (std::sin(lat1) - std::cos(delta) * std::sin(lat2)) / divisor;
         const float d = delta * f;
         float sinLat = std::cos(d) * std::sin(lat2) + std::sin(d) * std::cos(lat2) * cosBearing;
-        if (sinLat >= 1.0f) sinLat = 0.95f;
+        if (sinLat >= 1.0f) {
+            sinLat = 0.95f;
+            count(reached, &Reached::sineMoved);
+        }
         const float lonDivisor = std::sqrt(1.0f - sinLat * sinLat) * std::cos(lat2);
-        if (!(lonDivisor > 0.0f)) return 110.0f * kindFactor;
+        if (!(lonDivisor > 0.0f)) return noPath();
         float k = (std::cos(d) - sinLat * std::sin(lat2)) / lonDivisor;
         if (std::fabs(k) > 1.0f) k = sgn(k);
         float lon = lon2 + sgn(std::sin(lon1 - lon2)) * arcCos(k);
@@ -63,7 +75,7 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
             const float x =
                 (std::sin(nu) * std::sin(lat) - 0.26f) / (std::cos(nu) * std::cos(lat) + 0.001f);
             const float root = std::sqrt(std::fabs(1.0f - x * x));
-            if (root == 0.0f) return 110.0f * kindFactor;
+            if (root == 0.0f) return noPath();
             dayHours = 12.0f - 7.639437f * std::atan(x / root);
             float rise = transit - dayHours / 2.0f;
             if (rise < 0.0f) rise += 24.0f;
@@ -75,6 +87,9 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
             const float omega = pi * tau / dayHours;
             const bool day = set >= rise ? (utc - rise) * (set - utc) > 0.0f
                                          : !((utc - set) * (rise - utc) > 0.0f);
+            count(reached, !day          ? &Reached::darkness
+                           : set >= rise ? &Reached::daylight
+                                         : &Reached::daylightWraps);
             if (day) {
                 const float t = rise > utc ? utc + 24.0f : utc;
                 const float theta = (t - rise) * pi / dayHours;
@@ -91,6 +106,8 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
                 level = (std::exp(-dayHours / tau) + 1.0f) * std::exp((set - t) / 2.0f) /
                         (omega * omega + 1.0f) * zn * omega;
             }
+        } else {
+            count(reached, &Reached::polarNight);
         }
         float g = 2.5f * delta * q;
         if (g > pi / 2.0f) g = pi / 2.0f;
@@ -103,7 +120,61 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
         if (fc <= best) best = fc;
         if (step == 0.0f || (step < 0.0f && start < limit)) break;
     }
+    count(reached, step < 0.0f && start < limit ? &Reached::justOverOne
+                   : passes == 1                ? &Reached::oneHop
+                   : passes == 2                ? &Reached::twoPoints
+                                                : &Reached::manyPoints);
     return best * kindFactor * 1.1f;
 }
 
-}  // namespace tarvel::bench
+float gridLatitudeDegrees(int row) {
+    const float y = static_cast<float>(20 + 8 * row);
+    if (y == 124.0f) return -2.0f;
+    // The divisor is a double.
+    if (y < 124.0f) return static_cast<float>((std::log(124.0f - y) - 2.04849f) / 0.0324159);
+    return static_cast<float>((std::log(y - 124.0f) - 2.04849f) / -0.0324159);
+}
+
+float gridLongitudeDegrees(int column) {
+    const float x = static_cast<float>(12 + 16 * column);
+    return (316.0f - x) / 1.7f;
+}
+
+float sunspotOfFlux(float flux) {
+    return (std::sqrt(0.73f * 0.73f - (65.0f - flux) * 0.0032f) + -0.73f) / 0.0016f;
+}
+
+float dayNumberOf(int month, int day) {
+    return static_cast<float>(month) * 30.4f + -30.4f + static_cast<float>(day);
+}
+
+float kindFactorOf(std::string_view kind) {
+    if (kind == "MUF") return 0.87f;
+    if (kind == "FOT") return 0.74f;
+    return 1.0f;
+}
+
+int band(float mhz, const Cutoffs& cutoffs) {
+    if (mhz > 80.0f) return 0;
+    if (mhz > cutoffs.third) return 3;
+    if (mhz > cutoffs.second) return 2;
+    if (mhz > cutoffs.first) return 1;
+    return 0;
+}
+
+std::array<float, kRows * kColumns> plainGrid(const GridCase& c, Reached* reached) {
+    const float toRadians = 3.1415927f / 180.0f;
+    std::array<float, kRows * kColumns> mhz{};
+    for (int i = 0; i < kRows; ++i) {
+        for (int j = 0; j < kColumns; ++j) {
+            mhz[static_cast<std::size_t>(i * kColumns + j)] = plainPrediction(
+                c.userLatDegrees * toRadians, c.userLonDegrees * toRadians,
+                gridLatitudeDegrees(i) * toRadians, gridLongitudeDegrees(j) * toRadians,
+                sunspotOfFlux(c.flux), dayNumberOf(c.month, c.day), c.utcHours,
+                kindFactorOf(c.kind), reached);
+        }
+    }
+    return mhz;
+}
+
+}  // namespace tarvel::oracle
