@@ -53,7 +53,7 @@ run: configure
 	@mkdir -p "$(RUN_DIR)"
 	@for f in install/*; do \
 	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
-	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/shell/tarvel"
+	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/app/tarvel"
 
 test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "settings/settings.h"
-#include "shell/console.h"
 
 namespace tarvel {
 

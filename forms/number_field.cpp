@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "console/number_text.h"
 #include "forms/validation.h"
-#include "shell/number_text.h"
 
 namespace tarvel {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "shell/number_text.h"
+#include "console/number_text.h"
 
 namespace tarvel {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/console.h"
 #include "forms/field_editor.h"
 #include "settings/settings.h"
-#include "shell/console.h"
 
 namespace tarvel {
 

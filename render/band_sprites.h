@@ -5,8 +5,8 @@
 #include <array>
 #include <span>
 
+#include "console/console.h"
 #include "settings/settings.h"
-#include "shell/console.h"
 
 namespace tarvel {
 

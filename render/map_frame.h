@@ -5,10 +5,10 @@
 
 #include <functional>
 
+#include "console/console.h"
 #include "render/band_sprites.h"
 #include "render/map_run.h"
 #include "settings/settings.h"
-#include "shell/console.h"
 
 namespace tarvel {
 

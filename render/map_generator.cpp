@@ -13,12 +13,12 @@
 #include <string_view>
 #include <system_error>
 
+#include "console/error.h"
 #include "files/file_services.h"
 #include "model/conversions.h"
 #include "render/map_frame.h"
 #include "render/movie_files.h"
 #include "render/screen_image.h"
-#include "shell/error.h"
 
 namespace tarvel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "console/console.h"
 #include "render/band_sprites.h"
 #include "render/map_run.h"
 #include "settings/settings.h"
-#include "shell/console.h"
 
 namespace tarvel {
 

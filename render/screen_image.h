@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace tarvel {
 

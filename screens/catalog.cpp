@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "files/file_services.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace tarvel {
 namespace {

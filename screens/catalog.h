@@ -5,9 +5,9 @@
 #include <array>
 #include <string>
 
-#include "settings/settings.h"
+#include "console/console.h"
 #include "files/file_set.h"
-#include "shell/console.h"
+#include "settings/settings.h"
 
 namespace tarvel {
 

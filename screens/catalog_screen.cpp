@@ -2,7 +2,7 @@
 #include "screens/catalog_screen.h"
 
 #include "forms/field_editor.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace tarvel {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "screens/catalog.h"
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

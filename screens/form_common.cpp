@@ -3,9 +3,9 @@
 
 #include <cmath>
 
+#include "console/number_text.h"
 #include "forms/validation.h"
 #include "screens/catalog.h"
-#include "shell/number_text.h"
 
 namespace tarvel {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "render/map_generator.h"
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

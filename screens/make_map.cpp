@@ -4,12 +4,12 @@
 
 #include <array>
 
+#include "console/number_text.h"
 #include "forms/validation.h"
 #include "model/conversions.h"
 #include "render/map_generator.h"
 #include "screens/form_common.h"
-#include "shell/number_text.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace tarvel {
 

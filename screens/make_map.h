@@ -1,7 +1,7 @@
 // The Make a map screen (main-menu item 1).
 #pragma once
 
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

@@ -10,7 +10,7 @@
 #include "forms/validation.h"
 #include "render/map_generator.h"
 #include "screens/form_common.h"
-#include "shell/screen_frame.h"
+#include "screens/screen_frame.h"
 
 namespace tarvel {
 

@@ -1,7 +1,7 @@
 // The Make a movie screen (main-menu item 3).
 #pragma once
 
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

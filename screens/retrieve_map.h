@@ -1,7 +1,7 @@
 // Retrieve a map (main-menu item 2): the list of saved maps, showing one, changing the directory.
 #pragma once
 
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

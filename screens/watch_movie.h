@@ -1,7 +1,7 @@
 // Watch a movie (main-menu item 4): the list of saved movies and the player.
 #pragma once
 
-#include "shell/program.h"
+#include "screens/program.h"
 
 namespace tarvel {
 

@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "console/error.h"
+#include "console/number_text.h"
 #include "files/file_services.h"
-#include "settings/scrambler.h"
 #include "files/file_set.h"
-#include "shell/error.h"
-#include "shell/number_text.h"
+#include "settings/scrambler.h"
 
 namespace tarvel {
 

@@ -12,10 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "console/console.h"
+#include "console/frontend.h"
 #include "render/band_sprites.h"
 #include "render/screen_image.h"
-#include "shell/console.h"
-#include "shell/frontend.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "files/folder_lock.h"
 #include "model/conversions.h"
 #include "settings/settings.h"
-#include "shell/cp437.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/band_openings.h"
 #include "tools/companion/current_time.h"

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console.h"
-#include "shell/frontend.h"
+#include "console/console.h"
+#include "console/frontend.h"
 
 namespace tarvel {
 

@@ -6,9 +6,9 @@
 #include <optional>
 #include <unordered_map>
 
+#include "console/cp437.h"
 #include "frontends/terminal/page_text.h"
 #include "frontends/terminal/terminal_colours.h"
-#include "shell/cp437.h"
 
 namespace tarvel {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "shell/console.h"
-#include "shell/pc_colours.h"
+#include "console/console.h"
+#include "console/pc_colours.h"
 
 namespace tarvel {
 

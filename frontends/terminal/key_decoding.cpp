@@ -5,7 +5,7 @@
 
 #include <array>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace tarvel {
 

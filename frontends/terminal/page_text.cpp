@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "console/graphics_text.h"
 #include "frontends/terminal/block_picture.h"
-#include "shell/graphics_text.h"
 
 namespace tarvel {
 

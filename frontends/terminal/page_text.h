@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace tarvel {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "shell/pc_colours.h"
+#include "console/pc_colours.h"
 
 namespace tarvel {
 

@@ -40,15 +40,15 @@
 #endif
 #include <ncursesw/curses.h>
 
+#include "console/console.h"
+#include "console/cp437.h"
+#include "console/wall_clock.h"
 #include "frontends/terminal/block_picture.h"
 #include "frontends/terminal/key_decoding.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "frontends/terminal/terminal_pictures.h"
 #include "frontends/terminal/terminal_replies.h"
 #include "frontends/terminal/terminal_settings.h"
-#include "shell/console.h"
-#include "shell/cp437.h"
-#include "shell/wall_clock.h"
 
 namespace tarvel {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace tarvel {
 

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-#include "shell/command_line.h"
 
 namespace tarvel {
 

@@ -11,6 +11,11 @@
 
 namespace tarvel {
 
+// The names of the front end's modes, as --pictures and TARVEL_PICTURES, and
+// --glyphs and TARVEL_GLYPHS, take them.
+inline constexpr std::string_view kPictureModes[] = {"auto", "sixel", "kitty", "off"};
+inline constexpr std::string_view kGlyphModes[] = {"auto", "quadrants", "sextants"};
+
 // In the order of kPictureModes and kGlyphModes.
 enum class PictureSetting { Auto, Sixel, Kitty, Off };
 enum class GlyphSetting { Auto, Quadrants, Sextants };

@@ -22,13 +22,13 @@
 #include <string>
 #include <vector>
 
+#include "console/console.h"
+#include "console/error.h"
+#include "console/pc_colours.h"
+#include "console/wall_clock.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_sound.h"
-#include "shell/console.h"
-#include "shell/error.h"
-#include "shell/pc_colours.h"
-#include "shell/wall_clock.h"
 
 namespace tarvel {
 

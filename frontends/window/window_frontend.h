@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "shell/frontend.h"
+#include "console/frontend.h"
 
 namespace tarvel {
 

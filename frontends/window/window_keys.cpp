@@ -1,6 +1,6 @@
 #include "frontends/window/window_keys.h"
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace tarvel {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "shell/keys.h"
+#include "console/keys.h"
 
 namespace tarvel {
 

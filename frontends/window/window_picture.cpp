@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
-#include "shell/graphics_text.h"
-#include "shell/pc_colours.h"
-#include "shell/screen_shape.h"
+#include "console/graphics_text.h"
+#include "console/pc_colours.h"
+#include "console/screen_shape.h"
 
 namespace tarvel {
 

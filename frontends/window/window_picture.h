@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/console.h"
+#include "console/console.h"
 
 namespace tarvel {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/version.h"
+#include "console/version.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace tarvel {

@@ -54,7 +54,7 @@ TEST(EndToEnd, AShellThatKillsOrStopsItselfGivesTheTerminalBack) {
         }
         fs::permissions(shell, fs::perms::owner_all);
         Pane pane{"tarvel-esc-" + std::to_string(getpid()) + "-" + c.name};
-        std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
+        std::string binary = std::string(TARVEL_BINARY_DIR) + "/app/tarvel";
         pane.tmux("new-session -d -s esc -x 80 -y 25 \"cd '" + dir.string() + "' && SHELL='" +
                   shell.string() + "' LANG=C.UTF-8 TERM=tmux-256color '" + binary +
                   "'; echo program-status-\\$?; sleep 60\"");

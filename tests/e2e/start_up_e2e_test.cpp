@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "shell/version.h"
+#include "console/version.h"
 #include "tests/e2e/tmux_session.h"
 
 namespace tarvel {
@@ -14,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string bin(const std::string& program) {
-    return std::string(TARVEL_BINARY_DIR) + (program == "tarvel" ? "/shell/" : "/tools/") + program;
+    return std::string(TARVEL_BINARY_DIR) + (program == "tarvel" ? "/app/" : "/tools/") + program;
 }
 
 // A scratch folder of its own for each test.

@@ -52,7 +52,7 @@ public:
     TmuxSession(const std::filesystem::path& workDir, int cols = 80, int rows = 25)
         : TmuxSession(ShellCommand{"cd '" + workDir.string() +
                                    "' && LANG=C.UTF-8 TERM=tmux-256color '" +
-                                   std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'"},
+                                   std::string(TARVEL_BINARY_DIR) + "/app/tarvel'"},
                       cols, rows) {}
     // Runs `command` in the pane; the session ends when it does.
     explicit TmuxSession(const ShellCommand& command, int cols = 80, int rows = 25)

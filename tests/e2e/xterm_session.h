@@ -169,7 +169,7 @@ class XtermSession {
         argv.insert(argv.end(),
                     {"-e", "sh", "-c",
                      "cd '" + workDir.string() + "' && exec env -u COLORTERM TERM=" + o.term +
-                         " SHELL=/bin/sh '" + TARVEL_BINARY_DIR + "/shell/tarvel'"});
+                         " SHELL=/bin/sh '" + TARVEL_BINARY_DIR + "/app/tarvel'"});
         pid_ = spawn(argv, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
         window_ =
             runCommand(x("xdotool search --sync --pid " + std::to_string(pid_) + " | head -1"));

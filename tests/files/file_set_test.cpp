@@ -17,8 +17,8 @@
 #include <map>
 #include <set>
 
-#include "frontends/headless/immutable.h"
 #include "tests/settings/scratch_dir.h"
+#include "tests/support/immutable.h"
 
 namespace tarvel {
 namespace {

@@ -1,5 +1,5 @@
 // The code page 437 table and its UTF-8 form.
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 #include <gtest/gtest.h>
 

@@ -6,9 +6,9 @@
 
 #include <string>
 
+#include "console/graphics_text.h"
 #include "frontends/headless/headless.h"
 #include "frontends/terminal/block_picture.h"
-#include "shell/graphics_text.h"
 
 namespace tarvel {
 namespace {

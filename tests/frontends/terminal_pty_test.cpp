@@ -12,8 +12,8 @@
 #include <string>
 #include <thread>
 
+#include "console/console.h"
 #include "frontends/terminal/terminal_frontend.h"
-#include "shell/console.h"
 
 namespace tarvel {
 namespace {

@@ -4,10 +4,10 @@
 
 #include <set>
 
+#include "console/console.h"
+#include "console/graphics_text.h"
 #include "frontends/headless/headless.h"
 #include "render_testing.h"
-#include "shell/console.h"
-#include "shell/graphics_text.h"
 
 namespace tarvel {
 namespace {

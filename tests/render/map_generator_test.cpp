@@ -16,12 +16,12 @@
 #include <map>
 #include <vector>
 
+#include "console/error.h"
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/immutable.h"
 #include "render/screen_image.h"
 #include "render_testing.h"
-#include "shell/error.h"
+#include "tests/support/immutable.h"
 
 namespace tarvel {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "shell/console.h"
-#include "shell/graphics_text.h"
+#include "console/console.h"
+#include "console/graphics_text.h"
 
 namespace tarvel::testing {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/headless/temp_dir.h"
 #include "screens/catalog.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {

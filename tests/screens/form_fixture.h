@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "files/file_set.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
 #include "render/screen_image.h"
-#include "files/file_set.h"
-#include "shell/program.h"
+#include "screens/program.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "tests/screens/screen_testing.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "app/main_loop.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "tests/screens/screen_testing.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {

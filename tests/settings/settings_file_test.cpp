@@ -16,11 +16,11 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/immutable.h"
+#include "console/error.h"
 #include "files/file_services.h"
 #include "settings/scrambler.h"
-#include "shell/error.h"
 #include "tests/settings/scratch_dir.h"
+#include "tests/support/immutable.h"
 
 namespace tarvel {
 namespace {

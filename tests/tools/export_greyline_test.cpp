@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/headless/temp_dir.h"
-#include "shell/screen_shape.h"
+#include "console/screen_shape.h"
+#include "tests/support/temp_dir.h"
 #include "tools/companion/frame_label.h"
 #include "tools/companion/greyline.h"
 #include "tools/companion/solar_position.h"

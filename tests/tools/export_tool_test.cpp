@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "render/screen_image.h"
 #include "settings/settings_file.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -19,9 +19,9 @@
 
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
+#include "tests/support/temp_dir.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/tool_errors.h"
 #include "tools_testing.h"

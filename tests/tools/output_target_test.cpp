@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frontends/headless/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/temp_dir.h"
 #include "json_reader.h"
 #include "model/conversions.h"
 #include "settings/settings_file.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

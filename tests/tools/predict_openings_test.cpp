@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "frontends/headless/temp_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tools/companion/locator.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/positions.h"

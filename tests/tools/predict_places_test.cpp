@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
-#include "frontends/headless/temp_dir.h"
 #include "json_reader.h"
 #include "model/conversions.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "frontends/headless/headless.h"
-#include "frontends/headless/temp_dir.h"
 #include "model/conversions.h"
 #include "model/prediction.h"
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
 #include "render/screen_image.h"
 #include "settings/settings_file.h"
+#include "tests/support/temp_dir.h"
 #include "tools_testing.h"
 
 namespace tarvel {

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include "console/console.h"
+#include "console/graphics_text.h"
+#include "console/screen_shape.h"
 #include "frontends/headless/headless.h"
-#include "shell/console.h"
-#include "shell/graphics_text.h"
-#include "shell/screen_shape.h"
 
 namespace tarvel {
 namespace {

@@ -24,9 +24,9 @@
 #include <thread>
 #include <vector>
 
-#include "shell/graphics_text.h"
-#include "shell/pc_colours.h"
-#include "shell/screen_shape.h"
+#include "console/graphics_text.h"
+#include "console/pc_colours.h"
+#include "console/screen_shape.h"
 
 namespace tarvel {
 
@@ -186,7 +186,7 @@ class WindowSession {
             dup2(null, 0);
             dup2(log, 1);
             dup2(log, 2);
-            std::string binary = std::string(TARVEL_BINARY_DIR) + "/shell/tarvel";
+            std::string binary = std::string(TARVEL_BINARY_DIR) + "/app/tarvel";
             std::vector<char*> argv{const_cast<char*>("tarvel")};
             for (std::string& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

@@ -52,7 +52,7 @@ Pixels readPng(const fs::path& path) {
 
 // Where no window is to be had: a message on standard error and status 1.
 TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
-    const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/shell/tarvel'";
+    const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/app/tarvel'";
     const fs::path folder = seededFolder("choice");
     struct Case {
         std::string env, args, says;

@@ -4,10 +4,10 @@
 
 #include <cctype>
 
+#include "console/graphics_text.h"
 #include "frontends/headless/headless.h"
 #include "model/conversions.h"
 #include "render/screen_image.h"
-#include "shell/graphics_text.h"
 #include "tools/companion/page_picture.h"
 
 namespace tarvel::tools {

@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "console/screen_shape.h"
 #include "model/conversions.h"
-#include "shell/screen_shape.h"
 #include "tools/companion/frame_label.h"
 #include "tools/companion/tool_errors.h"
 

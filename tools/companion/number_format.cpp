@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "shell/cp437.h"
+#include "console/cp437.h"
 
 namespace tarvel::tools {
 

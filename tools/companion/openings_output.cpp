@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
+#include "console/cp437.h"
 #include "model/conversions.h"
-#include "shell/cp437.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/locator.h"
 #include "tools/companion/number_format.h"

@@ -3,11 +3,11 @@
 // and the label rows are read back as characters by their glyphs.
 #include "tools/companion/page_picture.h"
 
+#include "console/cp437.h"
+#include "console/graphics_text.h"
+#include "console/screen_shape.h"
 #include "frontends/headless/headless.h"
 #include "render/screen_image.h"
-#include "shell/cp437.h"
-#include "shell/graphics_text.h"
-#include "shell/screen_shape.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
-#include "shell/data_folders.h"
+#include "app/data_folders.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {

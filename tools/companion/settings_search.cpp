@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "shell/data_folders.h"
+#include "app/data_folders.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {

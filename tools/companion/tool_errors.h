@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/version.h"
+#include "console/version.h"
 
 namespace tarvel::tools {
 

@@ -1,0 +1,39 @@
+// The one interface between the console and the device that shows it: the
+// terminal front end for users, the headless one for tests.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "console/keys.h"
+
+namespace tarvel {
+
+struct Console;
+
+struct LocalTime {
+    int year = 2000, month = 1, day = 1;
+    int hour = 0, minute = 0, second = 0;
+    double secondsSinceMidnight = 0;  // fractional
+};
+
+class FrontEnd {
+public:
+    virtual ~FrontEnd() = default;
+    // Shows the pages as they are now. Called often; a front end throttles to
+    // display rate and may skip a call when nothing changed (Console::generation).
+    virtual void present(const Console& con, bool force) = 0;
+    // A key if one is waiting; never waits.
+    virtual std::optional<KeyEvent> readKey() = 0;
+    // Idles until a key is waiting or `seconds` have passed (negative: no limit).
+    // The key is not taken. Returns true when a key is waiting.
+    virtual bool waitForKey(const Console& con, double seconds) = 0;
+    // Idles for `seconds`; keys stay waiting.
+    virtual void sleep(const Console& con, double seconds) = 0;
+    virtual LocalTime now() = 0;
+    virtual void tone(double hertz, double ticks) = 0;
+    // Runs the user's command interpreter interactively; false if it cannot start.
+    virtual bool runCommandInterpreter() = 0;
+};
+
+}  // namespace tarvel
