@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "files/leftovers.h"
 #include "files/system_calls.h"
@@ -21,6 +22,7 @@ using FolderKey = std::pair<dev_t, ino_t>;
 std::mutex registryMutex;
 std::map<FolderKey, std::weak_ptr<FolderLock>> held;
 std::atomic<void (*)(const std::filesystem::path&)> waitNotice{nullptr};
+LockWaitPause waitPause;  // under registryMutex
 
 // Without such locks (an NFS folder opened for reading gives EBADF) the
 // folder is worked on unlocked.
@@ -28,7 +30,25 @@ bool noLocksHere(int error) {
     return error == ENOLCK || error == EOPNOTSUPP || error == EINVAL || error == EBADF;
 }
 
+// Waits for another process's lock of `folder`: blocking, or tried again
+// after each pause until the pause gives up. False when it is not taken.
+bool waitForLock(const OpenFolder& folder) {
+    if (auto notice = waitNotice.load()) notice(folder.path());
+    if (!waitPause) return sys::flock(folder.fd(), LOCK_EX) == 0 || noLocksHere(errno);
+    for (int pauses = 0; waitPause(folder.path(), pauses); ++pauses) {
+        if (sys::flock(folder.fd(), LOCK_EX | LOCK_NB) == 0 || noLocksHere(errno)) return true;
+        if (errno != EWOULDBLOCK) return false;
+    }
+    return false;
+}
+
 }  // namespace
+
+LockWaitPause setLockWaitPause(LockWaitPause pause) {
+    std::lock_guard<std::mutex> guard(registryMutex);
+    std::swap(waitPause, pause);
+    return pause;
+}
 
 void setLockWaitNotice(void (*notice)(const std::filesystem::path& folder)) {
     waitNotice = notice;
@@ -43,9 +63,7 @@ std::shared_ptr<FolderLock> lockFolder(const std::filesystem::path& path, bool w
     if (auto found = held.find(key); found != held.end())
         if (std::shared_ptr<FolderLock> lock = found->second.lock()) return lock;
     if (sys::flock(folder->fd(), LOCK_EX | LOCK_NB) != 0 && !noLocksHere(errno)) {
-        if (errno != EWOULDBLOCK || !wait) return nullptr;
-        if (auto notice = waitNotice.load()) notice(folder->path());
-        if (sys::flock(folder->fd(), LOCK_EX) != 0 && !noLocksHere(errno)) return nullptr;
+        if (errno != EWOULDBLOCK || !wait || !waitForLock(*folder)) return nullptr;
     }
     auto lock = std::make_shared<FolderLock>(FolderLock{std::move(*folder)});
     finishLeftovers(*lock);

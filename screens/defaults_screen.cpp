@@ -9,6 +9,7 @@
 #include "console/number_text.h"
 #include "forms/validation.h"
 #include "screens/colour_editor.h"
+#include "screens/lock_wait.h"
 #include "screens/screen_frame.h"
 #include "settings/settings_file.h"
 
@@ -215,7 +216,7 @@ void editDefaults(Program& p) {
             case FieldExit::F10:
                 if (!cutoffsIncrease(p.settings)) {
                     showMessage(p.con, p.settings, kCutoffMessage);
-                } else if (saveSettings(p.settings)) {
+                } else if (const ScreenLockWait wait(p, kSettingsFileName); saveSettings(p.settings)) {
                     return;
                 } else {
                     showMessage(p.con, p.settings, kSaveFailedMessage);

@@ -6,6 +6,7 @@
 #include "console/number_text.h"
 #include "forms/validation.h"
 #include "screens/catalog.h"
+#include "screens/lock_wait.h"
 
 namespace tarvel {
 
@@ -44,6 +45,7 @@ std::string fileNotice(std::string_view what, std::string_view file, std::string
 
 bool saveDescription(Program& p, FileSet& staged, const std::string& file,
                      const std::string& description) {
+    const ScreenLockWait wait(p, file);
     if (stageDescriptionFile(staged, file, description)) return true;
     abandonFileSet(staged);
     showMessage(p.con, p.settings, fileNotice("Cannot write", file, kOldFilesStay));

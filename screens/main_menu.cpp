@@ -5,6 +5,7 @@
 
 #include "forms/validation.h"
 #include "screens/program.h"
+#include "screens/lock_wait.h"
 #include "screens/screen_frame.h"
 #include "settings/settings_file.h"
 
@@ -81,7 +82,7 @@ int mainMenu(Program& p) {
                 printMasked(con, "###.#######", {p.settings.mflux}, true);
             } else if (c == '}') {
                 p.settings.mflux = inputNumber(con, "mflux#");
-                if (!saveSettings(p.settings))
+                if (const ScreenLockWait wait(p, kSettingsFileName); !saveSettings(p.settings))
                     showMessage(con, p.settings, "The settings file TARVELII.DAT could not be written");
                 drawMenu(p);
             } else if (c == '\r') {

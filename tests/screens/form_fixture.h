@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ class FormFrontEnd : public HeadlessFrontEnd {
     std::vector<std::string> messages;  // row 22 without its blanks, at each message
     std::vector<int> runPolls;          // keyboard polls between F10/F6 and the beep
     int escAtRunPoll = 0;               // > 0: Esc arrives at this poll of the next run
+    std::function<void(const std::string&)> onMessage;  // runs as each message is shown
     int reads() const { return reads_; }
 
     void present(const Console& con, bool force) override {
@@ -52,6 +54,7 @@ class FormFrontEnd : public HeadlessFrontEnd {
             std::size_t last = row.find_last_not_of(' ');
             messages.push_back(first == std::string::npos ? ""
                                                           : row.substr(first, last - first + 1));
+            if (onMessage) onMessage(messages.back());
         }
         if (hertz == kBeepHertz && ticks == kBeepTicks && readsAtStart_ > 0) {
             runPolls.push_back(reads_ - readsAtStart_);
