@@ -84,7 +84,9 @@ CommitEnd finishCommit(int dir, const Journal& journal, const std::string& journ
     if (sys::unlinkAt(dir, journalName.c_str(), 0) != 0 ||
         (!journal.removals.empty() && !syncFolder(dir))) {
         // The next owner of the folder finds the journal and finishes it again.
-        if (end == CommitEnd::Done) failed = folder / journalName;
+        if (end == CommitEnd::Done)
+            failed = folder / (journal.renames.empty() ? journal.removals.front()
+                                                       : journal.renames.front().second);
         return CommitEnd::Unfinished;
     }
     return end;
@@ -195,11 +197,19 @@ CommitEnd commitFileSet(FileSet& set, fs::path& failed) {
     const fs::path first = set.staged.empty() ? set.removals.front() : set.staged.front().target;
     std::optional<std::string> text = journalText(journal);
     if (!text) return notWritten(first);
+    // A journal that failed but stays may be complete: the next owner of the
+    // folder then rolls the set forward, so the staged files stay for it.
+    auto journalStays = [&] {
+        failed = first;
+        set = FileSet{};
+        return CommitEnd::Unfinished;
+    };
+    bool journalLeft = false;
     std::optional<std::string> journalName =
-        writeTemporary(dir, kJournalTag, *text, S_IRUSR | S_IWUSR, true);
-    if (!journalName) return notWritten(first);
+        writeTemporary(dir, kJournalTag, *text, S_IRUSR | S_IWUSR, true, nullptr, &journalLeft);
+    if (!journalName) return journalLeft ? journalStays() : notWritten(first);
     if (!syncFolder(dir)) {
-        sys::unlinkAt(dir, journalName->c_str(), 0);
+        if (sys::unlinkAt(dir, journalName->c_str(), 0) != 0) return journalStays();
         return notWritten(first);
     }
     // From here the set rolls forward: the journal redoes what a kill cuts short.

@@ -66,7 +66,7 @@ mode_t newFileMode() {
 
 std::optional<std::string> writeTemporary(int folder, std::string_view forName,
                                           std::string_view bytes, mode_t mode, bool sync,
-                                          bool* cannotCreate) {
+                                          bool* cannotCreate, bool* leftBehind) {
     static constexpr std::string_view kLetters =
         "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     thread_local std::minstd_rand random{std::random_device{}()};
@@ -88,7 +88,8 @@ std::optional<std::string> writeTemporary(int folder, std::string_view forName,
     ok = ok && writeAll(fd, bytes) && (!sync || sys::fsync(fd) == 0);
     ok = sys::close(fd) == 0 && ok;
     if (!ok) {
-        sys::unlinkAt(folder, name.c_str(), 0);
+        const bool removed = sys::unlinkAt(folder, name.c_str(), 0) == 0;
+        if (leftBehind != nullptr) *leftBehind = !removed;
         return std::nullopt;
     }
     return name;

@@ -38,11 +38,12 @@ std::optional<struct stat> entryInfo(int folder, const std::string& name);
 mode_t newFileMode();
 
 // Writes `bytes` to a new file kTemporaryPrefix + `forName` + ".XXXXXX" with
-// `mode`, synced when `sync`; its name, or nullopt with nothing left behind.
-// `cannotCreate` tells whether the folder takes no new file.
+// `mode`, synced when `sync`; its name, or nullopt.
+// `cannotCreate` tells whether the folder takes no new file; `leftBehind`,
+// whether a file that failed could not be removed (it may hold all the bytes).
 std::optional<std::string> writeTemporary(int folder, std::string_view forName,
                                           std::string_view bytes, mode_t mode, bool sync,
-                                          bool* cannotCreate = nullptr);
+                                          bool* cannotCreate = nullptr, bool* leftBehind = nullptr);
 // Overwrites the regular file `name` in place and syncs it.
 bool writeInPlace(int folder, const std::string& name, std::string_view bytes);
 // A regular file's bytes (a symbolic link is not followed); nullopt when it

@@ -33,6 +33,15 @@ bool isMovieName(const std::string& saveName) {
 
 }  // namespace
 
+RunResult putResult(CommitEnd put, const std::string& folder, const std::filesystem::path& failed) {
+    RunResult result;
+    if (put == CommitEnd::Done) return result;
+    result.end = put == CommitEnd::NotRemoved ? RunEnd::RemoveFailed : RunEnd::SaveFailed;
+    result.failedFile = folder + failed.filename().string();
+    result.oldFilesStay = put == CommitEnd::NotWritten;
+    return result;
+}
+
 void loadWorldPicture(Console& con, const Settings& settings) {
     int mode = pictureMode(settings);
     graphicsMode(con, mode);
@@ -79,16 +88,10 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
         // A run stopped before its first frame still puts the description in place.
         if (!isMovieName(run.saveName)) movie.frames = 0;
         CommitEnd put = finishMovieFiles(movie, true, failed);
-        if (put == CommitEnd::NotRemoved) {
-            result.end = RunEnd::RemoveFailed;
-            result.failedFile = settings.mapPath + failed.filename().string();
-        } else if (put != CommitEnd::Done) {
-            result.end = RunEnd::SaveFailed;
-            result.framesSaved = 0;
-            result.failedFile = settings.mapPath + failed.filename().string();
-            result.oldFilesStay = put == CommitEnd::NotWritten;
-        }
-        return result;
+        if (put == CommitEnd::Done) return result;
+        RunResult failure = putResult(put, settings.mapPath, failed);
+        if (failure.end == RunEnd::RemoveFailed) failure.framesSaved = k;
+        return failure;
     };
 
     std::optional<RunEnd> stopped;

@@ -2,6 +2,7 @@
 // saves them.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "console/console.h"
@@ -19,6 +20,10 @@ struct RunResult {
     std::string failedFile;    // the file that could not be written or removed
     bool oldFilesStay = true;  // on SaveFailed: nothing of the save was put in place
 };
+
+// What putting a run's files in place with `put` came to: Completed, or the
+// failure, with the failed file named in `folder` (a DOS path).
+RunResult putResult(CommitEnd put, const std::string& folder, const std::filesystem::path& failed);
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
                        const MapRun& run);

@@ -216,7 +216,8 @@ void editDefaults(Program& p) {
             case FieldExit::F10:
                 if (!cutoffsIncrease(p.settings)) {
                     showMessage(p.con, p.settings, kCutoffMessage);
-                } else if (const ScreenLockWait wait(p, kSettingsFileName); saveSettings(p.settings)) {
+                } else if (const ScreenLockWait wait(p, kSettingsFileName);
+                           saveSettings(p.settings)) {
                     return;
                 } else {
                     showMessage(p.con, p.settings, kSaveFailedMessage);

@@ -45,6 +45,8 @@ ScreenLockWait::ScreenLockWait(Program& p, std::string file)
               return pause(p, wait, pauses);
           })) {}
 
-ScreenLockWait::~ScreenLockWait() { setLockWaitPause(std::move(before_)); }
+ScreenLockWait::~ScreenLockWait() {
+    setLockWaitPause(std::move(before_));
+}
 
 }  // namespace tarvel

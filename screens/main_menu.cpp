@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "forms/validation.h"
-#include "screens/program.h"
 #include "screens/lock_wait.h"
+#include "screens/program.h"
 #include "screens/screen_frame.h"
 #include "settings/settings_file.h"
 
@@ -83,7 +83,8 @@ int mainMenu(Program& p) {
             } else if (c == '}') {
                 p.settings.mflux = inputNumber(con, "mflux#");
                 if (const ScreenLockWait wait(p, kSettingsFileName); !saveSettings(p.settings))
-                    showMessage(con, p.settings, "The settings file TARVELII.DAT could not be written");
+                    showMessage(con, p.settings,
+                                "The settings file TARVELII.DAT could not be written");
                 drawMenu(p);
             } else if (c == '\r') {
                 choice = p.currentMenuItem;

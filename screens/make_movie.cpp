@@ -318,9 +318,11 @@ void makeTheMovie(Program& p, MovieForm& m) {
         return;
     }
     if (run.monthFrom > run.monthTo || (run.monthFrom == run.monthTo && run.dayFrom > run.dayTo)) {
-        std::filesystem::path ignored;
-        commitFileSet(run.staged, ignored);
+        // The description goes in place all the same.
+        std::filesystem::path failed;
+        const CommitEnd put = commitFileSet(run.staged, failed);
         m.field = 1;
+        reportRunFailure(p, putResult(put, p.settings.mapPath, failed));
         showMessage(p.con, p.settings, "Initial Date must be earlier than Final Date");
         return;
     }

@@ -89,8 +89,8 @@ TEST_F(LockWaitTest, ALockThatStaysTakenEndsInTheFailureNotice) {
     });
     fe.key(key::Esc);
     runScreen(makeMap);
-    EXPECT_EQ(fe.messages, (std::vector<std::string>{
-                               kWaiting, "Cannot write STORM.des; the old files stay"}));
+    EXPECT_EQ(fe.messages,
+              (std::vector<std::string>{kWaiting, "Cannot write STORM.des; the old files stay"}));
     const std::vector<double> at = messageTimes(fe);
     ASSERT_EQ(at.size(), 2u);
     EXPECT_GE(at[0], kLockNoticeSeconds);

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "files/folder_lock.h"
+#include "files/system_calls.h"
 #include "tests/screens/form_fixture.h"
 
 namespace tarvel {
@@ -288,6 +290,58 @@ TEST_F(MakeMovieTest, ReversedDatesRefusedAfterDescription) {
               std::vector<std::string>{"Initial Date must be earlier than Final Date"});
     EXPECT_EQ(fe.runPolls, std::vector<int>{kPollsPerFrame});
     EXPECT_EQ(files(), (std::set<std::string>{"STORM.DES", "STORM.MOV"}));
+}
+
+// With the dates refused the description still goes in place. A fault at any
+// system call of that save: a notice when it fails, the old description
+// unless the notice says otherwise, and nothing of ours left in the folder.
+TEST_F(MakeMovieTest, RefusedDatesReportADescriptionThatCannotBePutInPlace) {
+    const std::string oldBytes = "OLD\r\n\x1A";
+    const std::string newBytes = "\r\n\x1A";
+    const std::string dates = "Initial Date must be earlier than Final Date";
+    const std::string cannot = "Cannot write STORM.DES";
+    int commitFailures = 0;
+    for (FaultKind kind : {FaultKind::Fail, FaultKind::FailOnward}) {
+        bool met = true;
+        for (int n = 1; met; ++n) {
+            SCOPED_TRACE(::testing::Message()
+                         << "kind " << static_cast<int>(kind) << " call " << n);
+            fe.messages.clear();
+            dir.write("STORM.DES", oldBytes);
+            fe.key(key::PgDn).keys("12/20");
+            tabs(5);
+            fe.keys("storm");
+            fe.check([n, kind](const Console&) { injectFileFault(n, kind); });
+            fe.key(key::F10);
+            fe.check([&met](const Console&) {
+                met = injectedFaultMet();
+                injectFileFault(0, FaultKind::Fail);
+            });
+            fe.key(key::Esc);
+            runScreen(makeMovie);
+            injectFileFault(0, FaultKind::Fail);
+            lockFolder(dir.path(), false);  // finishes what a save left
+            EXPECT_EQ(files(), std::set<std::string>{"STORM.DES"});
+            const std::string now = dir.read("STORM.DES");
+            ASSERT_FALSE(fe.messages.empty());
+            const std::vector<std::string> stayed = {cannot + "; the old files stay"};
+            if (fe.messages == stayed) continue;  // refused before the dates were checked
+            EXPECT_EQ(fe.messages.back(), dates);
+            if (fe.messages.size() == 1) {
+                EXPECT_EQ(now, newBytes);
+                continue;
+            }
+            ++commitFailures;
+            ASSERT_EQ(fe.messages.size(), 2u);
+            if (fe.messages.front() == stayed.front()) {
+                EXPECT_EQ(now, oldBytes);
+            } else {
+                EXPECT_EQ(fe.messages.front(), cannot);
+                EXPECT_TRUE(now == oldBytes || now == newBytes) << now;
+            }
+        }
+    }
+    EXPECT_GT(commitFailures, 0);
 }
 
 // A movie saved over a longer one keeps none of the old one's frames; a run
