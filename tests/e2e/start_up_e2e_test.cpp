@@ -42,7 +42,7 @@ ProgramRun runProgram(const std::string& program, const std::string& args,
         runShell("cd '" + scratch.string() + "' && HOME='" + (scratch / "home").string() + "' '" +
                      bin(program) + "' " + args + " </dev/null 2>'" + err.string() + "'",
                  run.out);
-    run.err = readFile(err);
+    run.err = fileBytes(err);
     return run;
 }
 
@@ -105,7 +105,7 @@ TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
     for (const Case& c : cases) {
         // A pipeline's status is its last command's.
         expected += c.name + " status " + (c.tail.empty() ? "1" : "0") + "\n";
-        EXPECT_EQ(readFile(s.dir / (c.name + ".err")), c.err) << c.name;
+        EXPECT_EQ(fileBytes(s.dir / (c.name + ".err")), c.err) << c.name;
     }
     expected += "all done\n";
     // Nothing else reached the pane: no clearing, no full screen.
@@ -125,7 +125,7 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
     ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.screen();
     tmux.send("x", true);
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
-    EXPECT_EQ(readFile(s.dir / "err"),
+    EXPECT_EQ(fileBytes(s.dir / "err"),
               "tarvel: FATAL ERROR.  CALL VELMORANTWORKS 53 10\n"
               "tarvel: File not found in line 10\n"
               "tarvel: 'TARVELII.DAT' not found in the folder '" +
@@ -143,10 +143,9 @@ TEST(StartUp, NoProgramFilesAnywhereIsNamedAndNoFolderIsMade) {
                                   (s.dir / "home").string() + "' TERM=tmux-256color '" +
                                   bin("tarvel") + "' 2>../err; echo status \\$?; sleep 30"});
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
-    EXPECT_EQ(readFile(s.dir / "err"),
-              "tarvel: 'TARVELII.DAT' not found: the current folder '" +
-                  (s.dir / "work").string() + "' holds none, '" +
-                  (s.dir / "home/.local/share/tarvel2").string() +
+    EXPECT_EQ(fileBytes(s.dir / "err"),
+              "tarvel: 'TARVELII.DAT' not found: the current folder '" + (s.dir / "work").string() +
+                  "' holds none, '" + (s.dir / "home/.local/share/tarvel2").string() +
                   "' does not exist and no installed files were found to put in it (give "
                   "--folder DIR)\n");
     EXPECT_TRUE(fs::is_empty(s.dir / "home"));

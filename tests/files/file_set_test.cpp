@@ -227,6 +227,19 @@ TEST(WholeFile, ASymbolicLinkIsFollowedAndStaysALink) {
     EXPECT_EQ(fs::read_symlink(dir.path() / "TARVELII.DAT"), "real/TARVELII.DAT");
 }
 
+TEST(WholeFile, ReadsAFileOrItsStartButNoFolderOrMissingFile) {
+    ScratchDir dir;
+    const std::string bytes = std::string("ab\0cd", 5) + std::string(40000, 'x');
+    dir.write("DATA.BIN", bytes);
+    fs::create_symlink("DATA.BIN", dir.path() / "LINK.BIN");
+    fs::create_directory(dir.path() / "FOLDER");
+    EXPECT_EQ(readFileBytes(dir.path() / "DATA.BIN"), bytes);
+    EXPECT_EQ(readFileBytes(dir.path() / "LINK.BIN", 4), std::string("ab\0c", 4));
+    EXPECT_EQ(readFileBytes(dir.path() / "DATA.BIN", 0), "");
+    EXPECT_EQ(readFileBytes(dir.path() / "MISSING.BIN"), std::nullopt);
+    EXPECT_EQ(readFileBytes(dir.path() / "FOLDER"), std::nullopt);
+}
+
 TEST(WholeFile, KeepsTheOldFilesPermissionsAndGivesNewOnesTheUsual) {
     const mode_t mask = ::umask(0);
     ::umask(mask);

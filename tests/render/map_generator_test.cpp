@@ -27,7 +27,6 @@ namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
 using testing::textOnPage;
 using testing::WorkDir;
 using testing::writeFile;
@@ -140,8 +139,8 @@ TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
     EXPECT_EQ(res.end, RunEnd::Completed);
     EXPECT_EQ(res.framesSaved, 1);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"ONE.1", "ONE.MAP"}));
-    EXPECT_EQ(readFile("ONE.MAP").size(), kScreenImageFileBytes);
-    EXPECT_EQ(readFile("ONE.MAP"), screenImageBytes(g.con));  // the page as it was left
+    EXPECT_EQ(fileBytes("ONE.MAP").size(), kScreenImageFileBytes);
+    EXPECT_EQ(fileBytes("ONE.MAP"), screenImageBytes(g.con));  // the page as it was left
     auto f = loadFrame("ONE.MAP");
     // The legend's dot and solid sprites share the character cells marked "?".
     EXPECT_EQ(textOnPage(f->con, 23, 3, 36), " 7.0 MHz ??14.0 MHz ??21.0 MHz   MUF");
@@ -383,7 +382,7 @@ using Folder = std::map<std::string, std::string>;
 Folder folderBytes(const fs::path& dir) {
     Folder out;
     for (const auto& n : filesIn(dir))
-        out[n] = fs::is_directory(dir / n) ? "<folder>" : readFile(dir / n);
+        out[n] = fs::is_directory(dir / n) ? "<folder>" : fileBytes(dir / n);
     return out;
 }
 
@@ -502,7 +501,7 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     for (const auto& [name, text] : unrelated) writeFile(fs::path("MAPS") / name, text);
     auto unrelatedIntact = [&] {
         for (const auto& [name, text] : unrelated)
-            EXPECT_EQ(readFile(fs::path("MAPS") / name), text) << name;
+            EXPECT_EQ(fileBytes(fs::path("MAPS") / name), text) << name;
     };
     std::vector<std::string> others = {"OTHER.3", "STORM.DES", "STORM.MAP", "STORMY.1"};
     auto expectFiles = [&](int frames) {

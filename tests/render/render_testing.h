@@ -7,12 +7,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "console/console.h"
 #include "console/graphics_text.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvel::testing {
 
@@ -47,11 +47,6 @@ inline void writeFile(const std::filesystem::path& p, const std::string& bytes) 
     std::filesystem::create_directories(p.parent_path().empty() ? "." : p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The character drawn at a cell of the graphics page, '?' when the cell holds

@@ -12,7 +12,6 @@
 namespace tarvel {
 namespace {
 
-using testing::readFile;
 using testing::WorkDir;
 using testing::writeFile;
 
@@ -40,7 +39,7 @@ TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
     auto page = con.graphics;
     ASSERT_TRUE(saveScreenImage(con, "PIC.MAP"));
     EXPECT_EQ(con.graphics, page);
-    std::string file = readFile("PIC.MAP");
+    std::string file = fileBytes("PIC.MAP");
     ASSERT_EQ(file.size(), 16391u);
     EXPECT_EQ(file.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
     EXPECT_EQ(file, screenImageBytes(con));
@@ -59,7 +58,7 @@ TEST(ScreenImage, SavingReplacesAnOlderFileAndFailsWithoutADirectory) {
     graphicsMode(con, 2);
     writeFile("OLD.MAP", std::string(40000, 'x'));
     ASSERT_TRUE(saveScreenImage(con, "OLD.MAP"));
-    EXPECT_EQ(readFile("OLD.MAP").size(), 16391u);
+    EXPECT_EQ(fileBytes("OLD.MAP").size(), 16391u);
     EXPECT_FALSE(saveScreenImage(con, "NOWHERE\\NEW.MAP"));
     std::filesystem::create_directory("A.MAP");
     EXPECT_FALSE(saveScreenImage(con, "A.MAP"));

@@ -5,9 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
+
+#include "tests/support/file_bytes.h"
 
 namespace tarvel::testing {
 
@@ -39,10 +40,7 @@ class ScratchDir {
         std::ofstream out(p, std::ios::binary | std::ios::trunc);
         out << bytes;
     }
-    std::string read(const std::string& relative) const {
-        std::ifstream in(path_ / relative, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
+    std::string read(const std::string& relative) const { return fileBytes(path_ / relative); }
 
   private:
     std::filesystem::path path_;

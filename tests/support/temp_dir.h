@@ -10,10 +10,12 @@
 #include <string>
 #include <string_view>
 
+#include "tests/support/file_bytes.h"
+
 namespace tarvel {
 
 class TempDir {
-public:
+  public:
     TempDir() {
         std::string pattern =
             (std::filesystem::temp_directory_path() / "tarvel-test-XXXXXX").string();
@@ -37,13 +39,10 @@ public:
         std::ofstream out(path_ / name, std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    std::string read(std::string_view name) const {
-        std::ifstream in(path_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string read(std::string_view name) const { return fileBytes(path_ / name); }
     bool exists(std::string_view name) const { return std::filesystem::exists(path_ / name); }
 
-private:
+  private:
     std::filesystem::path path_;
     std::filesystem::path old_;
 };

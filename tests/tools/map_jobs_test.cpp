@@ -97,8 +97,7 @@ TEST(PredictMapJobs, FramesAreTheGeneratorsWhateverTheJobs) {
         std::set<std::string> expected;
         for (int k = 0; k < kFrames; ++k) {
             expected.insert(frameName(k));
-            EXPECT_EQ(testing::readAll(out / frameName(k)),
-                      testing::readAll(dir.path() / "GEN" / frameName(k)))
+            EXPECT_EQ(fileBytes(out / frameName(k)), fileBytes(dir.path() / "GEN" / frameName(k)))
                 << "jobs " << jobs << " frame " << k;
         }
         EXPECT_EQ(testing::fileNames(out), expected) << "jobs " << jobs;
@@ -186,7 +185,7 @@ using Folder = std::map<std::string, std::string>;
 Folder folderBytes(const fs::path& dir) {
     Folder out;
     for (const std::string& name : testing::fileNames(dir))
-        if (name != "WORLD2.PIC" && name != ".stderr") out[name] = testing::readAll(dir / name);
+        if (name != "WORLD2.PIC" && name != ".stderr") out[name] = fileBytes(dir / name);
     return out;
 }
 

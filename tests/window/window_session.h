@@ -15,9 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,15 +25,11 @@
 #include "console/graphics_text.h"
 #include "console/pc_colours.h"
 #include "console/screen_shape.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvel {
 
 namespace fs = std::filesystem;
-
-inline std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs `command` with sh; its standard output.
 inline std::string shellOutput(const std::string& command) {
@@ -121,7 +115,7 @@ class XvfbDisplay {
 
     // A rectangle of the screen, from the frame buffer file (XWD format).
     Pixels grab(int x0, int y0, int w, int h) const {
-        std::string f = readWhole(dir_ / "Xvfb_screen0");
+        std::string f = fileBytes(dir_ / "Xvfb_screen0");
         auto card = [&](std::size_t i) {
             const auto* b = reinterpret_cast<const unsigned char*>(f.data()) + i * 4;
             return static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
