@@ -10,13 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/settings/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using tarvel::testing::ScratchDir;
 
 std::string backslashed(std::string path) {
     for (char& c : path)
@@ -30,7 +29,7 @@ std::string upper(std::string text) {
 }
 
 TEST(PathMapping, EveryComponentIsFoundWithoutRegardToCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("Maps/Sub/a.Map", "x");
     fs::path wanted = dir.path() / "Maps/Sub/a.Map";
 
@@ -49,7 +48,7 @@ TEST(PathMapping, EveryComponentIsFoundWithoutRegardToCase) {
 }
 
 TEST(PathMapping, AnExactNameIsPreferredOverOneInAnotherCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("a.map", "lower");
     dir.write("A.MAP", "upper");
     EXPECT_EQ(findHostPath("A.MAP")->filename(), "A.MAP");
@@ -57,7 +56,7 @@ TEST(PathMapping, AnExactNameIsPreferredOverOneInAnotherCase) {
 }
 
 TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("Maps/NAME.des", "old");
 
     std::optional<fs::path> existing = hostPathForCreate("maps\\name.DES");
@@ -76,7 +75,7 @@ TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
 // A directory of mixed-case names, names that are not 8.3 and directories.
 class DirectorySearch : public ::testing::Test {
   protected:
-    DirectorySearch() : dir(true) {
+    DirectorySearch() {
         for (const char* name :
              {"a.map", "B.Map", "c.MAP", "longname.map", "a.b.map", "verylongname.map", "d.mapx",
               "e.ma", "noext", "NOEXT2", "x.des", "dup.map", "DUP.MAP", ".hidden.map"})
@@ -101,7 +100,7 @@ class DirectorySearch : public ::testing::Test {
         return names;
     }
 
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(DirectorySearch, WildcardsFollowTheDosFieldRules) {

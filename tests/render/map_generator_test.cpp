@@ -20,7 +20,8 @@
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "render/screen_image.h"
-#include "render_testing.h"
+#include "tests/render/render_testing.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/immutable.h"
 
 namespace tarvel {
@@ -28,7 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::textOnPage;
-using testing::WorkDir;
 using testing::writeFile;
 
 Settings mapSettings(float mode = 1) {
@@ -129,7 +129,7 @@ struct Generator {
 };
 
 TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     writeFile("ONE.1", "not part of the map");
     Generator g(mapSettings());
@@ -154,7 +154,7 @@ TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
 }
 
 TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     RunResult res = g.run(timeMovie(0, 24, 1, "DAY.MOV"));
@@ -169,7 +169,7 @@ TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
         EXPECT_EQ(progressOf(f->con), "    ") << "frame " << k;
     }
 
-    WorkDir other;
+    TempDir other;
     writeWorldPictures();
     Generator half(mapSettings(2));
     res = half.run(timeMovie(0, 24, 0.5f, "HALF.MOV"));
@@ -181,7 +181,7 @@ TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
 }
 
 TEST(MapGenerator, FluxMovieStepsEvenlyInSunspotNumber) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = singleRun();
@@ -201,7 +201,7 @@ TEST(MapGenerator, FluxMovieStepsEvenlyInSunspotNumber) {
 }
 
 TEST(MapGenerator, DateMovieLabelsItsDates) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = singleRun(120, 1, 1);
@@ -227,7 +227,7 @@ std::vector<int> cellArea(const Console& con) {
 }
 
 TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings west = mapSettings();
     west.utcOffset = -5;
@@ -244,7 +244,7 @@ TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
 }
 
 TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.location = "ABCDEFGHIJKLMNO";
@@ -261,7 +261,7 @@ TEST(MapGenerator, LegendBandsStandAtTheirPlaces) {
         std::array<int, 3> left;
     };
     for (const Case& c : {Case{1, {3, 93, 182}}, Case{2, {3, 86, 174}}}) {
-        WorkDir dir;
+        TempDir dir;
         writeWorldPictures();
         Generator g(mapSettings(static_cast<float>(c.mode)));
         g.run(singleRun());
@@ -280,7 +280,7 @@ TEST(MapGenerator, LegendBandsStandAtTheirPlaces) {
 }
 
 TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     std::vector<std::string> seen;
@@ -302,7 +302,7 @@ TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {
 }
 
 TEST(MapGenerator, EscInTheThirdFrameKeepsTwoFrames) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     g.fe.keys(std::string(19 * 2 + 3, 'x'));
@@ -315,7 +315,7 @@ TEST(MapGenerator, EscInTheThirdFrameKeepsTwoFrames) {
 }
 
 TEST(MapGenerator, ReversedRangesGiveNoFrame) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = timeMovie(5, 4, 1, "BACK.MOV");
@@ -327,7 +327,7 @@ TEST(MapGenerator, ReversedRangesGiveNoFrame) {
 }
 
 TEST(MapGenerator, MissingOrForeignWorldPictureIsFatal) {
-    WorkDir dir;
+    TempDir dir;
     Generator g(mapSettings(2));
     try {
         g.run(singleRun());
@@ -347,7 +347,7 @@ TEST(MapGenerator, MissingOrForeignWorldPictureIsFatal) {
 }
 
 TEST(MapGenerator, WorldPictureIsLoadedInTheModeAndColoursOfTheSettings) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 1);
@@ -365,7 +365,7 @@ TEST(MapGenerator, WorldPictureIsLoadedInTheModeAndColoursOfTheSettings) {
 }
 
 TEST(MapGenerator, FrameThatCannotBeWrittenEndsTheRunQuietly) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.mapPath = "NOPE\\";
@@ -412,7 +412,7 @@ TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
         {"a folder that takes no new file", 4, 6, nullptr, true, "MAPS\\DAY.4"},
     };
     for (const Case& c : cases) {
-        WorkDir dir;
+        TempDir dir;
         writeWorldPictures();
         Folder before = oldMovie("DAY", c.oldFrames);
         if (c.inTheWay != nullptr) {
@@ -452,7 +452,7 @@ TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
 // Nth on, a file that cannot be put back is named, and the notice no longer
 // says the old files stay.
 TEST(MapGenerator, AFramePutBackBadlyIsReported) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     int reported = 0;
     for (int n = 1; n < 400; ++n) {
@@ -488,7 +488,7 @@ TEST(MapGenerator, AFramePutBackBadlyIsReported) {
 
 // A movie saved over a longer one leaves only its own frames.
 TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.mapPath = "MAPS\\";
@@ -538,7 +538,7 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
 }
 
 TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     fs::create_directory("MAPS");
     Settings s = mapSettings();
@@ -620,7 +620,7 @@ Outcomes outcomesOf(const SaveCase& c) {
 }
 
 TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
@@ -647,7 +647,7 @@ TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
 }
 
 TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsLeft) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
@@ -692,7 +692,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
 // An old map that cannot be replaced (immutable): the save fails and its
 // description stays the old one.
 TEST(MapGenerator, AMapThatCannotBeReplacedKeepsItsDescription) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     const SaveCase c = saveCases()[0];
     RunResult res;

@@ -7,12 +7,12 @@
 #include <random>
 
 #include "frontends/headless/headless.h"
-#include "render_testing.h"
+#include "tests/render/render_testing.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
 
-using testing::WorkDir;
 using testing::writeFile;
 
 void fillPattern(Console& con, unsigned seed) {
@@ -31,7 +31,7 @@ std::string headerBytes(unsigned type, unsigned segment, unsigned offset, unsign
 }
 
 TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 1);
@@ -52,7 +52,7 @@ TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
 }
 
 TEST(ScreenImage, SavingReplacesAnOlderFileAndFailsWithoutADirectory) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 2);
@@ -118,7 +118,7 @@ TEST(ScreenImage, ForeignAndShortFilesAreNotImages) {
 }
 
 TEST(ScreenImage, MissingFilesAreNotFound) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     EXPECT_EQ(loadScreenImage(con, "NONE.MAP"), LoadOutcome::NotFound);
