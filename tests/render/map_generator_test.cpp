@@ -21,8 +21,9 @@
 #include "frontends/headless/headless.h"
 #include "render/screen_image.h"
 #include "tests/render/render_testing.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/immutable.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 namespace {
@@ -32,19 +33,7 @@ using testing::textOnPage;
 using testing::writeFile;
 
 Settings mapSettings(float mode = 1) {
-    Settings s;
-    s.displayMode = mode;
-    s.latitude = 40;
-    s.longitude = 75;
-    s.utcOffset = 0;
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.chartKind = "MUF";
-    s.location = "Testville";
-    s.timeZone = "EST";
-    s.mapPath = "";
-    return s;
+    return testSettings({.displayMode = mode});
 }
 
 MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
