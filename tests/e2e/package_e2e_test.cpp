@@ -9,6 +9,7 @@
 
 #include "console/version.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
@@ -76,13 +77,8 @@ std::vector<std::string> helpExamples(const std::string& help) {
 // One test, so the package is made once: its contents, the installed program
 // started from an empty folder and home, and the installed predict tool.
 TEST(Package, BuiltUnpackedAndRunAsInstalled) {
-    std::string pattern = (fs::temp_directory_path() / "tarvel-package-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{dir};
+    const TempDir folder(TempDir::Stay);
+    const fs::path& dir = folder.path();
     std::string arch;
     ASSERT_EQ(shell("dpkg --print-architecture", &arch), 0);
     arch.erase(arch.find_last_not_of('\n') + 1);

@@ -7,6 +7,7 @@
 
 #include "console/version.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
@@ -17,15 +18,11 @@ std::string bin(const std::string& program) {
     return std::string(TARVEL_BINARY_DIR) + (program == "tarvel" ? "/app/" : "/tools/") + program;
 }
 
-// A scratch folder of its own for each test.
+// A scratch folder of its own for each test, with an empty home in it.
 struct Scratch {
-    fs::path dir;
-    explicit Scratch(const std::string& name) {
-        dir = fs::temp_directory_path() / ("tarvel-start-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "home");
-    }
-    ~Scratch() { fs::remove_all(dir); }
+    TempDir folder{TempDir::Stay};
+    fs::path dir = folder.path();
+    Scratch() { fs::create_directories(dir / "home"); }
 };
 
 struct ProgramRun {
@@ -47,7 +44,7 @@ ProgramRun runProgram(const std::string& program, const std::string& args,
 }
 
 TEST(StartUp, CommandLineMessagesAndStatus) {
-    Scratch s("args");
+    Scratch s;
     struct Case {
         std::string program, args;
         int status;
@@ -83,7 +80,7 @@ TEST(StartUp, CommandLineMessagesAndStatus) {
 }
 
 TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
-    Scratch s("term");
+    Scratch s;
     struct Case {
         std::string name, setting, tail, err;
     };
@@ -115,7 +112,7 @@ TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
 }
 
 TEST(StartUp, FatalReportIsLeftOnStandardError) {
-    Scratch s("fatal");
+    Scratch s;
     fs::create_directories(s.dir / "work");
     fs::copy_file(std::string(TARVEL_SOURCE_DIR) + "/install/WORLD1.PIC",
                   s.dir / "work/WORLD1.PIC");
@@ -137,7 +134,7 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
 // The build tree's program has no installed files: with none here either, it
 // says what it looked for where, and makes no folder of the user's.
 TEST(StartUp, NoProgramFilesAnywhereIsNamedAndNoFolderIsMade) {
-    Scratch s("nofiles");
+    Scratch s;
     fs::create_directories(s.dir / "work");
     TmuxSession tmux(ShellCommand{"cd '" + (s.dir / "work").string() + "'; HOME='" +
                                   (s.dir / "home").string() + "' TERM=tmux-256color '" +
@@ -152,8 +149,9 @@ TEST(StartUp, NoProgramFilesAnywhereIsNamedAndNoFolderIsMade) {
 }
 
 TEST(StartUp, NamedFolderFromAnywhere) {
-    Scratch s("named");
-    fs::path work = seededWorkDir("named");
+    Scratch s;
+    const SeededDir seeded;
+    const fs::path& work = seeded.path();
     fs::create_directories(s.dir / "elsewhere");
     TmuxSession tmux(ShellCommand{"cd '" + (s.dir / "elsewhere").string() + "'; HOME='" +
                                   (s.dir / "home").string() +
@@ -164,7 +162,6 @@ TEST(StartUp, NamedFolderFromAnywhere) {
     EXPECT_TRUE(tmux.waitFor("status 0")) << tmux.screen();
     EXPECT_TRUE(fs::is_empty(s.dir / "home"));
     EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
-    fs::remove_all(work);
 }
 
 }  // namespace

@@ -99,16 +99,4 @@ class TmuxSession {
     std::string socket_;
 };
 
-// A working folder seeded from the installation files.
-inline std::filesystem::path seededWorkDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    for (const auto& f :
-         std::filesystem::directory_iterator(std::string(TARVEL_SOURCE_DIR) + "/install"))
-        std::filesystem::copy_file(f.path(), dir / f.path().filename());
-    return dir;
-}
-
 }  // namespace tarvel

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
+#include "tests/support/seeded_dir.h"
 #include "tests/window/window_session.h"
 
 namespace tarvel {
@@ -19,13 +21,11 @@ constexpr std::uint32_t colour(int pc) {
 
 struct WindowTest : ::testing::Test {
     XvfbDisplay display;
+    std::optional<SeededDir> seeded;
     fs::path folder;
     void SetUp() override {
         if (!display.running()) GTEST_SKIP() << "Xvfb could not start a display";
-        folder = seededFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        if (!folder.empty()) fs::remove_all(folder);
+        folder = seeded.emplace().path();
     }
     static bool showing(WindowSession& w, const std::string& text) {
         return waitUntil([&] { return shows(w.pixels(), text); });
@@ -53,7 +53,8 @@ Pixels readPng(const fs::path& path) {
 // Where no window is to be had: a message on standard error and status 1.
 TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
     const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/app/tarvel'";
-    const fs::path folder = seededFolder("choice");
+    const SeededDir seeded;
+    const fs::path& folder = seeded.path();
     struct Case {
         std::string env, args, says;
     };
@@ -70,7 +71,6 @@ TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
         EXPECT_NE(out.find(c.says), std::string::npos) << c.env << " " << c.args << ": " << out;
         EXPECT_NE(out.find("status 1"), std::string::npos) << c.env << " " << c.args << ": " << out;
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(WindowTest, MenuInTheProgramsColoursAndFont) {
