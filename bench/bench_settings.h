@@ -3,22 +3,12 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 
 inline Settings benchSettings(float displayMode) {
-    Settings s;
-    s.displayMode = displayMode;
-    s.latitude = 40;
-    s.longitude = 75;
-    s.utcOffset = -5;
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.chartKind = "MUF";
-    s.location = "Bench";
-    s.timeZone = "EST";
-    return s;
+    return testSettings({.displayMode = displayMode, .utcOffset = -5, .location = "Bench"});
 }
 
 }  // namespace tarvel

@@ -2,38 +2,17 @@
 // and a 999-frame flux movie into an empty folder, drawn on the headless
 // console and saved to disk in a temporary directory.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 #include "bench/bench_settings.h"
 #include "frontends/headless/headless.h"
 #include "render/map_generator.h"
 #include "render/screen_image.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
-
-class TempWorkDir {
-  public:
-    TempWorkDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvel-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempWorkDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-
-  private:
-    std::filesystem::path path_, previous_;
-};
 
 void savePicture(Console& con, float displayMode) {
     graphicsMode(con, displayMode == 2 ? 2 : 1);
@@ -41,7 +20,7 @@ void savePicture(Console& con, float displayMode) {
 }
 
 void timeMovie(benchmark::State& state, float displayMode) {
-    TempWorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     savePicture(con, displayMode);
@@ -73,7 +52,7 @@ void BM_TimeMovieTwoColours(benchmark::State& state) {
 // 999 frames (day numbers 1 to 250.5 by a quarter, exact in single
 // precision) into a folder emptied before each run.
 void BM_Movie1000(benchmark::State& state) {
-    TempWorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     savePicture(con, 1);

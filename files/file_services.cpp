@@ -17,19 +17,12 @@
 // its names, listed once, instead of listing the directory each time.
 #include "files/file_services.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <mutex>
 #include <set>
 #include <system_error>
-
-#include "files/whole_file.h"
 
 namespace tarvel {
 
@@ -37,12 +30,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFirstFileHandle = 5;
 constexpr std::size_t kMaxPatternLength = 64;
 constexpr std::size_t kNameSlotLength = 12;
 
 bool failed = false;
-std::map<int, int> openHandles;  // handle -> host file descriptor
 
 void setResult(bool ok) {
     failed = !ok;
@@ -278,22 +269,6 @@ std::vector<Match> findMatches(std::string_view pattern, bool& ok) {
     return matches;
 }
 
-int hostDescriptor(int handle) {
-    auto it = openHandles.find(handle);
-    return it == openHandles.end() ? -1 : it->second;
-}
-
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 std::optional<fs::path> findHostPath(std::string_view dosPath) {
@@ -350,78 +325,6 @@ FolderCatalog::~FolderCatalog() {
     openCatalogs.pop_back();
 }
 
-int openFile(std::string_view name) {
-    std::optional<fs::path> host = findHostPath(name);
-    std::error_code ec;
-    int fd = -1;
-    if (!name.empty() && host && fs::is_regular_file(*host, ec)) {
-        do {
-            fd = ::open(host->c_str(), O_RDWR | O_CLOEXEC);
-        } while (fd < 0 && errno == EINTR);
-    }
-    if (fd < 0) {
-        setResult(false);
-        return -1;
-    }
-    int handle = kFirstFileHandle;
-    while (openHandles.count(handle) != 0) ++handle;
-    openHandles[handle] = fd;
-    setResult(true);
-    return handle;
-}
-
-long fileSize(int handle) {
-    struct stat info {};
-    int fd = hostDescriptor(handle);
-    if (fd < 0 || ::fstat(fd, &info) != 0) {
-        setResult(false);
-        return -1;
-    }
-    setResult(true);
-    return static_cast<long>(info.st_size);
-}
-
-bool readBlock(int handle, std::string& buffer) {
-    int fd = hostDescriptor(handle);
-    if (fd < 0 || buffer.empty()) {
-        setResult(false);
-        return false;
-    }
-    std::string incoming(buffer.size(), '\0');
-    std::size_t got = 0;
-    while (got < incoming.size()) {
-        ssize_t n = ::read(fd, incoming.data() + got, incoming.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
-    std::copy(incoming.begin(), incoming.begin() + static_cast<long>(got), buffer.begin());
-    setResult(got == buffer.size());
-    return !failed;
-}
-
-bool writeBlock(int handle, const std::string& buffer) {
-    int fd = hostDescriptor(handle);
-    setResult(fd >= 0 && !buffer.empty() && writeAll(fd, buffer.data(), buffer.size()));
-    return !failed;
-}
-
-void seekTo(int handle, long position) {
-    int fd = hostDescriptor(handle);
-    setResult(fd >= 0 && position >= 0 && ::lseek(fd, position, SEEK_SET) == position);
-}
-
-void closeFile(int handle) {
-    auto it = openHandles.find(handle);
-    if (it == openHandles.end()) {
-        setResult(false);  // the standard devices 0 to 4 and unknown handles
-        return;
-    }
-    int status = ::close(it->second);
-    openHandles.erase(it);
-    setResult(status == 0);
-}
-
 int countMatches(std::string_view pattern) {
     bool ok = false;
     std::vector<Match> matches = findMatches(pattern, ok);
@@ -468,20 +371,8 @@ long matchSize(std::string_view pattern) {
     return -1;
 }
 
-void xorWithKey(std::string& text, std::string_view key) {
-    if (key.empty()) return;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        text[i] = static_cast<char>(text[i] ^ key[i % key.size()]);
-}
-
 bool lastCallFailed() {
     return failed;
-}
-
-bool replaceFileContent(std::string_view dosPath, const std::string& content) {
-    std::optional<fs::path> target = hostPathForCreate(dosPath);
-    setResult(target && writeFileWhole(*target, content));
-    return !failed;
 }
 
 }  // namespace tarvel

@@ -34,22 +34,10 @@ class FolderCatalog {
     FolderCatalog& operator=(const FolderCatalog&) = delete;
 };
 
-// Handles: -1 after a failed open; 0 to 4 are the standard devices.
-int openFile(std::string_view name);
-long fileSize(int handle);
-bool readBlock(int handle, std::string& buffer);
-bool writeBlock(int handle, const std::string& buffer);
-void seekTo(int handle, long position);
-void closeFile(int handle);
 int countMatches(std::string_view pattern);
 // slots[0] holds the pattern; slots 1.. receive names blank-padded to 12.
 void readMatchNames(std::vector<std::string>& slots);
 long matchSize(std::string_view pattern);
-void xorWithKey(std::string& text, std::string_view key);
 bool lastCallFailed();
-
-// Writes `content` to a DOS path through a temporary file in the same
-// directory and a rename, so that a failure leaves the old file untouched.
-bool replaceFileContent(std::string_view dosPath, const std::string& content);
 
 }  // namespace tarvel

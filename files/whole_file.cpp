@@ -2,7 +2,11 @@
 #include "files/whole_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 #include "files/file_set.h"
@@ -41,11 +45,32 @@ bool writeFileWhole(const fs::path& target, std::string_view bytes) {
     return synced;
 }
 
-std::optional<std::string> readFileBytes(const fs::path& path) {
-    const fs::path real = resolvedTarget(path);
-    std::optional<OpenFolder> folder = OpenFolder::open(real.parent_path());
-    if (!folder) return std::nullopt;
-    return readEntry(folder->fd(), real.filename());
+// Plain host calls, not the counted ones of system_calls.h: the faults a
+// test injects are aimed at the writes and the folder work, not at reads.
+std::optional<std::string> readFileBytes(const fs::path& path, std::size_t limit) {
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
+        std::string text;
+        char buffer[16384];
+        ssize_t n = 1;
+        while (text.size() < limit) {
+            n = ::read(fd, buffer, std::min(sizeof buffer, limit - text.size()));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            text.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (n >= 0) bytes = std::move(text);
+    }
+    int saved = errno;
+    ::close(fd);
+    errno = saved;
+    return bytes;
 }
 
 }  // namespace tarvel

@@ -22,7 +22,9 @@ std::filesystem::path resolvedTarget(const std::filesystem::path& target);
 // one then stays as it was (unless only the last sync failed).
 bool writeFileWhole(const std::filesystem::path& target, std::string_view bytes);
 
-// Reads a whole regular file; nullopt when it is missing or cannot be read.
-std::optional<std::string> readFileBytes(const std::filesystem::path& path);
+// The bytes of a file (not a folder), at most `limit` of them from its start;
+// nullopt when it is missing or cannot be read.
+std::optional<std::string> readFileBytes(const std::filesystem::path& path,
+                                         std::size_t limit = std::string::npos);
 
 }  // namespace tarvel

@@ -4,13 +4,13 @@
 #include "render/screen_image.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <memory>
+#include <optional>
 
 #include "files/file_services.h"
 #include "files/file_set.h"
+#include "files/whole_file.h"
 
 namespace tarvel {
 namespace {
@@ -18,11 +18,6 @@ namespace {
 constexpr std::uint8_t kTypeByte = 0xFD;
 constexpr unsigned kSegment = 0xB800;
 constexpr std::size_t kHeaderBytes = 7;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Little-endian 16-bit field at `at`; the caller has checked the length.
 unsigned word16(std::string_view bytes, std::size_t at) {
@@ -67,18 +62,10 @@ LoadOutcome loadScreenImage(Console& con, std::string_view path) {
     std::optional<std::filesystem::path> host = findHostPath(path);
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec)) return LoadOutcome::NotFound;
-    File file(std::fopen(host->c_str(), "rb"));
-    if (!file) return errno == ENOENT ? LoadOutcome::NotFound : LoadOutcome::Unreadable;
     // Bytes after the longest possible data are never used, so that is all we read.
-    std::array<char, kScreenImageFileBytes> buffer;
-    std::size_t got = 0;
-    while (got < buffer.size()) {
-        std::size_t n = std::fread(buffer.data() + got, 1, buffer.size() - got, file.get());
-        if (n == 0) break;
-        got += n;
-    }
-    if (std::ferror(file.get()) != 0) return LoadOutcome::Unreadable;
-    return loadScreenImageBytes(con, std::string_view(buffer.data(), got));
+    std::optional<std::string> bytes = readFileBytes(*host, kScreenImageFileBytes);
+    if (!bytes) return errno == ENOENT ? LoadOutcome::NotFound : LoadOutcome::Unreadable;
+    return loadScreenImageBytes(con, *bytes);
 }
 
 }  // namespace tarvel

@@ -1,11 +1,10 @@
 // The one-line description file of a map or movie: the description, CR LF and
 // the end-of-file byte; read back as its first line.
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
-#include "screens/catalog.h"
 #include "files/file_services.h"
+#include "files/whole_file.h"
+#include "screens/catalog.h"
 
 namespace tarvel {
 
@@ -30,9 +29,7 @@ std::string readDescriptionFile(const std::string& path) {
     auto host = findHostPath(path);
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec)) return "";
-    std::ifstream in(*host, std::ios::binary);
-    if (!in) return "";
-    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    std::string bytes = readFileBytes(*host).value_or("");
     // The line ends at its carriage return; a file without one ends at the
     // end-of-file byte that closing a text file adds.
     std::size_t end = bytes.find_first_of(std::string_view("\r\x1A", 2));

@@ -1,15 +1,20 @@
-// FILECRPT: the key, the block layout and the pass over a file in place.
+// FILECRPT: the key, the block layout and the pass over the content.
 #include "settings/scrambler.h"
 
 #include <algorithm>
-
-#include "files/file_services.h"
 
 namespace tarvel {
 
 namespace {
 constexpr std::size_t kLargestBlock = 4096;
+
+// XORs `text` with `key` repeated from its first byte.
+void xorWithKey(std::string& text, std::string_view key) {
+    if (key.empty()) return;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>(text[i] ^ key[i % key.size()]);
 }
+}  // namespace
 
 std::string scrambleKey(std::string_view keySource) {
     std::string key(keySource);
@@ -33,29 +38,6 @@ void scrambleText(std::string& content, std::string_view keySource) {
         xorWithKey(part, key);
         content.replace(start, part.size(), part);
     }
-}
-
-void scrambleFile(std::string_view fileName, std::string_view keySource) {
-    std::string key = scrambleKey(keySource);
-    int handle = openFile(fileName);
-    if (lastCallFailed()) return;
-    long size = fileSize(handle);
-    if (size > 0) {
-        auto total = static_cast<std::size_t>(size);
-        std::string buffer(scrambleBlockLength(total, key.size()), '\0');
-        std::size_t done = 0;
-        while (!buffer.empty()) {
-            // A short read (the file changed under us) ends the pass before
-            // anything stale is written back.
-            if (!readBlock(handle, buffer)) break;
-            xorWithKey(buffer, key);
-            seekTo(handle, static_cast<long>(done));
-            if (lastCallFailed() || !writeBlock(handle, buffer)) break;
-            done += buffer.size();
-            if (total - done < buffer.size()) buffer.resize(total - done);
-        }
-    }
-    closeFile(handle);
 }
 
 }  // namespace tarvel

@@ -1,8 +1,7 @@
 // FILECRPT, the scrambler of the settings file: XORs a file's content with a
 // key made from a text (the file's own name) and a fixed constant, in blocks
 // whose length depends only on the file's length, so scrambling is its own
-// inverse. scrambleFile works on a file in
-// place; scrambleText gives the same bytes for content held in memory.
+// inverse. The settings file is scrambled whole in memory.
 #pragma once
 
 #include <cstddef>
@@ -22,12 +21,8 @@ std::string scrambleKey(std::string_view keySource);
 // `keyLength` bytes; the last block may be shorter.
 std::size_t scrambleBlockLength(std::size_t size, std::size_t keyLength);
 
-// `content` XORed block by block exactly as scrambleFile does to a file of
-// that content.
+// `content` XORed block by block with the key, the key restarting at each
+// block.
 void scrambleText(std::string& content, std::string_view keySource);
-
-// Scrambles the file `fileName` (a DOS name) in place; the outcome is in
-// lastCallFailed().
-void scrambleFile(std::string_view fileName, std::string_view keySource);
 
 }  // namespace tarvel

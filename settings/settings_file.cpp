@@ -8,8 +8,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -21,6 +19,7 @@
 #include "console/number_text.h"
 #include "files/file_services.h"
 #include "files/file_set.h"
+#include "files/whole_file.h"
 #include "settings/scrambler.h"
 
 namespace tarvel {
@@ -32,15 +31,6 @@ constexpr char kEndOfFile = 26;
 constexpr int kFileNotFound = 53;
 constexpr int kPathFileAccessError = 75;
 constexpr int kInputPastEnd = 62;
-
-// The whole file as it lies on disk, opened for reading only.
-std::optional<std::string> readWholeFile(const std::filesystem::path& host) {
-    std::ifstream in(host, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string content{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return content;
-}
 
 // Whole lines of a text: each ends at CR LF, a lone CR or LF; the end-of-file
 // byte ends the text; a last line without its end still counts.
@@ -117,7 +107,7 @@ void loadSettings(Settings& settings) {
     std::error_code ec;
     if (std::filesystem::is_directory(*host, ec))
         raiseError(kPathFileAccessError, site::SettingsOpen);
-    std::optional<std::string> content = readWholeFile(*host);
+    std::optional<std::string> content = readFileBytes(*host);
     if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
     if (!settingsFromFileBytes(std::move(*content), settings))
         raiseError(kInputPastEnd, site::SettingsRead);

@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/immutable.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,11 +24,6 @@ namespace fs = std::filesystem;
 void writeFile(const fs::path& path, const std::string& bytes) {
     fs::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
 }
 
 std::set<std::string> names(const fs::path& folder) {
@@ -157,7 +153,7 @@ TEST(WorkingFolder, UserFolderIsSeededOnceAndNeverOverwritten) {
     EXPECT_EQ(first.copied, all);
     EXPECT_EQ(names(p.places.user), std::set<std::string>(all.begin(), all.end()));
     for (const std::string& name : all)
-        EXPECT_EQ(readFile(p.places.user / name), "installed " + name);
+        EXPECT_EQ(fileBytes(p.places.user / name), "installed " + name);
     // The user's settings file can be written even when the installed one cannot.
     EXPECT_NE(fs::status(p.places.user / "TARVELII.DAT").permissions() & fs::perms::owner_write,
               fs::perms::none);
@@ -168,9 +164,9 @@ TEST(WorkingFolder, UserFolderIsSeededOnceAndNeverOverwritten) {
     fs::remove(p.places.user / "WORLD2.PIC");
     WorkingFolder second = chooseWorkingFolder(p.places);
     EXPECT_EQ(second.copied, std::vector<std::string>{"WORLD2.PIC"});
-    EXPECT_EQ(readFile(p.places.user / "TARVELII.DAT"), "the user's settings");
-    EXPECT_EQ(readFile(p.places.user / "STORM.MAP"), "a map");
-    EXPECT_EQ(readFile(p.places.user / "WORLD2.PIC"), "installed WORLD2.PIC");
+    EXPECT_EQ(fileBytes(p.places.user / "TARVELII.DAT"), "the user's settings");
+    EXPECT_EQ(fileBytes(p.places.user / "STORM.MAP"), "a map");
+    EXPECT_EQ(fileBytes(p.places.user / "WORLD2.PIC"), "installed WORLD2.PIC");
 
     EXPECT_TRUE(chooseWorkingFolder(p.places).copied.empty());
     EXPECT_EQ(names(p.places.current), std::set<std::string>{"NOTES.TXT"});
@@ -198,7 +194,7 @@ TEST(WorkingFolder, AFailedCopyIsANoticeAndLeavesNothingBehind) {
               0u)
         << w.notices[0];
     EXPECT_EQ(names(p.places.user), std::set<std::string>{"TARVELII.DAT"});
-    EXPECT_EQ(readFile(p.places.user / "TARVELII.DAT"), "the user's settings");
+    EXPECT_EQ(fileBytes(p.places.user / "TARVELII.DAT"), "the user's settings");
 }
 
 TEST(WorkingFolder, WithoutInstalledFilesNoUserFolderIsMade) {

@@ -2,12 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
 
 TEST(EndToEnd, MainMenuMoveAndExit) {
-    auto dir = seededWorkDir("menu");
+    const SeededDir seeded;
+    const std::filesystem::path& dir = seeded.path();
     TmuxSession tmux(dir);
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     std::string s = tmux.screen();
@@ -23,7 +25,6 @@ TEST(EndToEnd, MainMenuMoveAndExit) {
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     tmux.send("F7");
     EXPECT_TRUE(tmux.waitForExit()) << tmux.screen();
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

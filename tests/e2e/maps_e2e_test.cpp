@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
@@ -11,7 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(EndToEnd, MakeNamedMap) {
-    auto dir = seededWorkDir("map");
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
     TmuxSession tmux(dir);
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     tmux.send("F1");
@@ -45,11 +47,11 @@ TEST(EndToEnd, MakeNamedMap) {
         if (f.path().filename() == "E2EMAP.des" || f.path().filename() == "E2EMAP.DES")
             described = runCommand("cat '" + f.path().string() + "'") == "FIRST LIGHT\r\n\x1a";
     EXPECT_TRUE(described);
-    fs::remove_all(dir);
 }
 
 TEST(EndToEnd, MakeAndWatchMovie) {
-    auto dir = seededWorkDir("movie");
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
     TmuxSession tmux(dir);
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     tmux.send("F3");
@@ -85,7 +87,6 @@ TEST(EndToEnd, MakeAndWatchMovie) {
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     tmux.send("F7");
     EXPECT_TRUE(tmux.waitForExit()) << tmux.screen();
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "console/version.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
@@ -76,13 +77,8 @@ std::vector<std::string> helpExamples(const std::string& help) {
 // One test, so the package is made once: its contents, the installed program
 // started from an empty folder and home, and the installed predict tool.
 TEST(Package, BuiltUnpackedAndRunAsInstalled) {
-    std::string pattern = (fs::temp_directory_path() / "tarvel-package-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
-    struct Cleanup {
-        fs::path dir;
-        ~Cleanup() { fs::remove_all(dir); }
-    } cleanup{dir};
+    const TempDir folder(TempDir::Stay);
+    const fs::path& dir = folder.path();
     std::string arch;
     ASSERT_EQ(shell("dpkg --print-architecture", &arch), 0);
     arch.erase(arch.find_last_not_of('\n') + 1);
@@ -136,11 +132,11 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
         }
-        EXPECT_EQ(readFile(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
-        const std::string entry = readFile(root / "usr/share/applications/tarvel2.desktop");
+        EXPECT_EQ(fileBytes(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
+        const std::string entry = fileBytes(root / "usr/share/applications/tarvel2.desktop");
         EXPECT_NE(entry.find("\nExec=tarvel --window\n"), std::string::npos) << entry;
         EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;
-        EXPECT_NE(readFile(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
+        EXPECT_NE(fileBytes(root / "usr/share/doc/tarvel2/copyright").find("Natural Earth"),
                   std::string::npos);
     }
     {
@@ -151,15 +147,15 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
             "cd '" + (dir / "empty").string() + "'; HOME='" + (dir / "home").string() +
             "' LANG=C.UTF-8 TERM=tmux-256color '" + (root / "usr/bin/tarvel").string() +
             "' 2>../err; echo status \\$?; sleep 30"});
-        ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen() << readFile(dir / "err");
+        ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen() << fileBytes(dir / "err");
         tmux.send("F7");
         ASSERT_TRUE(tmux.waitFor("status 0")) << tmux.screen();
-        EXPECT_EQ(readFile(dir / "err"), "");
+        EXPECT_EQ(fileBytes(dir / "err"), "");
         EXPECT_TRUE(fs::is_empty(dir / "empty"));
         fs::path user = dir / "home/.local/share/tarvel2";
         for (const char* name : {"TARVELII.DAT", "WORLD1.PIC", "WORLD2.PIC", "DEFAULTS.PIC"})
-            EXPECT_EQ(readFile(user / name),
-                      readFile(fs::path(TARVEL_SOURCE_DIR) / "install" / name))
+            EXPECT_EQ(fileBytes(user / name),
+                      fileBytes(fs::path(TARVEL_SOURCE_DIR) / "install" / name))
                 << name;
     }
     {
@@ -198,8 +194,8 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
                 }
             }
             // The first use seeded the user's folder from the installed files.
-            EXPECT_EQ(readFile(home / ".local/share/tarvel2/TARVELII.DAT"),
-                      readFile(root / "usr/share/tarvel2/TARVELII.DAT"))
+            EXPECT_EQ(fileBytes(home / ".local/share/tarvel2/TARVELII.DAT"),
+                      fileBytes(root / "usr/share/tarvel2/TARVELII.DAT"))
                 << name;
         }
     }

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
 
 TEST(EndToEnd, SetDefaultsSavesForTheNextStart) {
-    auto dir = seededWorkDir("defaults");
+    const SeededDir seeded;
+    const std::filesystem::path& dir = seeded.path();
     {
         TmuxSession tmux(dir);
         ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
@@ -59,7 +61,6 @@ TEST(EndToEnd, SetDefaultsSavesForTheNextStart) {
         tmux.send("F7");
         EXPECT_TRUE(tmux.waitForExit()) << tmux.screen();
     }
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
@@ -46,7 +47,8 @@ TEST(EndToEnd, AShellThatKillsOrStopsItselfGivesTheTerminalBack) {
     const Case cases[] = {{"killed", "kill -9 $$"}, {"stopped", "kill -STOP $$"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::path dir = seededWorkDir(std::string("shell-") + c.name);
+        const SeededDir seeded;
+        const fs::path& dir = seeded.path();
         fs::path shell = dir / "badshell";
         {
             std::ofstream out(shell);
@@ -66,7 +68,6 @@ TEST(EndToEnd, AShellThatKillsOrStopsItselfGivesTheTerminalBack) {
         pane.tmux("send-keys -t esc F7");
         EXPECT_TRUE(pane.waitFor("program-status-0")) << pane.screen();
         pane.tmux("kill-server");
-        fs::remove_all(dir);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "console/version.h"
 #include "tests/e2e/tmux_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
@@ -17,15 +18,11 @@ std::string bin(const std::string& program) {
     return std::string(TARVEL_BINARY_DIR) + (program == "tarvel" ? "/app/" : "/tools/") + program;
 }
 
-// A scratch folder of its own for each test.
+// A scratch folder of its own for each test, with an empty home in it.
 struct Scratch {
-    fs::path dir;
-    explicit Scratch(const std::string& name) {
-        dir = fs::temp_directory_path() / ("tarvel-start-" + name + "-" + std::to_string(getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir / "home");
-    }
-    ~Scratch() { fs::remove_all(dir); }
+    TempDir folder{TempDir::Stay};
+    fs::path dir = folder.path();
+    Scratch() { fs::create_directories(dir / "home"); }
 };
 
 struct ProgramRun {
@@ -42,12 +39,12 @@ ProgramRun runProgram(const std::string& program, const std::string& args,
         runShell("cd '" + scratch.string() + "' && HOME='" + (scratch / "home").string() + "' '" +
                      bin(program) + "' " + args + " </dev/null 2>'" + err.string() + "'",
                  run.out);
-    run.err = readFile(err);
+    run.err = fileBytes(err);
     return run;
 }
 
 TEST(StartUp, CommandLineMessagesAndStatus) {
-    Scratch s("args");
+    Scratch s;
     struct Case {
         std::string program, args;
         int status;
@@ -83,7 +80,7 @@ TEST(StartUp, CommandLineMessagesAndStatus) {
 }
 
 TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
-    Scratch s("term");
+    Scratch s;
     struct Case {
         std::string name, setting, tail, err;
     };
@@ -105,7 +102,7 @@ TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
     for (const Case& c : cases) {
         // A pipeline's status is its last command's.
         expected += c.name + " status " + (c.tail.empty() ? "1" : "0") + "\n";
-        EXPECT_EQ(readFile(s.dir / (c.name + ".err")), c.err) << c.name;
+        EXPECT_EQ(fileBytes(s.dir / (c.name + ".err")), c.err) << c.name;
     }
     expected += "all done\n";
     // Nothing else reached the pane: no clearing, no full screen.
@@ -115,7 +112,7 @@ TEST(StartUp, UnusableTerminalsEndAtOnceAndLeaveTheTerminalAlone) {
 }
 
 TEST(StartUp, FatalReportIsLeftOnStandardError) {
-    Scratch s("fatal");
+    Scratch s;
     fs::create_directories(s.dir / "work");
     fs::copy_file(std::string(TARVEL_SOURCE_DIR) + "/install/WORLD1.PIC",
                   s.dir / "work/WORLD1.PIC");
@@ -125,7 +122,7 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
     ASSERT_TRUE(tmux.waitFor("Hit any key to return to system")) << tmux.screen();
     tmux.send("x", true);
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
-    EXPECT_EQ(readFile(s.dir / "err"),
+    EXPECT_EQ(fileBytes(s.dir / "err"),
               "tarvel: FATAL ERROR.  CALL VELMORANTWORKS 53 10\n"
               "tarvel: File not found in line 10\n"
               "tarvel: 'TARVELII.DAT' not found in the folder '" +
@@ -137,24 +134,24 @@ TEST(StartUp, FatalReportIsLeftOnStandardError) {
 // The build tree's program has no installed files: with none here either, it
 // says what it looked for where, and makes no folder of the user's.
 TEST(StartUp, NoProgramFilesAnywhereIsNamedAndNoFolderIsMade) {
-    Scratch s("nofiles");
+    Scratch s;
     fs::create_directories(s.dir / "work");
     TmuxSession tmux(ShellCommand{"cd '" + (s.dir / "work").string() + "'; HOME='" +
                                   (s.dir / "home").string() + "' TERM=tmux-256color '" +
                                   bin("tarvel") + "' 2>../err; echo status \\$?; sleep 30"});
     ASSERT_TRUE(tmux.waitFor("status 1")) << tmux.screen();
-    EXPECT_EQ(readFile(s.dir / "err"),
-              "tarvel: 'TARVELII.DAT' not found: the current folder '" +
-                  (s.dir / "work").string() + "' holds none, '" +
-                  (s.dir / "home/.local/share/tarvel2").string() +
+    EXPECT_EQ(fileBytes(s.dir / "err"),
+              "tarvel: 'TARVELII.DAT' not found: the current folder '" + (s.dir / "work").string() +
+                  "' holds none, '" + (s.dir / "home/.local/share/tarvel2").string() +
                   "' does not exist and no installed files were found to put in it (give "
                   "--folder DIR)\n");
     EXPECT_TRUE(fs::is_empty(s.dir / "home"));
 }
 
 TEST(StartUp, NamedFolderFromAnywhere) {
-    Scratch s("named");
-    fs::path work = seededWorkDir("named");
+    Scratch s;
+    const SeededDir seeded;
+    const fs::path& work = seeded.path();
     fs::create_directories(s.dir / "elsewhere");
     TmuxSession tmux(ShellCommand{"cd '" + (s.dir / "elsewhere").string() + "'; HOME='" +
                                   (s.dir / "home").string() +
@@ -165,7 +162,6 @@ TEST(StartUp, NamedFolderFromAnywhere) {
     EXPECT_TRUE(tmux.waitFor("status 0")) << tmux.screen();
     EXPECT_TRUE(fs::is_empty(s.dir / "home"));
     EXPECT_TRUE(fs::is_empty(s.dir / "elsewhere"));
-    fs::remove_all(work);
 }
 
 }  // namespace

@@ -9,10 +9,10 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
+
+#include "tests/support/file_bytes.h"
 
 namespace tarvel {
 
@@ -35,11 +35,6 @@ inline std::string runCommand(const std::string& command) {
     return out;
 }
 
-inline std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
 // A shell command line for a pane. It is passed in double quotes, so it holds
 // none of its own and each "$" in it is escaped with a backslash.
 struct ShellCommand {
@@ -47,13 +42,13 @@ struct ShellCommand {
 };
 
 class TmuxSession {
-public:
+  public:
     // Starts tarvel in `workDir` in an 80 x 25 pane.
     TmuxSession(const std::filesystem::path& workDir, int cols = 80, int rows = 25)
-        : TmuxSession(ShellCommand{"cd '" + workDir.string() +
-                                   "' && LANG=C.UTF-8 TERM=tmux-256color '" +
-                                   std::string(TARVEL_BINARY_DIR) + "/app/tarvel'"},
-                      cols, rows) {}
+        : TmuxSession(
+              ShellCommand{"cd '" + workDir.string() + "' && LANG=C.UTF-8 TERM=tmux-256color '" +
+                           std::string(TARVEL_BINARY_DIR) + "/app/tarvel'"},
+              cols, rows) {}
     // Runs `command` in the pane; the session ends when it does.
     explicit TmuxSession(const ShellCommand& command, int cols = 80, int rows = 25)
         : socket_("tarvel-e2e-" + std::to_string(getpid()) + "-" + std::to_string(counter()++)) {
@@ -93,7 +88,7 @@ public:
         return false;
     }
 
-private:
+  private:
     static int& counter() {
         static int n = 0;
         return n;
@@ -103,17 +98,5 @@ private:
     }
     std::string socket_;
 };
-
-// A working folder seeded from the installation files.
-inline std::filesystem::path seededWorkDir(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("tarvel-e2e-" + name + "-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    for (const auto& f : std::filesystem::directory_iterator(std::string(TARVEL_SOURCE_DIR) +
-                                                             "/install"))
-        std::filesystem::copy_file(f.path(), dir / f.path().filename());
-    return dir;
-}
 
 }  // namespace tarvel

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "tests/e2e/xterm_session.h"
+#include "tests/support/seeded_dir.h"
 
 namespace tarvel {
 namespace {
@@ -107,7 +108,8 @@ class Xterm : public ::testing::Test {
 };
 
 TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
-    auto dir = seededWorkDir("xterm-sixel");
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
     auto retrieve = [&](XtermSession& xterm) {
         xterm.key("F2");
         std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -151,11 +153,11 @@ TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
             [&](const RgbImage& img) { return differenceFromPicture(img, picture) == 0; });
         EXPECT_EQ(differenceFromPicture(shot, picture), 0) << "160 x 50, scale " << scale;
     }
-    fs::remove_all(dir);
 }
 
 TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
-    auto dir = seededWorkDir("xterm-colours");
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
     // `key` opens the shell, which leaves a file behind and exits; the menu
     // is then shown again.
     auto throughTheShell = [&](XtermSession& xterm, const std::string& key,
@@ -186,7 +188,6 @@ TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
         throughTheShell(xterm, "alt+6", "alt-six-ran");
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct, after Alt+6 and exit";
     }
-    fs::remove_all(dir);
 }
 
 }  // namespace

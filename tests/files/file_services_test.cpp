@@ -1,5 +1,5 @@
-// File services: DOS path mapping, case-blind lookup and creation, handles,
-// the directory search with DOS wildcards, and replacing a file's content.
+// File services: DOS path mapping, case-blind lookup and creation, and the
+// directory search with DOS wildcards.
 #include "files/file_services.h"
 
 #include <gtest/gtest.h>
@@ -10,21 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/settings/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using tarvel::testing::ScratchDir;
-
-std::vector<std::string> dirListing(const fs::path& dir) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 std::string backslashed(std::string path) {
     for (char& c : path)
@@ -38,7 +29,7 @@ std::string upper(std::string text) {
 }
 
 TEST(PathMapping, EveryComponentIsFoundWithoutRegardToCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("Maps/Sub/a.Map", "x");
     fs::path wanted = dir.path() / "Maps/Sub/a.Map";
 
@@ -57,7 +48,7 @@ TEST(PathMapping, EveryComponentIsFoundWithoutRegardToCase) {
 }
 
 TEST(PathMapping, AnExactNameIsPreferredOverOneInAnotherCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("a.map", "lower");
     dir.write("A.MAP", "upper");
     EXPECT_EQ(findHostPath("A.MAP")->filename(), "A.MAP");
@@ -65,7 +56,7 @@ TEST(PathMapping, AnExactNameIsPreferredOverOneInAnotherCase) {
 }
 
 TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("Maps/NAME.des", "old");
 
     std::optional<fs::path> existing = hostPathForCreate("maps\\name.DES");
@@ -81,85 +72,10 @@ TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
     EXPECT_FALSE(hostPathForCreate("Maps\\NAME.des\\X").has_value());
 }
 
-TEST(Handles, OpenReadWriteSeekAndClose) {
-    ScratchDir dir(true);
-    dir.write("Data.Bin", "abcdefgh");
-
-    int handle = openFile("DATA.BIN");
-    ASSERT_FALSE(lastCallFailed());
-    EXPECT_GE(handle, 5);
-    EXPECT_EQ(fileSize(handle), 8);
-
-    std::string buffer(3, '.');
-    EXPECT_TRUE(readBlock(handle, buffer));
-    EXPECT_EQ(buffer, "abc");
-    EXPECT_EQ(fileSize(handle), 8);  // leaves the position alone
-    EXPECT_TRUE(readBlock(handle, buffer));
-    EXPECT_EQ(buffer, "def");
-
-    // Two bytes left: a short read fails and keeps the buffer's tail.
-    std::string tail = "XYZW";
-    EXPECT_FALSE(readBlock(handle, tail));
-    EXPECT_TRUE(lastCallFailed());
-    EXPECT_EQ(tail, "ghZW");
-
-    std::string empty;
-    EXPECT_FALSE(readBlock(handle, empty));
-    EXPECT_FALSE(writeBlock(handle, empty));
-
-    seekTo(handle, 2);
-    EXPECT_FALSE(lastCallFailed());
-    EXPECT_TRUE(writeBlock(handle, "CD"));
-    closeFile(handle);
-    EXPECT_FALSE(lastCallFailed());
-    EXPECT_EQ(dir.read("Data.Bin"), "abCDefgh");
-
-    // The handle is gone once closed.
-    closeFile(handle);
-    EXPECT_TRUE(lastCallFailed());
-    EXPECT_EQ(fileSize(handle), -1);
-}
-
-TEST(Handles, FailuresSetTheFlag) {
-    ScratchDir dir(true);
-    fs::create_directory(dir.path() / "Folder");
-
-    EXPECT_EQ(openFile("MISSING.DAT"), -1);
-    EXPECT_TRUE(lastCallFailed());
-    EXPECT_EQ(openFile("FOLDER"), -1);
-    EXPECT_TRUE(lastCallFailed());
-    EXPECT_EQ(openFile(""), -1);
-    EXPECT_TRUE(lastCallFailed());
-
-    for (int device = 0; device <= 4; ++device) {
-        countMatches("*.*");  // clears the flag
-        closeFile(device);
-        EXPECT_TRUE(lastCallFailed()) << device;
-    }
-    seekTo(0, 0);
-    EXPECT_TRUE(lastCallFailed());
-    std::string buffer(4, ' ');
-    EXPECT_FALSE(readBlock(99, buffer));
-}
-
-TEST(Handles, TwoOpenFilesGetTheirOwnHandles) {
-    ScratchDir dir(true);
-    dir.write("ONE", "1");
-    dir.write("TWO", "22");
-    int one = openFile("one");
-    int two = openFile("two");
-    EXPECT_NE(one, two);
-    EXPECT_EQ(fileSize(one), 1);
-    EXPECT_EQ(fileSize(two), 2);
-    closeFile(one);
-    closeFile(two);
-    EXPECT_FALSE(lastCallFailed());
-}
-
 // A directory of mixed-case names, names that are not 8.3 and directories.
 class DirectorySearch : public ::testing::Test {
   protected:
-    DirectorySearch() : dir(true) {
+    DirectorySearch() {
         for (const char* name :
              {"a.map", "B.Map", "c.MAP", "longname.map", "a.b.map", "verylongname.map", "d.mapx",
               "e.ma", "noext", "NOEXT2", "x.des", "dup.map", "DUP.MAP", ".hidden.map"})
@@ -184,7 +100,7 @@ class DirectorySearch : public ::testing::Test {
         return names;
     }
 
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(DirectorySearch, WildcardsFollowTheDosFieldRules) {
@@ -265,55 +181,6 @@ TEST_F(DirectorySearch, MatchSizeGivesTheFirstMatch) {
     EXPECT_FALSE(lastCallFailed());
     EXPECT_EQ(matchSize("SUB.MAP"), -1);  // a directory is no match
     EXPECT_TRUE(lastCallFailed());
-}
-
-TEST(XorWithKey, KeyBytesRepeatAndEmptyDoesNothing) {
-    std::string text = "\x01\x02\x03\x04\x05";
-    xorWithKey(text, "\x10\x20");
-    EXPECT_EQ(text, "\x11\x22\x13\x24\x15");
-    xorWithKey(text, "");
-    EXPECT_EQ(text, "\x11\x22\x13\x24\x15");
-    std::string none;
-    xorWithKey(none, "key");
-    EXPECT_EQ(none, "");
-}
-
-TEST(ReplaceFileContent, ReplacesTheFileOfThatNameInAnyCase) {
-    ScratchDir dir(true);
-    dir.write("Maps/NAME.des", "old description\r\n\x1a");
-
-    EXPECT_TRUE(replaceFileContent("MAPS\\name.DES", "new\r\n\x1a"));
-    EXPECT_FALSE(lastCallFailed());
-    EXPECT_EQ(dirListing(dir.path() / "Maps"), std::vector<std::string>{"NAME.des"});
-    EXPECT_EQ(dir.read("Maps/NAME.des"), "new\r\n\x1a");
-
-    EXPECT_TRUE(replaceFileContent("maps/FRESH.DES", ""));
-    EXPECT_EQ(dirListing(dir.path() / "Maps"), (std::vector<std::string>{"FRESH.DES", "NAME.des"}));
-    EXPECT_EQ(dir.read("Maps/FRESH.DES"), "");
-}
-
-TEST(ReplaceFileContent, KeepsTheOldFilesPermissions) {
-    ScratchDir dir(true);
-    dir.write("KEEP.DAT", "old");
-    fs::permissions(dir.path() / "KEEP.DAT",
-                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_TRUE(replaceFileContent("keep.dat", "new"));
-    EXPECT_EQ(fs::status(dir.path() / "KEEP.DAT").permissions() & fs::perms::all,
-              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-}
-
-TEST(ReplaceFileContent, FailsWhereNoFileCanBeMade) {
-    ScratchDir dir(true);
-    dir.write("PLAIN", "a regular file");
-    fs::create_directory(dir.path() / "Folder");
-
-    for (const char* path : {"PLAIN\\X.DAT", "NODIR\\X.DAT", "FOLDER", "FOLDER\\"}) {
-        EXPECT_FALSE(replaceFileContent(path, "data")) << path;
-        EXPECT_TRUE(lastCallFailed()) << path;
-    }
-    EXPECT_EQ(dir.read("PLAIN"), "a regular file");
-    EXPECT_EQ(dirListing(dir.path()), (std::vector<std::string>{"Folder", "PLAIN"}));
-    EXPECT_TRUE(fs::is_empty(dir.path() / "Folder"));
 }
 
 }  // namespace

@@ -17,14 +17,13 @@
 #include <map>
 #include <set>
 
-#include "tests/settings/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/immutable.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ScratchDir;
 using Folder = std::map<std::string, std::string>;  // name -> bytes
 
 Folder contents(const fs::path& dir) {
@@ -33,7 +32,7 @@ Folder contents(const fs::path& dir) {
         out[e.path().filename().string()] = readFileBytes(e.path()).value_or("<not a file>");
     return out;
 }
-Folder contents(const ScratchDir& dir) {
+Folder contents(const TempDir& dir) {
     return contents(dir.path());
 }
 
@@ -43,7 +42,7 @@ void fill(const fs::path& dir, const Folder& files) {
         out << bytes;
     }
 }
-void fill(const ScratchDir& dir, const Folder& files) {
+void fill(const TempDir& dir, const Folder& files) {
     fill(dir.path(), files);
 }
 
@@ -105,7 +104,7 @@ CommitEnd commitCase(const fs::path& dir, const SetCase& c) {
 // Folders whose names a line-based journal of paths could not hold.
 const char* const kFolderNames[] = {"plain", "tab\there", "new\nline"};
 
-fs::path oddFolder(const ScratchDir& dir, const char* name) {
+fs::path oddFolder(const TempDir& dir, const char* name) {
     fs::path p = dir.path() / name;
     fs::create_directories(p);
     return p;
@@ -116,7 +115,7 @@ TEST(WholeFile, AKillAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
         for (const SetCase& c : setCases()) {
             int kills = 0;
             for (int n = 1;; ++n) {
-                ScratchDir dir;
+                TempDir dir(TempDir::Stay);
                 const fs::path folder = oddFolder(dir, folderName);
                 fill(folder, c.before);
                 bool killed = killedAt(n, [&] { commitCase(folder, c); });
@@ -140,7 +139,7 @@ TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
     for (const SetCase& c : setCases()) {
         int failures = 0;
         for (int n = 1;; ++n) {
-            ScratchDir dir;
+            TempDir dir(TempDir::Stay);
             fill(dir, c.before);
             injectFileFault(n, FaultKind::Fail);
             CommitEnd end = commitCase(dir.path(), c);
@@ -187,7 +186,7 @@ TEST(WholeFile, ASettingsWriteFailedOrKilledAtAnyCallKeepsTheOldFileOrTheNew) {
     const Folder before{{"TARVELII.DAT", "old"}}, after{{"TARVELII.DAT", "new settings"}};
     int kills = 0, failures = 0;
     for (int n = 1;; ++n) {
-        ScratchDir dir;
+        TempDir dir(TempDir::Stay);
         fill(dir, before);
         bool killed =
             killedAt(n, [&] { writeFileWhole(dir.path() / "TARVELII.DAT", "new settings"); });
@@ -197,7 +196,7 @@ TEST(WholeFile, ASettingsWriteFailedOrKilledAtAnyCallKeepsTheOldFileOrTheNew) {
         ++kills;
     }
     for (int n = 1;; ++n) {
-        ScratchDir dir;
+        TempDir dir(TempDir::Stay);
         fill(dir, before);
         injectFileFault(n, FaultKind::Fail);
         bool ok = writeFileWhole(dir.path() / "TARVELII.DAT", "new settings");
@@ -218,13 +217,26 @@ TEST(WholeFile, ASettingsWriteFailedOrKilledAtAnyCallKeepsTheOldFileOrTheNew) {
 }
 
 TEST(WholeFile, ASymbolicLinkIsFollowedAndStaysALink) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     dir.write("real/TARVELII.DAT", "old");
     fs::create_symlink("real/TARVELII.DAT", dir.path() / "TARVELII.DAT");
     ASSERT_TRUE(writeFileWhole(dir.path() / "TARVELII.DAT", "new"));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "TARVELII.DAT"));
     EXPECT_EQ(dir.read("real/TARVELII.DAT"), "new");
     EXPECT_EQ(fs::read_symlink(dir.path() / "TARVELII.DAT"), "real/TARVELII.DAT");
+}
+
+TEST(WholeFile, ReadsAFileOrItsStartButNoFolderOrMissingFile) {
+    TempDir dir(TempDir::Stay);
+    const std::string bytes = std::string("ab\0cd", 5) + std::string(40000, 'x');
+    dir.write("DATA.BIN", bytes);
+    fs::create_symlink("DATA.BIN", dir.path() / "LINK.BIN");
+    fs::create_directory(dir.path() / "FOLDER");
+    EXPECT_EQ(readFileBytes(dir.path() / "DATA.BIN"), bytes);
+    EXPECT_EQ(readFileBytes(dir.path() / "LINK.BIN", 4), std::string("ab\0c", 4));
+    EXPECT_EQ(readFileBytes(dir.path() / "DATA.BIN", 0), "");
+    EXPECT_EQ(readFileBytes(dir.path() / "MISSING.BIN"), std::nullopt);
+    EXPECT_EQ(readFileBytes(dir.path() / "FOLDER"), std::nullopt);
 }
 
 TEST(WholeFile, KeepsTheOldFilesPermissionsAndGivesNewOnesTheUsual) {
@@ -234,7 +246,7 @@ TEST(WholeFile, KeepsTheOldFilesPermissionsAndGivesNewOnesTheUsual) {
     const mode_t oldModes[] = {0, 0640, 0666, 0755, 0600};
     for (bool asSet : {false, true}) {
         for (mode_t old : oldModes) {
-            ScratchDir dir;
+            TempDir dir(TempDir::Stay);
             if (old != 0) {
                 dir.write("A.MAP", "old");
                 fs::permissions(dir.path() / "A.MAP", fs::perms(old));
@@ -276,7 +288,7 @@ struct LockedFolder {
 };
 
 TEST(WholeFile, AFolderTakingNoNewFileIsWrittenInPlace) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     dir.write("TARVELII.DAT", "old");
     {
         LockedFolder lock(dir.path());
@@ -291,7 +303,7 @@ TEST(WholeFile, AFolderTakingNoNewFileIsWrittenInPlace) {
 }
 
 TEST(WholeFile, CleanUpRemovesOnlyOurTemporaryFiles) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     dir.write(".tarvel~STORM.MAP.a1B2c3", "left by a kill");
     dir.write(".tarvel~[set].Zz9Yy8", "R x\ty\n");  // incomplete journal
     dir.write(".TARVELII.DAT.a1B2c3", "not ours");
@@ -303,7 +315,7 @@ TEST(WholeFile, CleanUpRemovesOnlyOurTemporaryFiles) {
 // Journals planted in a folder: only the running user's own act, only on
 // names in that folder, and only where no other user can add files.
 TEST(WholeFile, APlantedJournalChangesNothingOutsideItsFolderOrForAnotherUser) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     const fs::path shared = dir.path() / "shared", outside = dir.path() / "outside";
     fs::create_directories(shared);
     fs::create_directories(outside);
@@ -339,7 +351,7 @@ TEST(WholeFile, APlantedJournalChangesNothingOutsideItsFolderOrForAnotherUser) {
     EXPECT_EQ(err.find(".tarvel~[set].Cc3Dd4"), err.rfind(".tarvel~[set].Cc3Dd4")) << "once";
 
     // Our own journal, in a folder anyone can add files to, without the sticky bit.
-    ScratchDir open;
+    TempDir open(TempDir::Stay);
     const Folder ours{{".tarvel~[set].Ee5Ff6", "R .tarvel~MAP.zzzzzz\tSTORM.MAP\nEND\n"},
                       {".tarvel~MAP.zzzzzz", "planted as if ours"},
                       {"STORM.MAP", "mine"}};
@@ -357,7 +369,7 @@ TEST(WholeFile, APlantedJournalChangesNothingOutsideItsFolderOrForAnotherUser) {
 // One owner per folder: while a process holds the lock the clean-up of
 // another touches nothing, and savers take turns.
 TEST(WholeFile, TheCleanUpTouchesNothingWhileAnotherProcessHoldsTheFolder) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     int ready[2], go[2];
     ASSERT_EQ(::pipe(ready), 0);
     ASSERT_EQ(::pipe(go), 0);
@@ -402,7 +414,7 @@ std::optional<std::string> wholeMovie(const Folder& folder) {
 }
 
 TEST(WholeFile, TwoSaversAndACleanUpInOneFolderNeverMixAMovie) {
-    ScratchDir dir;
+    TempDir dir(TempDir::Stay);
     std::vector<pid_t> children;
     for (int writer = 0; writer < 3; ++writer) {
         pid_t pid = ::fork();

@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "files/file_services.h"
-#include "tests/settings/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using tarvel::testing::ScratchDir;
 
 struct Lookup {
     std::optional<fs::path> found, create;
@@ -31,7 +30,7 @@ void expectSame(const Lookup& catalog, const Lookup& listing, const std::string&
 }
 
 TEST(FolderCatalog, FindsReplacesAndAddsNamesAsTheListingDoes) {
-    ScratchDir dir(true);
+    TempDir dir;
     for (const char* name : {"a.map", "A.MAP", "Foo.1", "bar.MOV", "zed.2", "ZED.2x"})
         dir.write(std::string("Maps/") + name, "x");
     dir.write("top.map", "x");
@@ -50,7 +49,7 @@ TEST(FolderCatalog, FindsReplacesAndAddsNamesAsTheListingDoes) {
 }
 
 TEST(FolderCatalog, KeepsUpWithFilesWrittenAndRemovedDuringTheRun) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("old.1", "x");
     dir.write("sub/first.map", "x");
     const FolderCatalog catalog("");

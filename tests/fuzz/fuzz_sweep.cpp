@@ -12,6 +12,7 @@
 
 #include "files/journal.h"
 #include "files/leftovers.h"
+#include "files/whole_file.h"
 #include "tests/fuzz/scratch_folder.h"
 
 namespace fs = std::filesystem;
@@ -64,9 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     removeStaleTemporaries(folder);
 
-    std::ifstream in(outside, std::ios::binary);
-    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (kept != "keep") __builtin_trap();
+    if (readFileBytes(outside) != "keep") __builtin_trap();
     for (const std::string& name : made)
         if (!name.starts_with(kTemporaryPrefix) && named.count(name) == 0 &&
             !fs::exists(folder / name, ec))

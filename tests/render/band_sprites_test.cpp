@@ -8,6 +8,7 @@
 #include <set>
 
 #include "frontends/headless/headless.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 namespace {
@@ -47,12 +48,7 @@ Dots litPixels(const Image& img, int mode, int value) {
 }
 
 Settings settingsFor(float mode) {
-    Settings s;
-    s.displayMode = mode;
-    s.cutoff1 = 10;
-    s.cutoff2 = 20;
-    s.cutoff3 = 30;
-    return s;
+    return testSettings({.displayMode = mode, .cutoff1 = 10, .cutoff2 = 20, .cutoff3 = 30});
 }
 
 TEST(BandSprites, FourColourSpritesMatchTheirTableAndStayOnThePage) {

@@ -9,6 +9,7 @@
 #include "model/conversions.h"
 #include "model/frame_prediction.h"
 #include "model/prediction.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 namespace {
@@ -17,16 +18,8 @@ TEST(MapFrame, PageIsTheScalarStepsPageWhereNoBandDiffers) {
     for (float mode : {1.0f, 2.0f}) {
         HeadlessFrontEnd fe;
         Console con(fe);
-        Settings s;
-        s.displayMode = mode;
-        s.latitude = 42.4f;
-        s.longitude = 71.1f;
-        s.cutoff1 = 7;
-        s.cutoff2 = 14;
-        s.cutoff3 = 21;
-        s.chartKind = "MUF";
-        s.location = "Boston";
-        s.timeZone = "EST";
+        const Settings s = testSettings(
+            {.displayMode = mode, .location = "Boston", .latitude = 42.4f, .longitude = 71.1f});
         const BandSprites sprites = buildBandSprites(con, s);
         graphicsMode(con, static_cast<int>(mode));
         PageBytes world{};

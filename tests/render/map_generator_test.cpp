@@ -20,32 +20,20 @@
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "render/screen_image.h"
-#include "render_testing.h"
+#include "tests/render/render_testing.h"
 #include "tests/support/immutable.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::readFile;
 using testing::textOnPage;
-using testing::WorkDir;
 using testing::writeFile;
 
 Settings mapSettings(float mode = 1) {
-    Settings s;
-    s.displayMode = mode;
-    s.latitude = 40;
-    s.longitude = 75;
-    s.utcOffset = 0;
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.chartKind = "MUF";
-    s.location = "Testville";
-    s.timeZone = "EST";
-    s.mapPath = "";
-    return s;
+    return testSettings({.displayMode = mode});
 }
 
 MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
@@ -130,7 +118,7 @@ struct Generator {
 };
 
 TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     writeFile("ONE.1", "not part of the map");
     Generator g(mapSettings());
@@ -140,8 +128,8 @@ TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
     EXPECT_EQ(res.end, RunEnd::Completed);
     EXPECT_EQ(res.framesSaved, 1);
     EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{"ONE.1", "ONE.MAP"}));
-    EXPECT_EQ(readFile("ONE.MAP").size(), kScreenImageFileBytes);
-    EXPECT_EQ(readFile("ONE.MAP"), screenImageBytes(g.con));  // the page as it was left
+    EXPECT_EQ(fileBytes("ONE.MAP").size(), kScreenImageFileBytes);
+    EXPECT_EQ(fileBytes("ONE.MAP"), screenImageBytes(g.con));  // the page as it was left
     auto f = loadFrame("ONE.MAP");
     // The legend's dot and solid sprites share the character cells marked "?".
     EXPECT_EQ(textOnPage(f->con, 23, 3, 36), " 7.0 MHz ??14.0 MHz ??21.0 MHz   MUF");
@@ -155,7 +143,7 @@ TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
 }
 
 TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     RunResult res = g.run(timeMovie(0, 24, 1, "DAY.MOV"));
@@ -170,7 +158,7 @@ TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
         EXPECT_EQ(progressOf(f->con), "    ") << "frame " << k;
     }
 
-    WorkDir other;
+    TempDir other;
     writeWorldPictures();
     Generator half(mapSettings(2));
     res = half.run(timeMovie(0, 24, 0.5f, "HALF.MOV"));
@@ -182,7 +170,7 @@ TEST(MapGenerator, TimeMoviesSaveEveryFrameUnderItsNumber) {
 }
 
 TEST(MapGenerator, FluxMovieStepsEvenlyInSunspotNumber) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = singleRun();
@@ -202,7 +190,7 @@ TEST(MapGenerator, FluxMovieStepsEvenlyInSunspotNumber) {
 }
 
 TEST(MapGenerator, DateMovieLabelsItsDates) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = singleRun(120, 1, 1);
@@ -228,7 +216,7 @@ std::vector<int> cellArea(const Console& con) {
 }
 
 TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings west = mapSettings();
     west.utcOffset = -5;
@@ -245,7 +233,7 @@ TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
 }
 
 TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.location = "ABCDEFGHIJKLMNO";
@@ -262,7 +250,7 @@ TEST(MapGenerator, LegendBandsStandAtTheirPlaces) {
         std::array<int, 3> left;
     };
     for (const Case& c : {Case{1, {3, 93, 182}}, Case{2, {3, 86, 174}}}) {
-        WorkDir dir;
+        TempDir dir;
         writeWorldPictures();
         Generator g(mapSettings(static_cast<float>(c.mode)));
         g.run(singleRun());
@@ -281,7 +269,7 @@ TEST(MapGenerator, LegendBandsStandAtTheirPlaces) {
 }
 
 TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     std::vector<std::string> seen;
@@ -303,7 +291,7 @@ TEST(MapGenerator, ProgressFigureCountsCellsAndEscStopsBetweenRows) {
 }
 
 TEST(MapGenerator, EscInTheThirdFrameKeepsTwoFrames) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     g.fe.keys(std::string(19 * 2 + 3, 'x'));
@@ -316,7 +304,7 @@ TEST(MapGenerator, EscInTheThirdFrameKeepsTwoFrames) {
 }
 
 TEST(MapGenerator, ReversedRangesGiveNoFrame) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Generator g(mapSettings());
     MapRun r = timeMovie(5, 4, 1, "BACK.MOV");
@@ -328,7 +316,7 @@ TEST(MapGenerator, ReversedRangesGiveNoFrame) {
 }
 
 TEST(MapGenerator, MissingOrForeignWorldPictureIsFatal) {
-    WorkDir dir;
+    TempDir dir;
     Generator g(mapSettings(2));
     try {
         g.run(singleRun());
@@ -348,7 +336,7 @@ TEST(MapGenerator, MissingOrForeignWorldPictureIsFatal) {
 }
 
 TEST(MapGenerator, WorldPictureIsLoadedInTheModeAndColoursOfTheSettings) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 1);
@@ -366,7 +354,7 @@ TEST(MapGenerator, WorldPictureIsLoadedInTheModeAndColoursOfTheSettings) {
 }
 
 TEST(MapGenerator, FrameThatCannotBeWrittenEndsTheRunQuietly) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.mapPath = "NOPE\\";
@@ -383,7 +371,7 @@ using Folder = std::map<std::string, std::string>;
 Folder folderBytes(const fs::path& dir) {
     Folder out;
     for (const auto& n : filesIn(dir))
-        out[n] = fs::is_directory(dir / n) ? "<folder>" : readFile(dir / n);
+        out[n] = fs::is_directory(dir / n) ? "<folder>" : fileBytes(dir / n);
     return out;
 }
 
@@ -413,7 +401,7 @@ TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
         {"a folder that takes no new file", 4, 6, nullptr, true, "MAPS\\DAY.4"},
     };
     for (const Case& c : cases) {
-        WorkDir dir;
+        TempDir dir;
         writeWorldPictures();
         Folder before = oldMovie("DAY", c.oldFrames);
         if (c.inTheWay != nullptr) {
@@ -453,7 +441,7 @@ TEST(MapGenerator, AFailedMovieSaveLeavesTheOldMovieAsItWas) {
 // Nth on, a file that cannot be put back is named, and the notice no longer
 // says the old files stay.
 TEST(MapGenerator, AFramePutBackBadlyIsReported) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     int reported = 0;
     for (int n = 1; n < 400; ++n) {
@@ -489,7 +477,7 @@ TEST(MapGenerator, AFramePutBackBadlyIsReported) {
 
 // A movie saved over a longer one leaves only its own frames.
 TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     Settings s = mapSettings();
     s.mapPath = "MAPS\\";
@@ -502,7 +490,7 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     for (const auto& [name, text] : unrelated) writeFile(fs::path("MAPS") / name, text);
     auto unrelatedIntact = [&] {
         for (const auto& [name, text] : unrelated)
-            EXPECT_EQ(readFile(fs::path("MAPS") / name), text) << name;
+            EXPECT_EQ(fileBytes(fs::path("MAPS") / name), text) << name;
     };
     std::vector<std::string> others = {"OTHER.3", "STORM.DES", "STORM.MAP", "STORMY.1"};
     auto expectFiles = [&](int frames) {
@@ -539,7 +527,7 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
 }
 
 TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     fs::create_directory("MAPS");
     Settings s = mapSettings();
@@ -621,7 +609,7 @@ Outcomes outcomesOf(const SaveCase& c) {
 }
 
 TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
@@ -648,7 +636,7 @@ TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
 }
 
 TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsLeft) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
@@ -693,7 +681,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
 // An old map that cannot be replaced (immutable): the save fails and its
 // description stays the old one.
 TEST(MapGenerator, AMapThatCannotBeReplacedKeepsItsDescription) {
-    WorkDir dir;
+    TempDir dir;
     writeWorldPictures();
     const SaveCase c = saveCases()[0];
     RunResult res;

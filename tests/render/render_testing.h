@@ -1,57 +1,21 @@
-// Helpers for the render tests: a temporary working directory, files in it,
-// and text read back from the graphics page by matching the font's glyphs.
+// Helpers for the render tests: files in the working directory, and text read
+// back from the graphics page by matching the font's glyphs.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
-#include <system_error>
 
 #include "console/console.h"
 #include "console/graphics_text.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarvel::testing {
-
-// A fresh directory, made the current one while the test runs.
-class WorkDir {
-  public:
-    WorkDir() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tarvel-render-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        path_ = pattern;
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~WorkDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    WorkDir(const WorkDir&) = delete;
-    WorkDir& operator=(const WorkDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
-};
 
 inline void writeFile(const std::filesystem::path& p, const std::string& bytes) {
     std::filesystem::create_directories(p.parent_path().empty() ? "." : p.parent_path());
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out << bytes;
-}
-
-inline std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The character drawn at a cell of the graphics page, '?' when the cell holds

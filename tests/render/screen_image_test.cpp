@@ -7,13 +7,12 @@
 #include <random>
 
 #include "frontends/headless/headless.h"
-#include "render_testing.h"
+#include "tests/render/render_testing.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
 
-using testing::readFile;
-using testing::WorkDir;
 using testing::writeFile;
 
 void fillPattern(Console& con, unsigned seed) {
@@ -32,7 +31,7 @@ std::string headerBytes(unsigned type, unsigned segment, unsigned offset, unsign
 }
 
 TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 1);
@@ -40,7 +39,7 @@ TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
     auto page = con.graphics;
     ASSERT_TRUE(saveScreenImage(con, "PIC.MAP"));
     EXPECT_EQ(con.graphics, page);
-    std::string file = readFile("PIC.MAP");
+    std::string file = fileBytes("PIC.MAP");
     ASSERT_EQ(file.size(), 16391u);
     EXPECT_EQ(file.substr(0, 7), std::string("\xFD\x00\xB8\x00\x00\x00\x40", 7));
     EXPECT_EQ(file, screenImageBytes(con));
@@ -53,13 +52,13 @@ TEST(ScreenImage, SavedFileHoldsHeaderAndEveryPageByte) {
 }
 
 TEST(ScreenImage, SavingReplacesAnOlderFileAndFailsWithoutADirectory) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     graphicsMode(con, 2);
     writeFile("OLD.MAP", std::string(40000, 'x'));
     ASSERT_TRUE(saveScreenImage(con, "OLD.MAP"));
-    EXPECT_EQ(readFile("OLD.MAP").size(), 16391u);
+    EXPECT_EQ(fileBytes("OLD.MAP").size(), 16391u);
     EXPECT_FALSE(saveScreenImage(con, "NOWHERE\\NEW.MAP"));
     std::filesystem::create_directory("A.MAP");
     EXPECT_FALSE(saveScreenImage(con, "A.MAP"));
@@ -119,7 +118,7 @@ TEST(ScreenImage, ForeignAndShortFilesAreNotImages) {
 }
 
 TEST(ScreenImage, MissingFilesAreNotFound) {
-    WorkDir dir;
+    TempDir dir;
     HeadlessFrontEnd fe;
     Console con(fe);
     EXPECT_EQ(loadScreenImage(con, "NONE.MAP"), LoadOutcome::NotFound);

@@ -22,6 +22,7 @@
 #include "render/screen_image.h"
 #include "screens/program.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 
 namespace tarvel {
 
@@ -84,26 +85,16 @@ struct FormFixture : ::testing::Test {
         // The computer's clock in the settings' zone (POSIX: five hours west).
         ::setenv("TZ", "EST5", 1);
         ::tzset();
-        Settings& s = p.settings;
-        s.messageSeconds = 1;
-        s.displayMode = 1;
-        s.timeZone = "EST";
-        s.utcOffset = -5;
-        s.location = "TESTVILLE";
-        s.latitude = 40;
-        s.longitude = 75;
-        s.cutoff1 = 7;
-        s.cutoff2 = 14;
-        s.cutoff3 = 21;
-        s.solarFlux = 150;
-        s.beepWhenDone = "Y";
-        s.chartKind = "MUF";
-        s.mapPath = "";
+        p.settings = testSettings({.messageSeconds = 1,
+                                   .utcOffset = -5,
+                                   .location = "TESTVILLE",
+                                   .solarFlux = 150,
+                                   .beepWhenDone = "Y"});
         con.softKeyF9 = "@\r";
         Console blank{fe};
         dir.write("WORLD1.PIC", screenImageBytes(blank));
         dir.write("WORLD2.PIC", screenImageBytes(blank));
-        p.sprites = buildBandSprites(con, s);
+        p.sprites = buildBandSprites(con, p.settings);
         textMode(con);
         fe.setClock(2026, 7, 15, 13 * 3600 + 45 * 60 + 30);
         p.mapFormDate = "07-15";

@@ -1,20 +1,14 @@
 // The scrambler: self-inverse for every length, the key, and the block layout
-// of files longer than one block.
+// of content longer than one block.
 #include "settings/scrambler.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <random>
 #include <string>
 
-#include "files/file_services.h"
-#include "tests/settings/scratch_dir.h"
-
 namespace tarvel {
 namespace {
-
-using tarvel::testing::ScratchDir;
 
 constexpr std::string_view kName = "TARVELII.DAT";
 
@@ -44,80 +38,54 @@ std::string expectedScramble(const std::string& bytes, std::string_view source) 
     return out;
 }
 
-TEST(ScrambleFile, TwiceRestoresTheBytes) {
-    ScratchDir dir(true);
+// Scrambled bytes as the settings file holds them, checked against the
+// independent reading above.
+std::string scrambled(std::string bytes, std::string_view source) {
+    scrambleText(bytes, source);
+    return bytes;
+}
+
+TEST(ScrambleText, TwiceRestoresTheBytes) {
     for (std::size_t length :
-         {0u, 1u, 11u, 12u, 13u, 4095u, 4096u, 4097u, 4100u, 4108u, 9001u, 12300u}) {
+         {0u, 1u, 5u, 11u, 12u, 13u, 700u, 4095u, 4096u, 4097u, 4100u, 4108u, 9001u, 12300u}) {
         std::string original = randomBytes(length, static_cast<unsigned>(length));
-        dir.write("TARVELII.DAT", original);
-        scrambleFile(kName, kName);
-        std::string once = dir.read("TARVELII.DAT");
+        std::string once = scrambled(original, kName);
         ASSERT_EQ(once.size(), length);
         if (length > 0) {
             EXPECT_NE(once, original) << length;
         }
         EXPECT_EQ(once, expectedScramble(original, kName)) << length;
-        scrambleFile(kName, kName);
-        EXPECT_EQ(dir.read("TARVELII.DAT"), original) << length;
+        EXPECT_EQ(scrambled(once, kName), original) << length;
     }
 }
 
-TEST(ScrambleFile, FiveBytesTakeTheFirstFiveKeyBytes) {
-    ScratchDir dir(true);
+TEST(ScrambleText, FiveBytesTakeTheFirstFiveKeyBytes) {
     const std::string original = "HELLO";
-    dir.write("TARVELII.DAT", original);
-    scrambleFile(kName, kName);
-    std::string scrambled = dir.read("TARVELII.DAT");
-    ASSERT_EQ(scrambled.size(), 5u);
+    std::string out = scrambled(original, kName);
+    ASSERT_EQ(out.size(), 5u);
     for (std::size_t i = 0; i < 5; ++i)
-        EXPECT_EQ(scrambled[i], static_cast<char>(original[i] ^ keyByte(kName, i))) << i;
+        EXPECT_EQ(out[i], static_cast<char>(original[i] ^ keyByte(kName, i))) << i;
 }
 
-TEST(ScrambleFile, LongFilesRestartTheKeyAtEachBlock) {
+TEST(ScrambleText, LongContentRestartsTheKeyAtEachBlock) {
     // 5000 mod 12 = 8, so blocks are 4088 bytes: byte 4088 takes key byte 0,
     // not key byte 4088 mod 12 = 8.
-    ScratchDir dir(true);
-    std::string zeros(5000, '\0');
-    dir.write("TARVELII.DAT", zeros);
-    scrambleFile(kName, kName);
-    std::string scrambled = dir.read("TARVELII.DAT");
-    ASSERT_EQ(scrambled.size(), 5000u);
-    EXPECT_EQ(scrambled[4087], keyByte(kName, 4087 % 12));
-    EXPECT_EQ(scrambled[4088], keyByte(kName, 0));
-    EXPECT_EQ(scrambled[4999], keyByte(kName, (4999 - 4088) % 12));
+    std::string out = scrambled(std::string(5000, '\0'), kName);
+    ASSERT_EQ(out.size(), 5000u);
+    EXPECT_EQ(out[4087], keyByte(kName, 4087 % 12));
+    EXPECT_EQ(out[4088], keyByte(kName, 0));
+    EXPECT_EQ(out[4999], keyByte(kName, (4999 - 4088) % 12));
     EXPECT_EQ(scrambleBlockLength(5000, 12), 4088u);
     EXPECT_EQ(scrambleBlockLength(4104, 12), 4096u);
     EXPECT_EQ(scrambleBlockLength(100, 12), 96u);
     EXPECT_EQ(scrambleBlockLength(5, 12), 5u);
 }
 
-TEST(ScrambleFile, OtherKeySourcesAndFileNamesInAnyCase) {
-    ScratchDir dir(true);
+TEST(ScrambleText, OtherKeySources) {
     std::string original = randomBytes(4500, 7);
-    dir.write("other.bin", original);
-    scrambleFile("OTHER.BIN", "AB");
-    EXPECT_EQ(dir.read("other.bin"), expectedScramble(original, "AB"));
-    scrambleFile("Other.Bin", "AB");
-    EXPECT_EQ(dir.read("other.bin"), original);
-}
-
-TEST(ScrambleFile, AMissingFileStaysMissing) {
-    ScratchDir dir(true);
-    scrambleFile(kName, kName);
-    EXPECT_FALSE(std::filesystem::exists(dir.path() / "TARVELII.DAT"));
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-}
-
-TEST(ScrambleText, GivesTheBytesScrambleFileWrites) {
-    ScratchDir dir(true);
-    for (std::size_t length : {0u, 5u, 12u, 700u, 4096u, 5000u, 8200u}) {
-        std::string original = randomBytes(length, static_cast<unsigned>(length) + 1);
-        dir.write("TARVELII.DAT", original);
-        scrambleFile(kName, kName);
-        std::string inMemory = original;
-        scrambleText(inMemory, kName);
-        EXPECT_EQ(inMemory, dir.read("TARVELII.DAT")) << length;
-    }
+    std::string once = scrambled(original, "AB");
+    EXPECT_EQ(once, expectedScramble(original, "AB"));
+    EXPECT_EQ(scrambled(once, "AB"), original);
 }
 
 }  // namespace

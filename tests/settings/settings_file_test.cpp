@@ -19,14 +19,13 @@
 #include "console/error.h"
 #include "files/file_services.h"
 #include "settings/scrambler.h"
-#include "tests/settings/scratch_dir.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/immutable.h"
 
 namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using tarvel::testing::ScratchDir;
 
 constexpr std::string_view kName = "TARVELII.DAT";
 
@@ -127,7 +126,7 @@ TEST(SettingsFileText, StartValuesGiveTheseLines) {
 }
 
 TEST(SaveSettings, WritesTheScrambledLinesAndLoadGivesEveryFieldBack) {
-    ScratchDir dir(true);
+    TempDir dir;
     const Settings saved = sampleSettings();
     ASSERT_TRUE(saveSettings(saved));
 
@@ -162,7 +161,7 @@ TEST(SaveSettings, WritesTheScrambledLinesAndLoadGivesEveryFieldBack) {
 }
 
 TEST(SaveSettings, ReplacesAFileOfTheNameInAnotherCase) {
-    ScratchDir dir(true);
+    TempDir dir;
     dir.write("tarvelii.dat", "old");
     ASSERT_TRUE(saveSettings(sampleSettings()));
     std::vector<std::string> names;
@@ -175,7 +174,7 @@ TEST(SaveSettings, ReplacesAFileOfTheNameInAnotherCase) {
 }
 
 TEST(LoadSettings, ReadsNumbersByTheirLeadingTextAndIgnoresExtraLines) {
-    ScratchDir dir(true);
+    TempDir dir;
     std::vector<std::string> lines = {
         "  3 seconds", "2",      " 1.5E2", "CET", "+1",         "Oslo, Norway",
         "59.9x",       "-10.75", "abc",    "",    "-",          " 21",
@@ -206,7 +205,7 @@ TEST(LoadSettings, ReadsNumbersByTheirLeadingTextAndIgnoresExtraLines) {
 }
 
 TEST(LoadSettings, NumbersAreRoundedToSinglePrecisionExceptMflux) {
-    ScratchDir dir(true);
+    TempDir dir;
     std::vector<std::string> lines(28, " 0");
     lines[2] = " 0.1";
     lines[6] = " 0.1";
@@ -219,7 +218,7 @@ TEST(LoadSettings, NumbersAreRoundedToSinglePrecisionExceptMflux) {
 }
 
 TEST(LoadSettings, AMissingFileRaises53) {
-    ScratchDir dir(true);
+    TempDir dir;
     Settings s = sampleSettings();
     try {
         loadSettings(s);
@@ -233,7 +232,7 @@ TEST(LoadSettings, AMissingFileRaises53) {
 }
 
 TEST(LoadSettings, AShortFileRaises62AndStaysAsItWas) {
-    ScratchDir dir(true);
+    TempDir dir;
     for (int count : {0, 10, 27}) {
         std::vector<std::string> lines(static_cast<std::size_t>(count), " 5");
         const std::string onDisk = xorWithFileKey(joinLines(lines) + "\x1a");
@@ -252,7 +251,7 @@ TEST(LoadSettings, AShortFileRaises62AndStaysAsItWas) {
 }
 
 TEST(LoadSettings, TheEndOfFileByteEndsTheText) {
-    ScratchDir dir(true);
+    TempDir dir;
     std::vector<std::string> lines(28, " 4");
     std::string text = joinLines(lines);
     // 27 lines, the end-of-file byte, then a 28th line that must not count.
@@ -270,7 +269,7 @@ TEST(LoadSettings, TheEndOfFileByteEndsTheText) {
 // A folder that takes no new file: the settings file is written in place; a
 // file that cannot be written either stays as it was.
 TEST(SaveSettings, AFolderTakingNoNewFileIsWrittenInPlace) {
-    ScratchDir dir(true);
+    TempDir dir;
     ASSERT_TRUE(saveSettings(Settings{}));
     const std::string before = dir.read("TARVELII.DAT");
     const fs::path file = dir.path() / "TARVELII.DAT";
@@ -307,7 +306,7 @@ TEST(SaveSettings, AFolderTakingNoNewFileIsWrittenInPlace) {
 // A settings file that is a symbolic link: its target is replaced and the link
 // stays.
 TEST(SaveSettings, ASymbolicLinkIsFollowed) {
-    ScratchDir dir(true);
+    TempDir dir;
     fs::create_directory("keep");
     fs::create_symlink("keep/real.dat", "TARVELII.DAT");
     ASSERT_TRUE(saveSettings(sampleSettings()));
@@ -321,7 +320,7 @@ TEST(SaveSettings, ASymbolicLinkIsFollowed) {
 // The start removes the temporary files a killed save or run left, in the
 // working folder and in mapPath, and nothing else.
 TEST(LoadSettings, RemovesStaleTemporaryFilesOfOurs) {
-    ScratchDir dir(true);
+    TempDir dir;
     Settings s = sampleSettings();
     s.mapPath = "MAPS\\";
     ASSERT_TRUE(saveSettings(s));
@@ -356,7 +355,7 @@ TEST(LoadSettings, NumbersBeyondSinglePrecisionReadAsZero) {
     };
     // The sample settings file with its line `line` (1-based) replaced, loaded.
     auto loadedWith = [](int line, const char* text) {
-        ScratchDir dir(true);
+        TempDir dir;
         std::vector<std::string> lines = splitLines(settingsFileText(sampleSettings()));
         lines.pop_back();  // the end-of-file byte
         lines[static_cast<std::size_t>(line - 1)] = text;
@@ -378,7 +377,7 @@ TEST(LoadSettings, NumbersBeyondSinglePrecisionReadAsZero) {
 
 TEST(SaveSettings, AFullDiskLeavesTheOldFile) {
     // A file size limit makes writes fail part way, as a full disk does.
-    ScratchDir dir(true);
+    TempDir dir;
     ASSERT_TRUE(saveSettings(sampleSettings()));
     const std::string before = dir.read("TARVELII.DAT");
     rlimit old{};
@@ -397,7 +396,7 @@ TEST(SaveSettings, AFullDiskLeavesTheOldFile) {
 }
 
 TEST(SaveSettings, ADirectoryInTheWayFailsWithoutHarm) {
-    ScratchDir dir(true);
+    TempDir dir;
     fs::create_directory(dir.path() / "TARVELII.DAT");
     EXPECT_FALSE(saveSettings(sampleSettings()));
     EXPECT_TRUE(fs::is_directory(dir.path() / "TARVELII.DAT"));
@@ -405,7 +404,7 @@ TEST(SaveSettings, ADirectoryInTheWayFailsWithoutHarm) {
 }
 
 TEST(InstallationFile, LoadsWithFirstRunValues) {
-    ScratchDir dir(true);
+    TempDir dir;
     fs::copy_file(fs::path(TARVEL_SOURCE_DIR) / "install" / "TARVELII.DAT",
                   dir.path() / "TARVELII.DAT");
     Settings s;

@@ -138,7 +138,7 @@ std::string drawnFrame(const TempDir& dir, int mode, const std::string& when) {
                               TARVEL_SOURCE_DIR + "/install' -o F.MAP",
                           dir.path());
     EXPECT_EQ(run.status, 0) << run.err;
-    return testing::readAll(dir / "F.MAP");
+    return fileBytes(dir / "F.MAP");
 }
 
 TEST(FrameLabel, IsReadBackFromTheGeneratorsLabelLine) {
@@ -168,13 +168,13 @@ TEST(ExportGreyline, LabelAndOptionsGiveTheSamePicture) {
     ToolRun plain = runTool("tarvel-export", "png F.MAP --mode 1 -o d.png", dir.path());
     for (const ToolRun* r : {&fromLabel, &fromOptions, &otherTime, &plain})
         ASSERT_EQ(r->status, 0) << r->err;
-    EXPECT_EQ(testing::readAll(dir / "a.png"), testing::readAll(dir / "b.png"));
-    EXPECT_NE(testing::readAll(dir / "a.png"), testing::readAll(dir / "c.png"));
-    EXPECT_NE(testing::readAll(dir / "a.png"), testing::readAll(dir / "d.png"));
+    EXPECT_EQ(fileBytes(dir / "a.png"), fileBytes(dir / "b.png"));
+    EXPECT_NE(fileBytes(dir / "a.png"), fileBytes(dir / "c.png"));
+    EXPECT_NE(fileBytes(dir / "a.png"), fileBytes(dir / "d.png"));
     // The saved map itself is left as it was.
     ToolRun again = runTool("tarvel-export", "png F.MAP --mode 1 -o e.png", dir.path());
     ASSERT_EQ(again.status, 0) << again.err;
-    EXPECT_EQ(testing::readAll(dir / "d.png"), testing::readAll(dir / "e.png"));
+    EXPECT_EQ(fileBytes(dir / "d.png"), fileBytes(dir / "e.png"));
 
     // A picture without a label needs the date and time given.
     dir.write("NOISE.PIC", testing::screenImageFile(testing::patternPage(5)));

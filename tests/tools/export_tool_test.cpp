@@ -17,6 +17,7 @@
 #include "render/screen_image.h"
 #include "settings/settings_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 #include "tools_testing.h"
 
 namespace tarvel {
@@ -114,11 +115,8 @@ TEST(ExportPng, PixelsAreThePageInBothModes) {
     TempDir dir;
     const std::string image = testing::screenImageFile(testing::patternPage(7));
     dir.write("PAGE.MAP", image);
-    Settings s;
-    s.displayMode = 1;
-    s.mapBackground = 1;
-    s.mapPalette = 0;
-    ASSERT_TRUE(saveSettings(s));
+    ASSERT_TRUE(
+        saveSettings(testSettings({.displayMode = 1, .mapBackground = 1, .mapPalette = 0})));
     struct Case {
         std::string options;
         int mode, background, palette, scale;
@@ -145,9 +143,7 @@ TEST(ExportPng, PixelsAreThePageInBothModes) {
 
 TEST(ExportPng, ModeFromSettingsFileAndPartialImage) {
     TempDir dir;
-    Settings s;
-    s.displayMode = 2;
-    ASSERT_TRUE(saveSettings(s));
+    ASSERT_TRUE(saveSettings(testSettings({.displayMode = 2})));
     // A screen image of the first bank only: the odd lines stay blank.
     std::string half = testing::screenImageFile(testing::patternPage(3)).substr(0, 7 + 8000);
     half[5] = static_cast<char>(8000 & 0xFF);
@@ -233,12 +229,8 @@ TEST(ExportGif, OneFramePerMovieFileUpToTheFirstMissingNumber) {
     dir.write("STORM.02", "not a frame number");
     dir.write("STORMY.3", "another movie's name");
     dir.write("STORM.DES", "description");
-    Settings s;
-    s.displayMode = 1;
-    s.mapBackground = 4;
-    s.mapPalette = 1;
-    s.frameSeconds = 3;
-    ASSERT_TRUE(saveSettings(s));
+    ASSERT_TRUE(saveSettings(
+        testSettings({.displayMode = 1, .frameSeconds = 3, .mapBackground = 4, .mapPalette = 1})));
 
     ToolRun given =
         runTool("tarvel-export", "gif STORM.MOV --mode 2 --delay 0.5 -o m.gif", dir.path());
@@ -282,16 +274,11 @@ TEST(ExportGif, OneFramePerMovieFileUpToTheFirstMissingNumber) {
 // rectangle that changed.
 TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     TempDir dir;
-    Settings s;
-    s.location = "Harbour";
-    s.timeZone = "EST";
-    s.solarFlux = 150;
-    s.chartKind = "MUF";
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    s.displayMode = 1;
-    ASSERT_TRUE(saveSettings(s));
+    ASSERT_TRUE(saveSettings(testSettings({.displayMode = 1,
+                                           .location = "Harbour",
+                                           .latitude = 0,
+                                           .longitude = 0,
+                                           .solarFlux = 150})));
     const std::string pictures = std::string(" --pictures '") + TARVEL_SOURCE_DIR + "/install'";
     ToolRun map = runTool("tarvel-predict", "map --date 06/21 --time 1800 -o JUNE.MAP" + pictures,
                           dir.path());

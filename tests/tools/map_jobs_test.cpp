@@ -22,6 +22,7 @@
 #include "render/band_sprites.h"
 #include "render/map_generator.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/tool_errors.h"
 #include "tools_testing.h"
@@ -45,15 +46,9 @@ std::string frameName(int k) {
 
 // The settings and times of kRun.
 Settings runSettings() {
-    Settings s;
-    s.displayMode = 2;
-    s.latitude = 42;
-    s.longitude = 71;
-    s.chartKind = "MUF";
-    s.cutoff1 = 7;
-    s.cutoff2 = 14;
-    s.cutoff3 = 21;
-    return s;
+    // No place name or zone: the command line of kRun gives none.
+    return testSettings(
+        {.displayMode = 2, .timeZone = "", .location = "", .latitude = 42, .longitude = 71});
 }
 MapRun timeRun(float hourTo) {
     MapRun run;
@@ -97,8 +92,7 @@ TEST(PredictMapJobs, FramesAreTheGeneratorsWhateverTheJobs) {
         std::set<std::string> expected;
         for (int k = 0; k < kFrames; ++k) {
             expected.insert(frameName(k));
-            EXPECT_EQ(testing::readAll(out / frameName(k)),
-                      testing::readAll(dir.path() / "GEN" / frameName(k)))
+            EXPECT_EQ(fileBytes(out / frameName(k)), fileBytes(dir.path() / "GEN" / frameName(k)))
                 << "jobs " << jobs << " frame " << k;
         }
         EXPECT_EQ(testing::fileNames(out), expected) << "jobs " << jobs;
@@ -186,7 +180,7 @@ using Folder = std::map<std::string, std::string>;
 Folder folderBytes(const fs::path& dir) {
     Folder out;
     for (const std::string& name : testing::fileNames(dir))
-        if (name != "WORLD2.PIC" && name != ".stderr") out[name] = testing::readAll(dir / name);
+        if (name != "WORLD2.PIC" && name != ".stderr") out[name] = fileBytes(dir / name);
     return out;
 }
 

@@ -39,8 +39,7 @@ TEST(PredictPictures, FirstFolderHoldingThePictureIsUsed) {
          {"xdg/tarvel2", ".local/share/tarvel2"}},
         {"--pictures", "--pictures given", "", {"given", "."}},
     };
-    const std::string picture =
-        testing::readAll(fs::path(TARVEL_SOURCE_DIR) / "install/WORLD1.PIC");
+    const std::string picture = fileBytes(fs::path(TARVEL_SOURCE_DIR) / "install/WORLD1.PIC");
     for (const Case& c : cases) {
         TempDir dir;
         fs::create_directories(dir / "conf");

@@ -15,6 +15,7 @@
 #include "model/conversions.h"
 #include "settings/settings_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 #include "tools_testing.h"
 
 namespace tarvel {
@@ -46,16 +47,15 @@ std::optional<Box> rectangle(const JsonValue& geometry) {
 
 TEST(PredictGeoJson, CellsTileTheMapAndCarryTheGridsFigures) {
     TempDir dir;
-    Settings s;
-    s.location = "Harbour \"Q\"";
-    s.latitude = -33.9f;
-    s.longitude = -151.2f;
-    s.utcOffset = 10;
-    s.solarFlux = 170;
-    s.chartKind = "FOT";
-    s.cutoff1 = 8;
-    s.cutoff2 = 12;
-    s.cutoff3 = 18;
+    const Settings s = testSettings({.utcOffset = 10,
+                                     .location = "Harbour \"Q\"",
+                                     .latitude = -33.9f,
+                                     .longitude = -151.2f,
+                                     .cutoff1 = 8,
+                                     .cutoff2 = 12,
+                                     .cutoff3 = 18,
+                                     .solarFlux = 170,
+                                     .chartKind = "FOT"});
     ASSERT_TRUE(saveSettings(s));
     const std::string args = "grid --settings TARVELII.DAT --date 09/02 --time 0600";
     ToolRun geo = runTool("tarvel-predict", args + " --geojson", dir.path());

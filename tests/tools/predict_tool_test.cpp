@@ -17,6 +17,7 @@
 #include "render/screen_image.h"
 #include "settings/settings_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_settings.h"
 #include "tools_testing.h"
 
 namespace tarvel {
@@ -90,11 +91,9 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
 
 TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
     TempDir dir;
-    Settings s;
-    s.latitude = 35.5f;
-    s.longitude = -139.75f;  // east of Greenwich
-    s.utcOffset = 9;
-    s.solarFlux = 88;
+    // 139.75 E: east of Greenwich.
+    Settings s =
+        testSettings({.utcOffset = 9, .latitude = 35.5f, .longitude = -139.75f, .solarFlux = 88});
     ASSERT_TRUE(saveSettings(s));
     const Path tokyo{35.5f, -139.75f, 51.5f, 0.1f};
 
@@ -179,16 +178,14 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
         std::string blank = testing::screenImageFile(std::vector<std::uint8_t>(16384, 0));
         dir.write("WORLD1.PIC", blank);
         dir.write("WORLD2.PIC", blank);
-        Settings s;
-        s.displayMode = static_cast<float>(mode);
-        s.latitude = 42.4f;
-        s.longitude = 71.1f;
-        s.utcOffset = -5;
-        s.cutoff1 = 10;
-        s.cutoff2 = 17;
-        s.cutoff3 = 24;
-        s.chartKind = "MUF";
-        s.solarFlux = 150;
+        const Settings s = testSettings({.displayMode = static_cast<float>(mode),
+                                         .utcOffset = -5,
+                                         .latitude = 42.4f,
+                                         .longitude = 71.1f,
+                                         .cutoff1 = 10,
+                                         .cutoff2 = 17,
+                                         .cutoff3 = 24,
+                                         .solarFlux = 150});
         ASSERT_TRUE(saveSettings(s));
 
         // Local 21:00 at UTC - 5 is 02:00 UTC the next morning.
@@ -308,17 +305,12 @@ TEST(PredictMap, DateAndFluxMoviesAreTheGeneratorsFrames) {
         TempDir dir;
         dir.write("WORLD1.PIC", testing::screenImageFile(testing::patternPage(1)));
         dir.write("WORLD2.PIC", testing::screenImageFile(testing::patternPage(2)));
-        Settings s;
-        s.location = "Boston";
-        s.timeZone = "EST";
-        s.latitude = 42.4f;
-        s.longitude = 71.1f;
-        s.utcOffset = -5;
-        s.displayMode = static_cast<float>(c.mode);
-        s.cutoff1 = 9;
-        s.cutoff2 = 14;
-        s.cutoff3 = 21;
-        s.chartKind = "MUF";
+        const Settings s = testSettings({.displayMode = static_cast<float>(c.mode),
+                                         .utcOffset = -5,
+                                         .location = "Boston",
+                                         .latitude = 42.4f,
+                                         .longitude = 71.1f,
+                                         .cutoff1 = 9});
         ASSERT_TRUE(saveSettings(s));
         const int frames = generatorFrames(s, c.run, "REF");
         ASSERT_GE(frames, 3);
@@ -367,11 +359,7 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
 TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     TempDir dir;
     dir.write("SHORT.DAT", "only\r\nthree\r\nlines\r\n");
-    Settings s;
-    s.solarFlux = 150;
-    s.cutoff1 = 14;
-    s.cutoff2 = 7;
-    s.cutoff3 = 21;
+    Settings s = testSettings({.cutoff1 = 14, .cutoff2 = 7, .solarFlux = 150});
     ASSERT_TRUE(saveSettings(s));
     std::filesystem::rename("TARVELII.DAT", "BADCUT.DAT");
     s.cutoff1 = 7;
@@ -520,10 +508,8 @@ namespace {
 TEST(PredictSettings, TheProgramsSettingsFileIsFoundWithoutBeingNamed) {
     TempDir dir;
     auto settingsAt = [](const std::filesystem::path& folder, float flux) {
-        Settings s;
-        s.latitude = 35.5f;
-        s.longitude = -139.75f;
-        s.solarFlux = flux;
+        const Settings s =
+            testSettings({.latitude = 35.5f, .longitude = -139.75f, .solarFlux = flux});
         ASSERT_TRUE(saveSettings(s));
         std::filesystem::create_directories(folder);
         std::filesystem::rename("TARVELII.DAT", folder / "TARVELII.DAT");

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
 
 namespace tarvel::testing {
 
@@ -20,11 +20,6 @@ struct ToolRun {
     int status = -1;
     std::string out, err;
 };
-
-inline std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // `tool` is "tarvel-predict" or "tarvel-export"; `args` is pasted after it as
 // shell words. Standard error goes through a file in `scratch`. HOME is
@@ -44,7 +39,7 @@ inline ToolRun runTool(const std::string& tool, const std::string& args,
     while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.out.append(buffer, n);
     int raw = pclose(pipe);
     run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    run.err = readAll(errFile);
+    run.err = fileBytes(errFile);
     std::filesystem::remove(errFile);
     return run;
 }

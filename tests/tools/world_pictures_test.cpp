@@ -7,10 +7,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
 
 namespace {
 
@@ -18,8 +18,8 @@ constexpr std::size_t kHeaderBytes = 7;
 constexpr std::size_t kPageBytes = 16384;
 
 std::vector<std::uint8_t> readInstallFile(const std::string& name) {
-    std::ifstream in(std::string(TARVEL_SOURCE_DIR) + "/install/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::string bytes = tarvel::fileBytes(std::string(TARVEL_SOURCE_DIR) + "/install/" + name);
+    return {bytes.begin(), bytes.end()};
 }
 
 // Pixel values of one picture, decoded from the interleaved page after the header.

@@ -15,9 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -27,15 +25,12 @@
 #include "console/graphics_text.h"
 #include "console/pc_colours.h"
 #include "console/screen_shape.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 
 namespace fs = std::filesystem;
-
-inline std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // Runs `command` with sh; its standard output.
 inline std::string shellOutput(const std::string& command) {
@@ -78,9 +73,6 @@ constexpr std::uint32_t packed(Rgb c) {
 class XvfbDisplay {
   public:
     XvfbDisplay() {
-        dir_ = fs::temp_directory_path() / ("tarvel-xvfb-" + std::to_string(getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
         int fds[2];
         if (pipe(fds) != 0) return;
         pid_ = fork();
@@ -92,7 +84,7 @@ class XvfbDisplay {
             dup2(null, 2);
             std::string fd = std::to_string(fds[1]);
             execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                   "-fbdir", dir_.c_str(), "-nolisten", "tcp", "-noreset", nullptr);
+                   "-fbdir", dir_.path().c_str(), "-nolisten", "tcp", "-noreset", nullptr);
             _exit(127);
         }
         close(fds[1]);
@@ -111,7 +103,6 @@ class XvfbDisplay {
             kill(pid_, SIGTERM);
             waitpid(pid_, nullptr, 0);
         }
-        fs::remove_all(dir_);
     }
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
@@ -121,7 +112,7 @@ class XvfbDisplay {
 
     // A rectangle of the screen, from the frame buffer file (XWD format).
     Pixels grab(int x0, int y0, int w, int h) const {
-        std::string f = readWhole(dir_ / "Xvfb_screen0");
+        std::string f = fileBytes(dir_ / "Xvfb_screen0");
         auto card = [&](std::size_t i) {
             const auto* b = reinterpret_cast<const unsigned char*>(f.data()) + i * 4;
             return static_cast<std::uint32_t>(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3];
@@ -150,21 +141,10 @@ class XvfbDisplay {
     }
 
   private:
-    fs::path dir_;
+    TempDir dir_{TempDir::Stay};  // holds the frame buffer's file
     pid_t pid_ = -1;
     std::string name_;
 };
-
-// A working folder seeded from the installation files.
-inline fs::path seededFolder(const std::string& name) {
-    auto dir =
-        fs::temp_directory_path() / ("tarvel-window-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    for (const auto& f : fs::directory_iterator(std::string(TARVEL_SOURCE_DIR) + "/install"))
-        fs::copy_file(f.path(), dir / f.path().filename());
-    return dir;
-}
 
 // tarvel (with `args`, --window unless told) in `folder` on `display`, its
 // standard input and output no terminal; `env` is added to its environment.

@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
+#include "tests/support/seeded_dir.h"
 #include "tests/window/window_session.h"
 
 namespace tarvel {
@@ -19,13 +21,11 @@ constexpr std::uint32_t colour(int pc) {
 
 struct WindowTest : ::testing::Test {
     XvfbDisplay display;
+    std::optional<SeededDir> seeded;
     fs::path folder;
     void SetUp() override {
         if (!display.running()) GTEST_SKIP() << "Xvfb could not start a display";
-        folder = seededFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-    }
-    void TearDown() override {
-        if (!folder.empty()) fs::remove_all(folder);
+        folder = seeded.emplace().path();
     }
     static bool showing(WindowSession& w, const std::string& text) {
         return waitUntil([&] { return shows(w.pixels(), text); });
@@ -53,7 +53,8 @@ Pixels readPng(const fs::path& path) {
 // Where no window is to be had: a message on standard error and status 1.
 TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
     const std::string tarvel = "'" + std::string(TARVEL_BINARY_DIR) + "/app/tarvel'";
-    const fs::path folder = seededFolder("choice");
+    const SeededDir seeded;
+    const fs::path& folder = seeded.path();
     struct Case {
         std::string env, args, says;
     };
@@ -70,13 +71,12 @@ TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
         EXPECT_NE(out.find(c.says), std::string::npos) << c.env << " " << c.args << ": " << out;
         EXPECT_NE(out.find("status 1"), std::string::npos) << c.env << " " << c.args << ": " << out;
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(WindowTest, MenuInTheProgramsColoursAndFont) {
     // No option: with a display and no terminal the window is the default.
     WindowSession w(display, folder, {}, {});
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     EXPECT_EQ(w.width(), 640);
     EXPECT_EQ(w.height(), 480);
     ASSERT_TRUE(showing(w, "MAIN MENU"));
@@ -108,7 +108,7 @@ TEST_F(WindowTest, MenuInTheProgramsColoursAndFont) {
 
 TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
     WindowSession w(display, folder);
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F1");
     ASSERT_TRUE(showing(w, "MAKE A TARVEL"));
@@ -160,7 +160,7 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
     Pixels doubled = exported("--pixel-double", "winmap-640x400.png");
     ASSERT_EQ(doubled.height, 400);
     WindowSession d(display, folder, {}, {"--window", "--doubled-rows"});
-    ASSERT_TRUE(d.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(d.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_EQ(d.height(), 400);
     ASSERT_TRUE(showing(d, "MAIN MENU"));
     d.key("F2");
@@ -180,12 +180,12 @@ TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
     fs::permissions(emulator, fs::perms::owner_all);
     {
         WindowSession w(display, folder, {{"TERMINAL", emulator.string()}});
-        ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+        ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
         ASSERT_TRUE(showing(w, "MAIN MENU"));
         w.key("F6");
         ASSERT_TRUE(waitUntil([&] { return !shows(w.pixels(), "MAIN MENU"); }));
         ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "ran-in"); }));
-        std::string ranIn = readWhole(folder / "ran-in");
+        std::string ranIn = fileBytes(folder / "ran-in");
         if (!ranIn.empty()) ranIn.pop_back();  // the line end
         EXPECT_EQ(fs::canonical(ranIn), fs::canonical(folder));
         EXPECT_TRUE(showing(w, "MAIN MENU"));
@@ -193,7 +193,7 @@ TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
         EXPECT_EQ(w.exitStatus(), 0);
     }
     WindowSession w(display, folder, {{"TERMINAL", (folder / "no-such-emulator").string()}});
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F6");
     ASSERT_TRUE(showing(w, "No terminal emulator could be started"));
@@ -235,21 +235,21 @@ TEST_F(WindowTest, TheMessageLinesToneThroughDiskAudio) {
     fs::path sound = folder / "sound.raw";
     WindowSession w(display, folder,
                     {{"SDL_AUDIODRIVER", "disk"}, {"SDL_DISKAUDIOFILE", sound.string()}});
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F1");
     ASSERT_TRUE(showing(w, "MAKE A TARVEL"));
     // A date that is no date, refused by F10: the message line and its tone.
     w.type("13-45");
     w.key("F10");
-    ASSERT_TRUE(waitUntil([&] { return measure(readWhole(sound), 44100).seconds > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return measure(fileBytes(sound), 44100).seconds > 0; }));
     // The tone is over once the file grows past it with silence.
     ASSERT_TRUE(waitUntil([&] {
-        std::string now = readWhole(sound);
+        std::string now = fileBytes(sound);
         Heard h = measure(now, 44100);
         return now.size() / 2 > static_cast<std::size_t>((h.seconds + 0.3) * 44100);
     }));
-    Heard h = measure(readWhole(sound), 44100);
+    Heard h = measure(fileBytes(sound), 44100);
     EXPECT_NEAR(h.hertz, 800, 8);
     EXPECT_NEAR(h.seconds, 10 / 18.2, 0.010);
 }
@@ -260,7 +260,7 @@ TEST_F(WindowTest, WithoutASoundDeviceTheToneIsSilentAndSaysNothing) {
     WindowSession w(
         display, folder,
         {{"SDL_AUDIODRIVER", "alsa"}, {"ALSA_CONFIG_PATH", (folder / "no-devices.conf").string()}});
-    ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+    ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F1");
     ASSERT_TRUE(showing(w, "MAKE A TARVEL"));
@@ -272,7 +272,7 @@ TEST_F(WindowTest, WithoutASoundDeviceTheToneIsSilentAndSaysNothing) {
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F7");
     EXPECT_EQ(w.exitStatus(), 0);
-    EXPECT_EQ(readWhole(folder / "window.log"), "");
+    EXPECT_EQ(fileBytes(folder / "window.log"), "");
 }
 
 // The hidden files of a save in progress.
@@ -286,7 +286,7 @@ int stagedFiles(const fs::path& folder) {
 TEST_F(WindowTest, ClosingTheWindowDuringAMovieSaveLeavesItWhole) {
     {
         WindowSession w(display, folder);
-        ASSERT_TRUE(w.findWindow()) << readWhole(folder / "window.log");
+        ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
         ASSERT_TRUE(showing(w, "MAIN MENU"));
         w.key("F3");
         ASSERT_TRUE(showing(w, "MAKE A TARVELON"));

@@ -5,12 +5,12 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <vector>
 
+#include "files/whole_file.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -41,11 +41,9 @@ std::string readInputFile(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw FileError{"'" + path + "' not found"};
     if (fs::is_directory(path, ec)) throw FileError{"'" + path + "' is a directory"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError{"cannot read '" + path + "'"};
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError{"cannot read '" + path + "'"};
-    return bytes;
+    std::optional<std::string> bytes = readFileBytes(path);
+    if (!bytes) throw FileError{"cannot read '" + path + "'"};
+    return *bytes;
 }
 
 std::string findMapFile(const std::string& given) {

@@ -4,11 +4,11 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <optional>
 #include <system_error>
 #include <utility>
 
+#include "files/whole_file.h"
 #include "settings/settings_file.h"
 #include "tools/companion/tool_errors.h"
 
@@ -55,12 +55,10 @@ Settings readSettingsFile(const std::string& path) {
     if (!fs::exists(path, ec)) throw FileError{"settings file '" + path + "' not found"};
     if (!fs::is_regular_file(path, ec))
         throw FileError{"settings file '" + path + "' is not a file"};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw FileError{"cannot read settings file '" + path + "'"};
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw FileError{"cannot read settings file '" + path + "'"};
+    std::optional<std::string> bytes = readFileBytes(path);
+    if (!bytes) throw FileError{"cannot read settings file '" + path + "'"};
     Settings settings;
-    if (!settingsFromFileBytes(std::move(bytes), settings))
+    if (!settingsFromFileBytes(std::move(*bytes), settings))
         throw FileError{"'" + path + "' is not a settings file (fewer than 28 lines)"};
     checkRanges(settings, path);
     return settings;
