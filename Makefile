@@ -21,7 +21,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
            libsdl2-dev gdal-bin lintian
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
 
 all: build
 
@@ -88,6 +88,13 @@ icon: build
 	  --palette 1 --pixel-double -o "$$tmp/icon.png" && \
 	convert "$$tmp/icon.png" -filter point -resize 64x64! -strip \
 	  -define png:exclude-chunks=date,time packaging/tarvel2.png
+
+# make tidy - clang-tidy with the checks in .clang-tidy over the project's own
+# sources, from the normal build's compile_commands.json; fails on a finding.
+TIDY_FOLDERS = app bench console files forms frontends model render screens settings tests tools
+tidy: configure
+	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
+	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

@@ -35,7 +35,7 @@ constexpr std::uint8_t makeAttr(int fg, int bg) {
 }
 
 struct TextPage {
-    std::array<Cell, kTextRows * kTextCols> cells{};
+    std::array<Cell, static_cast<std::size_t>(kTextRows) * kTextCols> cells{};
     // 1-based; out of range gives a blank cell.
     Cell at(int row, int col) const {
         if (row < 1 || row > kTextRows || col < 1 || col > kTextCols) return Cell{};

@@ -130,7 +130,7 @@ constexpr const char* kBitmapRows[] = {
 // clang-format on
 
 constexpr int kBlocks = (kLastCode - kFirstCode + kPerBlock) / kPerBlock;
-static_assert(std::size(kBitmapRows) == kBlocks * 8);
+static_assert(std::size(kBitmapRows) == static_cast<std::size_t>(kBlocks) * 8);
 
 using Font = std::array<std::array<std::uint8_t, 8>, 256>;
 
@@ -144,7 +144,7 @@ constexpr Font buildFont() {
             std::string_view line = kBitmapRows[block * 8 + r];
             unsigned bits = 0;
             for (int c = 0; c < 8; ++c)
-                if (line[static_cast<std::size_t>(slot * 9 + c)] == '#') bits |= 0x80u >> c;
+                if (line[static_cast<std::size_t>(slot) * 9 + c] == '#') bits |= 0x80u >> c;
             font[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] =
                 static_cast<std::uint8_t>(bits);
         }

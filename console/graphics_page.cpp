@@ -133,7 +133,7 @@ void tileFill(Console& con, int x, int y, const std::vector<std::uint8_t>& tile,
     std::vector<std::pair<int, int>> pending;
     auto visit = [&](int px, int py) {
         if (!inside(mode, px, py)) return;
-        std::size_t i = static_cast<std::size_t>(py * width + px);
+        std::size_t i = static_cast<std::size_t>(py) * width + px;
         if (seen[i] != 0) return;
         seen[i] = 1;
         if (readPixel(con.graphics, spotOf(mode, px, py)) == boundary) return;
