@@ -9,6 +9,9 @@ ASAN_BUILD ?= build-asan
 RUN_DIR    ?= $(CURDIR)/run
 PREFIX     ?= /usr/local
 JOBS       ?= $(shell nproc)
+# WERROR=ON turns every compiler warning into an error (CI builds so).
+WERROR     ?= OFF
+CMAKE_OPTIONS = -DTARVEL_WERROR=$(WERROR)
 
 # Debian packages the build, the tests, the tools and the package need; each
 # is checked with dpkg-query, so nothing is installed when nothing is missing.
@@ -18,7 +21,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
            libsdl2-dev gdal-bin lintian
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
 
 all: build
 
@@ -38,10 +41,10 @@ deps:
 	  fi; \
 	fi
 
-$(BUILD)/CMakeCache.txt: | deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-
-configure: deps $(BUILD)/CMakeCache.txt
+# Configured on every build (a fraction of a second once the cache exists), so
+# that WERROR given on the command line always reaches the build.
+configure: deps
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_OPTIONS) >/dev/null
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -59,7 +62,7 @@ test-fast: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j$(JOBS)
@@ -86,6 +89,13 @@ icon: build
 	convert "$$tmp/icon.png" -filter point -resize 64x64! -strip \
 	  -define png:exclude-chunks=date,time packaging/tarvel2.png
 
+# make tidy - clang-tidy with the checks in .clang-tidy over the project's own
+# sources, from the normal build's compile_commands.json; fails on a finding.
+TIDY_FOLDERS = app bench console files forms frontends model render screens settings tests tools
+tidy: configure
+	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
+	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'
+
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
 
@@ -97,7 +107,7 @@ FUZZ_SECONDS ?= 10
 FUZZ_TARGETS  = $(basename $(notdir $(wildcard tests/fuzz/fuzz_*.cpp)))
 
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p $(FUZZ_BUILD)/corpus/$$t; \

@@ -24,14 +24,18 @@ struct Cell {
     std::uint8_t ch = ' ';
     std::uint8_t attr = 0x07;
 };
-constexpr int attrForeground(std::uint8_t attr) { return attr & 0x0F; }
-constexpr int attrBackground(std::uint8_t attr) { return attr >> 4; }
+constexpr int attrForeground(std::uint8_t attr) {
+    return attr & 0x0F;
+}
+constexpr int attrBackground(std::uint8_t attr) {
+    return attr >> 4;
+}
 constexpr std::uint8_t makeAttr(int fg, int bg) {
     return static_cast<std::uint8_t>(((bg & 0x0F) << 4) | (fg & 0x0F));
 }
 
 struct TextPage {
-    std::array<Cell, kTextRows * kTextCols> cells{};
+    std::array<Cell, static_cast<std::size_t>(kTextRows) * kTextCols> cells{};
     // 1-based; out of range gives a blank cell.
     Cell at(int row, int col) const {
         if (row < 1 || row > kTextRows || col < 1 || col > kTextCols) return Cell{};
@@ -68,7 +72,7 @@ struct Console {
 };
 
 // ---- text page -------------------------------------------------------------
-void textMode(Console& con);    // text page shown, cleared, cursor 1,1
+void textMode(Console& con);     // text page shown, cleared, cursor 1,1
 void clearScreen(Console& con);  // blanks the page (graphics: the picture)
 void setColours(Console& con, int fg, int bg);
 void locate(Console& con, int row, int col);
@@ -94,6 +98,12 @@ int attrAt(const Console& con, int row, int col);
 double inputNumber(Console& con, std::string_view prompt);
 
 // ---- graphics page ---------------------------------------------------------
+// Byte offset of scan line y (0-199): 80 bytes a line, even lines in the first
+// 8192-byte bank, odd lines in the second.
+constexpr std::size_t scanLineStart(int y) {
+    return static_cast<std::size_t>(y % 2) * (kPageBytes / 2) +
+           static_cast<std::size_t>(y / 2) * 80;
+}
 void graphicsMode(Console& con, int mode);  // 1 or 2; page cleared
 void setMapColours(Console& con, int background, int palette);
 int pixelAt(const Console& con, int x, int y);  // 0 outside the page
@@ -121,7 +131,9 @@ void tone(Console& con, double hertz, double ticks);
 void present(Console& con);  // lets the front end show the pages now
 
 // Marks the pages changed (functions above do it themselves).
-inline void touch(Console& con) { ++con.generation; }
+inline void touch(Console& con) {
+    ++con.generation;
+}
 
 }  // namespace tarvel
 

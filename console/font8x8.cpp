@@ -130,7 +130,7 @@ constexpr const char* kBitmapRows[] = {
 // clang-format on
 
 constexpr int kBlocks = (kLastCode - kFirstCode + kPerBlock) / kPerBlock;
-static_assert(std::size(kBitmapRows) == kBlocks * 8);
+static_assert(std::size(kBitmapRows) == static_cast<std::size_t>(kBlocks) * 8);
 
 using Font = std::array<std::array<std::uint8_t, 8>, 256>;
 
@@ -144,7 +144,7 @@ constexpr Font buildFont() {
             std::string_view line = kBitmapRows[block * 8 + r];
             unsigned bits = 0;
             for (int c = 0; c < 8; ++c)
-                if (line[static_cast<std::size_t>(slot * 9 + c)] == '#') bits |= 0x80u >> c;
+                if (line[static_cast<std::size_t>(slot) * 9 + c] == '#') bits |= 0x80u >> c;
             font[static_cast<std::size_t>(code)][static_cast<std::size_t>(r)] =
                 static_cast<std::uint8_t>(bits);
         }
@@ -180,22 +180,21 @@ void drawGraphicsChar(Console& con, int row, int col, std::uint8_t ch) {
     const auto& rows = kFont[ch];
     // The cell's first scan line is even: glyph rows 0, 2, 4 and 6 lie in the
     // first bank, 80 bytes apart, and rows 1, 3, 5 and 7 in the second.
-    std::uint8_t* line = con.graphics.data() + static_cast<std::size_t>(row - 1) * 4 * 80;
-    if (con.mode == 2) {
-        line += static_cast<std::size_t>(col - 1);
-        for (std::size_t r = 0; r < 8; r += 2, line += 80) {
-            line[0] = rows[r];
-            line[8192] = rows[r + 1];
-        }
-    } else {
-        line += static_cast<std::size_t>(col - 1) * 2;
-        for (std::size_t r = 0; r < 8; r += 2, line += 80) {
-            const std::uint16_t even = kWideRows[rows[r]];
-            const std::uint16_t odd = kWideRows[rows[r + 1]];
-            line[0] = static_cast<std::uint8_t>(even >> 8);
-            line[1] = static_cast<std::uint8_t>(even & 0xFF);
-            line[8192] = static_cast<std::uint8_t>(odd >> 8);
-            line[8193] = static_cast<std::uint8_t>(odd & 0xFF);
+    const int top = (row - 1) * 8;
+    const auto offset = static_cast<std::size_t>(col - 1) * (con.mode == 2 ? 1 : 2);
+    std::uint8_t* even = con.graphics.data() + scanLineStart(top) + offset;
+    std::uint8_t* odd = con.graphics.data() + scanLineStart(top + 1) + offset;
+    for (std::size_t r = 0; r < 8; r += 2, even += 80, odd += 80) {
+        if (con.mode == 2) {
+            even[0] = rows[r];
+            odd[0] = rows[r + 1];
+        } else {
+            const std::uint16_t wideEven = kWideRows[rows[r]];
+            const std::uint16_t wideOdd = kWideRows[rows[r + 1]];
+            even[0] = static_cast<std::uint8_t>(wideEven >> 8);
+            even[1] = static_cast<std::uint8_t>(wideEven & 0xFF);
+            odd[0] = static_cast<std::uint8_t>(wideOdd >> 8);
+            odd[1] = static_cast<std::uint8_t>(wideOdd & 0xFF);
         }
     }
     touch(con);

@@ -11,8 +11,6 @@ namespace tarvel {
 namespace {
 
 constexpr int kHeight = 200;
-constexpr std::size_t kBankBytes = 8192;
-constexpr std::size_t kLineBytes = 80;
 
 // Where a pixel's bits live: the byte, the shift of its lowest bit, the mask.
 struct PixelSpot {
@@ -21,19 +19,14 @@ struct PixelSpot {
     unsigned mask;
 };
 
-constexpr std::size_t lineStart(int y) {
-    return (y % 2 == 0) ? static_cast<std::size_t>(y / 2) * kLineBytes
-                        : kBankBytes + static_cast<std::size_t>(y / 2) * kLineBytes;
-}
-
 // 320 x 200, two bits per pixel, the leftmost pixel in bits 7-6.
 constexpr PixelSpot fourColourSpot(int x, int y) {
-    return {lineStart(y) + static_cast<std::size_t>(x / 4), 6 - 2 * (x % 4), 3u};
+    return {scanLineStart(y) + static_cast<std::size_t>(x / 4), 6 - 2 * (x % 4), 3u};
 }
 
 // 640 x 200, one bit per pixel, the leftmost pixel in bit 7.
 constexpr PixelSpot twoColourSpot(int x, int y) {
-    return {lineStart(y) + static_cast<std::size_t>(x / 8), 7 - x % 8, 1u};
+    return {scanLineStart(y) + static_cast<std::size_t>(x / 8), 7 - x % 8, 1u};
 }
 
 static_assert(fourColourSpot(0, 1).byte == 8192 && fourColourSpot(319, 199).byte == 16191);
@@ -140,7 +133,7 @@ void tileFill(Console& con, int x, int y, const std::vector<std::uint8_t>& tile,
     std::vector<std::pair<int, int>> pending;
     auto visit = [&](int px, int py) {
         if (!inside(mode, px, py)) return;
-        std::size_t i = static_cast<std::size_t>(py * width + px);
+        std::size_t i = static_cast<std::size_t>(py) * width + px;
         if (seen[i] != 0) return;
         seen[i] = 1;
         if (readPixel(con.graphics, spotOf(mode, px, py)) == boundary) return;

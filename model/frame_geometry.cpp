@@ -63,7 +63,7 @@ void copyLocation(const FrameRequest& request, FrameGeometry& geometry) {
 
 // One cell's geometry through the scalar steps.
 void scalarCell(const FrameRequest& request, FrameGeometry& geometry, int i, int j) {
-    const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
+    const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
     const PathEnds ends{request.userLatRadians, request.userLonRadians,
                         request.rowLatRadians[static_cast<std::size_t>(i)],
                         request.columnLonRadians[static_cast<std::size_t>(j)]};
@@ -147,7 +147,7 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
     // The flagged cells get the scalar steps' geometry.
     for (int i = 0; i < kFrameRows; ++i) {
         for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
+            const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
             geometry.scalarOnly[cell] = 0;
             if (flags[cell] != 0) scalarCell(request, geometry, i, j);
         }

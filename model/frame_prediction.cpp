@@ -135,7 +135,7 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
     int scalarCells = 0;
     for (int i = 0; i < kFrameRows; ++i) {
         for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
+            const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
             if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
                 mhz[cell] = predictFrequency(request.userLatRadians, request.userLonRadians,
                                              request.rowLatRadians[static_cast<std::size_t>(i)],

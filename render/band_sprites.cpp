@@ -19,11 +19,6 @@ int modeOf(const Settings& settings) {
     return 0;
 }
 
-// Start of scan line y in the adapter's two interleaved banks of 80-byte lines.
-std::size_t lineStart(int y) {
-    return static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
-}
-
 // ORs or XORs one page byte, loaded and stored on its own: the next cell's
 // sprite starts on this cell's last byte, and a wider load over that byte's
 // store would have to wait for the store to finish.
@@ -44,7 +39,7 @@ void pasteTwoByteRows(Console& con, int y, int height, const std::uint8_t* rows,
         const auto b0 = static_cast<std::uint8_t>(word >> 24);
         const auto b1 = static_cast<std::uint8_t>(word >> 16);
         const auto b2 = static_cast<std::uint8_t>(word >> 8);
-        std::uint8_t* page = con.graphics.data() + lineStart(y + r) + firstByte;
+        std::uint8_t* page = con.graphics.data() + scanLineStart(y + r) + firstByte;
         combineByte(page[0], b0, xorBytes);
         combineByte(page[1], b1, xorBytes);
         combineByte(page[2], b2, xorBytes);
@@ -91,7 +86,7 @@ void pasteSprite(Console& con, int x, int y, const Image& image, Combine combine
             word |= std::uint64_t{byte} << (56 - 8 * k);
         }
         word >>= shift;
-        std::uint8_t* page = con.graphics.data() + lineStart(py) + firstByte;
+        std::uint8_t* page = con.graphics.data() + scanLineStart(py) + firstByte;
         for (std::size_t k = 0; k < outBytes; ++k) {
             const auto lit = static_cast<std::uint8_t>(word >> (56 - 8 * k));
             page[k] =
@@ -178,7 +173,7 @@ void pasteTwoByteRow(Console& con, int firstBit, int y, const RowBands& bands,
             row[b] = std::uint64_t{bytes[0]} << 8 | bytes[1];
         }
         for (std::size_t w = 0; w < 10; ++w) bitWords[w + 1] = fourCells(row, &bands[4 * w]);
-        std::uint8_t* line = con.graphics.data() + lineStart(py);
+        std::uint8_t* line = con.graphics.data() + scanLineStart(py);
         for (std::size_t c = firstWord; c < 10; ++c) {
             std::uint8_t* page = line + 8 * c;
             const std::uint64_t bits = movedWord(bitWords.data(), c - firstWord, shift);

@@ -127,7 +127,7 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
     std::array<char, 8> figure{};
     for (int i = 0; i < kFrameRows; ++i) {
         if (pollKey(con) == "\x1b") return FrameEnd::Escaped;
-        const auto first = static_cast<std::size_t>(i * kFrameColumns);
+        const auto first = static_cast<std::size_t>(i) * kFrameColumns;
         plotCellRow(con, settings, sprites, kFrameFirstColumn, kFrameColumnStep,
                     kFrameFirstRow + i * kFrameRowStep,
                     std::span<const float>(mhz.data() + first, kFrameColumns));

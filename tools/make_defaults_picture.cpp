@@ -14,6 +14,7 @@
 
 #include "console/console.h"
 #include "console/frontend.h"
+#include "model/frame_prediction.h"
 #include "render/band_sprites.h"
 #include "render/screen_image.h"
 
@@ -36,8 +37,9 @@ class PageOnly : public FrontEnd {
 // Bands of grid columns, four cells wide: none, band 1, band 2, band 3 in turn.
 void plotSampleCells(Console& con, const Settings& s, const BandSprites& sprites) {
     const float bandFrequency[4] = {s.cutoff1 - 1, s.cutoff1 + 1, s.cutoff2 + 1, s.cutoff3 + 1};
-    for (int y = 36; y <= 148; y += 8) {
-        for (int i = 0, x = 12; x <= 620; ++i, x += 16) {
+    for (int y = 36; y <= 148; y += kFrameRowStep) {
+        for (int i = 0; i < kFrameColumns; ++i) {
+            const int x = kFrameFirstColumn + i * kFrameColumnStep;
             int band = (i / 4) % 4;
             plotCell(con, s, sprites, x, y, bandFrequency[band]);
         }

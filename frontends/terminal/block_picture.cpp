@@ -14,12 +14,6 @@ namespace tarvel {
 
 namespace {
 
-// Byte offset of the start of scan line y: even lines in the first bank, odd
-// lines in the second.
-int lineOffset(int y) {
-    return (y % 2 == 0) ? (y / 2) * 80 : 8192 + ((y - 1) / 2) * 80;
-}
-
 // Start of span i of n equal spans over `length` pixels; each span has at least one.
 int spanStart(int i, int n, int length) {
     return static_cast<int>(static_cast<long>(i) * length / n);
@@ -73,9 +67,9 @@ int pageWidth(int mode) {
 
 int pagePixel(const PageBytes& page, int mode, int x, int y) {
     if (x < 0 || y < 0 || y >= kPageHeight || x >= pageWidth(mode)) return 0;
-    int line = lineOffset(y);
-    if (mode == 2) return (page[line + x / 8] >> (7 - x % 8)) & 1;
-    return (page[line + x / 4] >> (6 - 2 * (x % 4))) & 3;
+    const std::uint8_t* line = page.data() + scanLineStart(y);
+    if (mode == 2) return (line[x / 8] >> (7 - x % 8)) & 1;
+    return (line[x / 4] >> (6 - 2 * (x % 4))) & 3;
 }
 
 char32_t quadrantGlyph(int mask) {
@@ -215,7 +209,7 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     std::vector<std::uint8_t> pixel(static_cast<std::size_t>(width) * kPageHeight);
     const int bits = mode == 2 ? 1 : 2, perByte = 8 / bits, mask = (1 << bits) - 1;
     for (int y = 0; y < kPageHeight; ++y) {
-        const std::uint8_t* from = page.data() + lineOffset(y);
+        const std::uint8_t* from = page.data() + scanLineStart(y);
         std::uint8_t* to = pixel.data() + static_cast<std::size_t>(y) * width;
         for (int byte = 0; byte < 80; ++byte)
             for (int k = 0; k < perByte; ++k)

@@ -8,6 +8,13 @@
 
 namespace tarvel {
 
+const char* stringCapability(const char* name) {
+    const char* s = tigetstr(name);
+    // tigetstr's documented answer for a name that is not a string capability.
+    const auto* notString = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+    return s == notString ? nullptr : s;
+}
+
 std::string terminalTypeProblem(const char* term) {
     if (term == nullptr || term[0] == '\0') return "TERM is not set";
     const std::string name = term;
@@ -17,8 +24,7 @@ std::string terminalTypeProblem(const char* term) {
         if (status == -1) return "no terminal database to look up TERM='" + name + "' in";
         return "unknown terminal type TERM='" + name + "'";
     }
-    const char* move = tigetstr("cup");
-    bool canMove = move != nullptr && move != reinterpret_cast<char*>(-1);
+    bool canMove = stringCapability("cup") != nullptr;
     bool hardCopy = tigetflag("hc") > 0;
     bool generic = tigetflag("gn") > 0;
     del_curterm(cur_term);

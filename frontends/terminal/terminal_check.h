@@ -14,4 +14,8 @@ std::string terminalTypeProblem(const char* term);
 // when they can. Nothing is written to the terminal.
 std::string terminalProblem();
 
+// The loaded terminal's string capability `name`; nullptr when it has none or
+// `name` is not a string capability.
+const char* stringCapability(const char* name);
+
 }  // namespace tarvel

@@ -45,6 +45,7 @@
 #include "console/wall_clock.h"
 #include "frontends/terminal/block_picture.h"
 #include "frontends/terminal/key_decoding.h"
+#include "frontends/terminal/terminal_check.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "frontends/terminal/terminal_pictures.h"
 #include "frontends/terminal/terminal_replies.h"
@@ -103,8 +104,8 @@ extern "C" void onRestoreSignal(int sig, siginfo_t* info, void*) {
 
 // The terminal's own string for a capability, without its padding marks.
 std::string capability(const char* name) {
-    char* s = tigetstr(name);
-    if (s == nullptr || s == reinterpret_cast<char*>(-1)) return {};
+    const char* s = stringCapability(name);
+    if (s == nullptr) return {};
     std::string out;
     for (const char* p = s; *p; ++p) {
         if (p[0] == '$' && p[1] == '<') {
@@ -550,8 +551,8 @@ const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
     if (added) {
         const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
         auto sequence = [](const char* name, int colour) {
-            char* cap = tigetstr(name);
-            if (cap == nullptr || cap == reinterpret_cast<char*>(-1)) return std::string();
+            const char* cap = stringCapability(name);
+            if (cap == nullptr) return std::string();
             const char* bytes = tiparm(cap, colour);
             return bytes ? std::string(bytes) : std::string();
         };

@@ -164,8 +164,8 @@ std::string encodeSixel(const Picture& picture) {
         return {};
     }
     unsigned char palette[16 * 3];
-    for (int c = 0; c < 16; ++c) {
-        Rgb rgb = pcColourRgb(c);
+    for (std::size_t c = 0; c < 16; ++c) {
+        Rgb rgb = pcColourRgb(static_cast<int>(c));
         palette[c * 3] = static_cast<unsigned char>(rgb.r);
         palette[c * 3 + 1] = static_cast<unsigned char>(rgb.g);
         palette[c * 3 + 2] = static_cast<unsigned char>(rgb.b);

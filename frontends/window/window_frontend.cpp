@@ -349,6 +349,7 @@ bool WindowFrontEnd::runCommandInterpreter() {
     if (child == 0) {
         close(report[0]);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (std::string& a : argv) args.push_back(a.data());
         args.push_back(nullptr);
         execvp(args[0], args.data());

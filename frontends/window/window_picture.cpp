@@ -50,13 +50,14 @@ std::vector<std::uint8_t> shownPage(const Console& con) {
     if (con.mode == 0) {
         for (int r = 0; r < kTextRows; ++r) {
             for (int c = 0; c < kTextCols; ++c) {
-                const Cell& cell = con.text.cells[static_cast<std::size_t>(r * kTextCols + c)];
+                const Cell& cell = con.text.cells[static_cast<std::size_t>(r) * kTextCols + c];
                 const auto fg = static_cast<std::uint8_t>(attrForeground(cell.attr));
                 const auto bg = static_cast<std::uint8_t>(attrBackground(cell.attr));
                 const auto& rows = textGlyph(cell.ch);
                 for (int y = 0; y < 8; ++y) {
                     std::uint8_t* out =
-                        &page[static_cast<std::size_t>((r * 8 + y) * kWindowPictureWidth + c * 8)];
+                        &page[static_cast<std::size_t>(r * 8 + y) * kWindowPictureWidth +
+                              static_cast<std::size_t>(c) * 8];
                     for (int x = 0; x < 8; ++x) out[x] = (rows[y] & (0x80 >> x)) ? fg : bg;
                 }
             }
@@ -70,7 +71,7 @@ std::vector<std::uint8_t> shownPage(const Console& con) {
     const int across = con.mode == 1 ? 2 : 1;
     for (int y = 0; y < kPageRows; ++y)
         for (int x = 0; x < kWindowPictureWidth; ++x)
-            page[static_cast<std::size_t>(y * kWindowPictureWidth + x)] =
+            page[static_cast<std::size_t>(y) * kWindowPictureWidth + x] =
                 colour[pixelAt(con, x / across, y) & 3];
     return page;
 }
@@ -82,8 +83,8 @@ WindowPicture windowPicture(const Console& con, int height) {
     pic.colours.resize(static_cast<std::size_t>(pic.width) * height);
     for (int y = 0; y < height; ++y) {
         const int from = pageRowAt(y, height);
-        std::copy_n(&page[static_cast<std::size_t>(from * pic.width)], pic.width,
-                    &pic.colours[static_cast<std::size_t>(y * pic.width)]);
+        std::copy_n(&page[static_cast<std::size_t>(from) * pic.width], pic.width,
+                    &pic.colours[static_cast<std::size_t>(y) * pic.width]);
     }
     return pic;
 }

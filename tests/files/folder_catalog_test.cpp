@@ -41,6 +41,7 @@ TEST(FolderCatalog, FindsReplacesAndAddsNamesAsTheListingDoes) {
     };
     for (const std::string& prefix : {std::string("maps\\"), std::string("MAPS/"), std::string()}) {
         std::vector<Lookup> listing;
+        listing.reserve(kNames.size());
         for (const std::string& name : kNames) listing.push_back(lookUp(prefix + name));
         const FolderCatalog catalog(prefix);
         for (std::size_t i = 0; i < kNames.size(); ++i)

@@ -105,7 +105,7 @@ TEST(BlockPicture, SextantGlyphs) {
 // Pixel value v at x, y of a mode 1 page.
 void put(PageBytes& page, int x, int y, int v) {
     int line = (y % 2 == 0) ? (y / 2) * 80 : 8192 + (y - 1) / 2 * 80;
-    auto& b = page[static_cast<std::size_t>(line + x / 4)];
+    auto& b = page[static_cast<std::size_t>(line) + static_cast<std::size_t>(x / 4)];
     int shift = 6 - 2 * (x % 4);
     b = static_cast<std::uint8_t>((b & ~(3 << shift)) | (v << shift));
 }
@@ -243,7 +243,8 @@ TEST(BlockPicture, TextReadsAsWords) {
         printText(con, "Hz", false);
         Rgb ink = mode == 2 ? kWhite : kPcColours[6], paper = mode == 2 ? kBlack : kBlue;
         const int textCols = mode == 2 ? 80 : 40;
-        for (auto [cols, rows] : {std::pair{80, 25}, std::pair{160, 50}, std::pair{120, 37}}) {
+        for (const auto& size : {std::pair{80, 25}, std::pair{160, 50}, std::pair{120, 37}}) {
+            const int cols = size.first, rows = size.second;
             std::vector<ShownCell> cells =
                 renderCells(con.graphics, mode, 1, 0, cols, rows, CellParts::Quadrants);
             const std::string where = "mode " + std::to_string(mode) + " at " +

@@ -136,7 +136,7 @@ TEST(PictureEncoding, SixelDecodesToThePagePixels) {
     ASSERT_EQ(height, 400);
     int wrong = 0;
     for (int i = 0; i < width * height; ++i) {
-        const unsigned char* rgb = palette + 3 * pixels[i];
+        const unsigned char* rgb = palette + static_cast<std::ptrdiff_t>(pixels[i]) * 3;
         Rgb want = pcColourRgb(pic.pixels[i]);
         // Sixel colours are given in percent: allow the rounding.
         if (std::abs(rgb[0] - want.r) > 3 || std::abs(rgb[1] - want.g) > 3 ||
@@ -203,7 +203,7 @@ TEST(PictureEncoding, KittyDecodesToThePagePixels) {
     EXPECT_NE(firstKeys.find("o=z"), std::string::npos);
 
     std::vector<unsigned char> packed = unbase64(payload);
-    std::vector<unsigned char> rgb(640 * 400 * 3);
+    std::vector<unsigned char> rgb(std::size_t{640} * 400 * 3);
     uLongf size = static_cast<uLongf>(rgb.size());
     ASSERT_EQ(uncompress(rgb.data(), &size, packed.data(), static_cast<uLong>(packed.size())),
               Z_OK);

@@ -162,12 +162,13 @@ int band(float mhz, const Cutoffs& cutoffs) {
     return 0;
 }
 
-std::array<float, kRows * kColumns> plainGrid(const GridCase& c, Reached* reached) {
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
+                                                                        Reached* reached) {
     const float toRadians = 3.1415927f / 180.0f;
-    std::array<float, kRows * kColumns> mhz{};
+    std::array<float, static_cast<std::size_t>(kRows) * kColumns> mhz{};
     for (int i = 0; i < kRows; ++i) {
         for (int j = 0; j < kColumns; ++j) {
-            mhz[static_cast<std::size_t>(i * kColumns + j)] = plainPrediction(
+            mhz[static_cast<std::size_t>(i) * kColumns + j] = plainPrediction(
                 c.userLatDegrees * toRadians, c.userLonDegrees * toRadians,
                 gridLatitudeDegrees(i) * toRadians, gridLongitudeDegrees(j) * toRadians,
                 sunspotOfFlux(c.flux), dayNumberOf(c.month, c.day), c.utcHours,

@@ -54,6 +54,7 @@ struct GridCase {
 };
 
 // Every cell of the grid, row by row.
-std::array<float, kRows * kColumns> plainGrid(const GridCase& c, Reached* reached = nullptr);
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
+                                                                        Reached* reached = nullptr);
 
 }  // namespace tarvel::oracle

@@ -39,7 +39,7 @@ Dots litPixels(const Image& img, int mode, int value) {
     for (int r = 0; r < img.height; ++r)
         for (int c = 0; c < img.widthBits / bits; ++c) {
             int bit = c * bits;
-            int v = (img.rows[static_cast<std::size_t>(r * rowBytes + bit / 8)] >>
+            int v = (img.rows[static_cast<std::size_t>(r) * rowBytes + bit / 8] >>
                      (8 - bits - bit % 8)) &
                     ((1 << bits) - 1);
             if (v == value) d.insert({r, c});
@@ -240,8 +240,8 @@ TEST(BandSprites, SpritesOfTheOtherModeKeepTheirBytes) {
         int y = 16 + r;
         // (11, y) is not byte aligned: compare the pixels read back as bytes.
         Image got = captureImage(con, 11, y, 18, y);
-        EXPECT_EQ(got.rows[0], twoColour.band[1].rows[static_cast<std::size_t>(r * 2)]);
-        EXPECT_EQ(got.rows[1], twoColour.band[1].rows[static_cast<std::size_t>(r * 2 + 1)]);
+        EXPECT_EQ(got.rows[0], twoColour.band[1].rows[static_cast<std::size_t>(r) * 2]);
+        EXPECT_EQ(got.rows[1], twoColour.band[1].rows[static_cast<std::size_t>(r) * 2 + 1]);
     }
 }
 
@@ -317,6 +317,7 @@ TEST(BandSprites, ARowOfCellsMatchesItsCellsOneByOne) {
         for (std::size_t i = 0; i < con.graphics.size(); ++i)
             con.graphics[i] = static_cast<std::uint8_t>(i * 37 + 11);
         std::vector<float> mhz;
+        mhz.reserve(static_cast<std::size_t>(c.cells));
         for (int k = 0; k < c.cells; ++k) mhz.push_back(kMhz[static_cast<std::size_t>(k) % 17]);
         Console expected = con;
         for (int k = 0; k < c.cells; ++k)

@@ -34,7 +34,8 @@ TEST(MapFrame, PageIsTheScalarStepsPageWhereNoBandDiffers) {
             // (16 to 167) hold nothing but the picture and the cells.
             Console expected = con;
             for (int y = 16; y <= 167; ++y) {
-                const std::size_t line = (y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
+                const std::size_t line =
+                    static_cast<std::size_t>(y % 2) * 8192 + static_cast<std::size_t>(y / 2) * 80;
                 for (std::size_t b = 0; b < 80; ++b) expected.graphics[line + b] = world[line + b];
             }
             bool bandsAgree = true;
@@ -53,7 +54,7 @@ TEST(MapFrame, PageIsTheScalarStepsPageWhereNoBandDiffers) {
                                                        time.sunspot, time.dayNumber, utc, "MUF");
                     plotCell(expected, s, sprites, x, y, mhz);
                     if (cellBand(s, mhz) !=
-                        cellBand(s, frame[static_cast<std::size_t>(i * 39 + j)]))
+                        cellBand(s, frame[static_cast<std::size_t>(i) * 39 + j]))
                         bandsAgree = false;
                 }
             }

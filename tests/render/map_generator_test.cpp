@@ -517,7 +517,7 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     unrelatedIntact();
 
     Generator stopped(s);
-    stopped.fe.keys(std::string(19 * 2, 'x'));
+    stopped.fe.keys(std::string(std::size_t{19} * 2, 'x'));
     stopped.fe.key(key::Esc);  // first row of the third frame
     res = stopped.run(timeMovie(0, 24, 1, "storm.mov"));
     EXPECT_EQ(res.end, RunEnd::Escaped);

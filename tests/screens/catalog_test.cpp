@@ -43,6 +43,7 @@ struct CatalogFixture : ::testing::Test {
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;
+        out.reserve(static_cast<std::size_t>(catalog.count));
         for (int i = 0; i < catalog.count; ++i)
             out.push_back(catalog.entries[static_cast<std::size_t>(i)].name);
         return out;

@@ -59,7 +59,7 @@ struct DefaultsScreen : ::testing::Test {
         std::vector<std::string> out;
         for (const ToneRecord& t : fe.tones) {
             if (t.hertz != 800 || t.ticks != 10) continue;
-            std::string row = t.screen.substr(21 * 81, 80);
+            std::string row = t.screen.substr(std::size_t{21} * 81, 80);
             std::size_t first = row.find_first_not_of(' ');
             std::size_t last = row.find_last_not_of(' ');
             out.push_back(first == std::string::npos ? "" : row.substr(first, last - first + 1));

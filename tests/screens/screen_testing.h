@@ -20,7 +20,7 @@ inline std::string imageBytes(int tag) {
 inline std::vector<std::string> notices(const HeadlessFrontEnd& fe) {
     std::vector<std::string> rows;
     for (const ToneRecord& t : fe.tones)
-        if (t.ticks == 10) rows.push_back(t.screen.substr(21 * 81, 80));
+        if (t.ticks == 10) rows.push_back(t.screen.substr(std::size_t{21} * 81, 80));
     return rows;
 }
 

@@ -57,12 +57,12 @@ IndexedPicture blankPicture(int width, int height) {
     p.width = width;
     p.height = height;
     p.colours = {{0, 0, 0}, {255, 255, 255}};
-    p.indices.assign(static_cast<std::size_t>(width * height), 1);
+    p.indices.assign(static_cast<std::size_t>(width) * height, 1);
     return p;
 }
 
 int pixel(const IndexedPicture& p, int x, int y) {
-    return p.indices[static_cast<std::size_t>(y * p.width + x)];
+    return p.indices[static_cast<std::size_t>(y) * p.width + x];
 }
 
 // The picture column of a longitude and row of a latitude (by search, on

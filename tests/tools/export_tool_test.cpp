@@ -186,7 +186,7 @@ GifInfo decodeGif(const std::string& path) {
             const GifImageDesc& at = frame.ImageDesc;
             info.areas.push_back({at.Left, at.Top, at.Width, at.Height});
             std::vector<Rgb> rgb =
-                i == 0 ? std::vector<Rgb>(static_cast<std::size_t>(gif->SWidth * gif->SHeight))
+                i == 0 ? std::vector<Rgb>(static_cast<std::size_t>(gif->SWidth) * gif->SHeight)
                        : info.pixels.back();
             int clear = 0;
             for (int y = 0; y < at.Height; ++y)
@@ -197,7 +197,7 @@ GifInfo decodeGif(const std::string& path) {
                         continue;
                     }
                     const GifColorType& c = map->Colors[index];
-                    rgb[static_cast<std::size_t>((at.Top + y) * gif->SWidth + at.Left + x)] = {
+                    rgb[static_cast<std::size_t>(at.Top + y) * gif->SWidth + at.Left + x] = {
                         c.Red, c.Green, c.Blue};
                 }
             info.pixels.push_back(std::move(rgb));
@@ -256,7 +256,7 @@ TEST(ExportGif, OneFramePerMovieFileUpToTheFirstMissingNumber) {
         int mismatches = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x)
-                mismatches += !(info.pixels[k][static_cast<std::size_t>(y * 640 + x)] ==
+                mismatches += !(info.pixels[k][static_cast<std::size_t>(y) * 640 + x] ==
                                 shownColour(1, pixelAt(con, x / 2, pageRowOf(y, 1, false)), 4, 1));
         EXPECT_EQ(mismatches, 0) << "frame " << k;
     }
@@ -336,9 +336,9 @@ TEST(ExportPictures, TextOfTheLabelsAndFramesOfWhatChanged) {
     Decoded two = decodePng((dir / "two.png").string());
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x)
-            ASSERT_EQ(two.at(x, y), (Rgb{movie.pixels[2][static_cast<std::size_t>(y * 640 + x)].r,
-                                         movie.pixels[2][static_cast<std::size_t>(y * 640 + x)].g,
-                                         movie.pixels[2][static_cast<std::size_t>(y * 640 + x)].b}))
+            ASSERT_EQ(two.at(x, y), (Rgb{movie.pixels[2][static_cast<std::size_t>(y) * 640 + x].r,
+                                         movie.pixels[2][static_cast<std::size_t>(y) * 640 + x].g,
+                                         movie.pixels[2][static_cast<std::size_t>(y) * 640 + x].b}))
                 << x << "," << y;
     EXPECT_EQ(movie.comment, "TRIO.MOV\n" + text["Description"] + "\n" + text["Software"]);
 }
@@ -375,7 +375,7 @@ TEST(ExportPictures, GreylineOnEveryFrameOfTheGifAndOnEitherShape) {
         int mismatches = 0, shaded = 0;
         for (int y = 0; y < 480; ++y)
             for (int x = 0; x < 640; ++x) {
-                const Rgb& c = info.pixels[k][static_cast<std::size_t>(y * 640 + x)];
+                const Rgb& c = info.pixels[k][static_cast<std::size_t>(y) * 640 + x];
                 mismatches += !(g.at(x, y) == Rgb{c.r, c.g, c.b});
                 shaded += !(g.at(x, y) == p.at(x, y));
             }

@@ -203,6 +203,7 @@ TEST(PredictMapJobs, TwoToolsSavingIntoOneFolderNeverMixAMovie) {
     ASSERT_EQ(movies[1].size(), 7u);
     std::atomic<int> failed{0};
     std::vector<std::thread> tools;
+    tools.reserve(2);
     for (int t = 0; t < 2; ++t)
         tools.emplace_back([&, t] {
             // Each tool's standard error goes through a file of its own.

@@ -219,7 +219,7 @@ TEST(Openings, GridIsThePathTableOfEachPlace) {
             marks += p[column(rows, "open_14")] == "true" ? '#' : '.';
         }
         // The timeline line of the place: its name, then one mark per UTC hour.
-        std::string name = places[k];
+        const std::string& name = places[k];
         std::size_t at = text.out.find("\n" + name);
         ASSERT_NE(at, std::string::npos) << text.out;
         EXPECT_EQ(text.out.substr(at + 1 + 27 + 1, 24), marks) << places[k] << "\n" << text.out;

@@ -73,7 +73,7 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
                   "open_3.5",    "open_5.3",      "open_7",        "open_10.1", "open_14",
                   "open_18.1",   "open_21",       "open_24.9",     "open_28",   "open_50"}));
     for (int h = 0; h < 24; ++h) {
-        const auto& r = rows[static_cast<std::size_t>(h + 1)];
+        const auto& r = rows[static_cast<std::size_t>(h) + 1];
         ASSERT_EQ(r.size(), 25u);
         EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 6),
                   (std::vector<std::string>{"42.4", "71.1", "-71.1", "-33.9", "-151.2", "151.2"}));

@@ -48,7 +48,7 @@ TEST(WindowPicture, TextCellsInTheFontAndTheirColours) {
     const auto& a = glyph('A');
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
-            const std::size_t at = static_cast<std::size_t>((16 + y) * 640 + 32 + x);
+            const std::size_t at = static_cast<std::size_t>(16 + y) * 640 + 32 + x;
             EXPECT_EQ(page[at], (a[static_cast<std::size_t>(y)] & (0x80 >> x)) ? 14 : 4);
             EXPECT_EQ(page[at + 8], 14);  // the full block
             EXPECT_EQ(page[at + 16], 0);  // blank, in the page's first colours

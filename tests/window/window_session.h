@@ -124,7 +124,8 @@ class XvfbDisplay {
         const std::uint32_t screenW = card(4), screenH = card(5);
         const std::size_t start = headerSize + colours * 12;
         if (bitsPerPixel != 32 || x0 < 0 || y0 < 0 || x0 + w > static_cast<int>(screenW) ||
-            y0 + h > static_cast<int>(screenH) || f.size() < start + bytesPerLine * screenH)
+            y0 + h > static_cast<int>(screenH) ||
+            f.size() < start + std::size_t{bytesPerLine} * screenH)
             return out;
         out.width = w;
         out.height = h;
@@ -134,7 +135,7 @@ class XvfbDisplay {
                 const auto* b = reinterpret_cast<const unsigned char*>(f.data()) + start +
                                 static_cast<std::size_t>(y0 + y) * bytesPerLine +
                                 static_cast<std::size_t>(x0 + x) * 4;
-                out.rgb[static_cast<std::size_t>(y * w + x)] =
+                out.rgb[static_cast<std::size_t>(y) * w + x] =
                     static_cast<std::uint32_t>(b[2]) << 16 | b[1] << 8 | b[0];
             }
         return out;

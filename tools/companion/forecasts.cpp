@@ -32,11 +32,13 @@ std::vector<MapCell> mapCells(const MapInputs& in) {
     FrameValues mhz{};
     predictFrame(mapFrameRequest(in.latitude, in.longitude, sunspot, dayNumber, utc, in.kind), mhz);
     std::vector<MapCell> cells;
-    cells.reserve(kGridRows * kGridColumns);
+    cells.reserve(kFrameCells);
     std::size_t cell = 0;
-    for (int y = kGridFirstRow; y <= kGridLastRow; y += kGridRowStep) {
+    for (int i = 0; i < kFrameRows; ++i) {
+        const int y = kFrameFirstRow + i * kFrameRowStep;
         float lat = rowToLatitude(static_cast<float>(y));
-        for (int x = kGridFirstColumn; x <= kGridLastColumn; x += kGridColumnStep, ++cell) {
+        for (int j = 0; j < kFrameColumns; ++j, ++cell) {
+            const int x = kFrameFirstColumn + j * kFrameColumnStep;
             float lon = columnToLongitude(static_cast<float>(x));
             cells.push_back({y, x, lat, lon, mhz[cell], cellBand(cutoffs, mhz[cell]), false});
         }

@@ -8,10 +8,6 @@
 
 namespace tarvel::tools {
 
-inline constexpr int kGridFirstRow = 20, kGridLastRow = 164, kGridRowStep = 8;
-inline constexpr int kGridFirstColumn = 12, kGridLastColumn = 620, kGridColumnStep = 16;
-inline constexpr int kGridRows = 19, kGridColumns = 39;
-
 // A UTC time of the generator's time loop brought into 0 to 24.
 float wrapUtcHours(float t);
 

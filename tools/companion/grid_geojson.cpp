@@ -12,6 +12,7 @@
 #include <array>
 
 #include "model/conversions.h"
+#include "model/frame_prediction.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/positions.h"
 
@@ -63,11 +64,11 @@ CellArea cellArea(int y, int x) {
         a.north = north;
         a.south = south;
     } else {
-        a.north = rowToLatitude(static_cast<float>(y - kGridRowStep / 2));
-        a.south = rowToLatitude(static_cast<float>(y + kGridRowStep / 2));
+        a.north = rowToLatitude(static_cast<float>(y) - kFrameRowStep / 2.0f);
+        a.south = rowToLatitude(static_cast<float>(y) + kFrameRowStep / 2.0f);
     }
-    float westEdge = columnToLongitude(static_cast<float>(x - kGridColumnStep / 2));
-    float eastEdge = columnToLongitude(static_cast<float>(x + kGridColumnStep / 2));
+    float westEdge = columnToLongitude(static_cast<float>(x) - kFrameColumnStep / 2.0f);
+    float eastEdge = columnToLongitude(static_cast<float>(x) + kFrameColumnStep / 2.0f);
     a.west = std::max(-180.0f, eastLongitude(westEdge));
     a.east = std::min(180.0f, eastLongitude(eastEdge));
     return a;

@@ -5,6 +5,7 @@
 
 #include "console/cp437.h"
 #include "model/conversions.h"
+#include "model/frame_prediction.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/locator.h"
 #include "tools/companion/number_format.h"
@@ -14,7 +15,6 @@ namespace tarvel::tools {
 namespace {
 
 constexpr int kNameWidth = 28;
-constexpr int kCells = kGridRows * kGridColumns;
 
 std::string padded(std::string text, std::size_t width) {
     if (text.size() > width) text.resize(width);
@@ -53,7 +53,7 @@ std::string hourDigits(const OpeningsInputs& in, bool local, const std::string& 
 }
 
 std::string shareText(int open) {
-    return fixedText(100.0f * static_cast<float>(open) / kCells, 1);
+    return fixedText(100.0f * static_cast<float>(open) / kFrameCells, 1);
 }
 
 }  // namespace
@@ -127,13 +127,13 @@ std::string worldText(const OpeningsHeading& h, const OpeningsInputs& in,
     for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
         char cells[16];
         std::snprintf(cells, sizeof cells, "%3d/%d", openCells[static_cast<std::size_t>(hour)],
-                      kCells);
+                      kFrameCells);
         std::string share = shareText(openCells[static_cast<std::size_t>(hour)]);
         out += clockText(static_cast<float>(hour)) + "  " +
                (local ? clockText(localHour(in, hour)) + "  " : "") + cells + "  " +
                std::string(share.size() < 5 ? 5 - share.size() : 0, ' ') + share + " %\n";
     }
-    return out + "\nThe share of the map's " + std::to_string(kCells) +
+    return out + "\nThe share of the map's " + std::to_string(kFrameCells) +
            " cells open on the band at each hour.\n";
 }
 
@@ -143,8 +143,8 @@ std::string worldCsv(const OpeningsInputs& in, const std::vector<int>& openCells
         int open = openCells[static_cast<std::size_t>(hour)];
         out += clockText(static_cast<float>(hour)) + "," + clockText(localHour(in, hour)) + "," +
                exactText(in.bandMhz) + "," + in.kind + "," + std::to_string(open) + "," +
-               std::to_string(kCells) + "," +
-               exactText(static_cast<float>(open) / static_cast<float>(kCells)) + "\n";
+               std::to_string(kFrameCells) + "," +
+               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) + "\n";
     }
     return out;
 }
@@ -158,15 +158,15 @@ std::string worldJson(const OpeningsHeading& h, const OpeningsInputs& in,
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
     out += "  \"bandMhz\": " + exactText(in.bandMhz) + ",\n";
     out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-    out += "  \"cells\": " + std::to_string(kCells) + ",\n";
+    out += "  \"cells\": " + std::to_string(kFrameCells) + ",\n";
     out += "  \"hours\": [\n";
     for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
         int open = openCells[static_cast<std::size_t>(hour)];
         out += "    {\"utc\": " + jsonString(clockText(static_cast<float>(hour))) +
                ", \"local\": " + jsonString(clockText(localHour(in, hour))) +
-               ", \"openCells\": " + std::to_string(open) +
-               ", \"share\": " + exactText(static_cast<float>(open) / static_cast<float>(kCells)) +
-               "}" + (hour + 1 < static_cast<int>(openCells.size()) ? "," : "") + "\n";
+               ", \"openCells\": " + std::to_string(open) + ", \"share\": " +
+               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) + "}" +
+               (hour + 1 < static_cast<int>(openCells.size()) ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
 }

@@ -13,8 +13,10 @@
 namespace tarvel::tools {
 
 std::vector<Rgb> pageColours(const PictureColours& c) {
+    const int count = c.mode == 2 ? 2 : 4;
     std::vector<Rgb> colours;
-    for (int value = 0; value < (c.mode == 2 ? 2 : 4); ++value)
+    colours.reserve(count);
+    for (int value = 0; value < count; ++value)
         colours.push_back(kPcColours[static_cast<std::size_t>(
             graphicsPixelColour(c.mode, value, c.background, c.palette & 1))]);
     return colours;
@@ -101,7 +103,7 @@ IndexedPicture screenImagePicture(const std::string& bytes, const std::string& n
         if (y != lineRow) {
             for (int x = 0; x < pageWidth; ++x) {
                 auto value = static_cast<std::uint8_t>(pixelAt(con, x, y));
-                for (int k = 0; k < sx; ++k) line[static_cast<std::size_t>(x * sx + k)] = value;
+                for (int k = 0; k < sx; ++k) line[static_cast<std::size_t>(x) * sx + k] = value;
             }
             lineRow = y;
         }

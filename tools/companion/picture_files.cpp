@@ -119,6 +119,8 @@ bool gifBytes(int frameCount, const std::function<IndexedPicture(int)>& frameAt,
     const auto transparent = static_cast<GifPixelType>(first.colours.size());
     IndexedPicture before;
     for (int k = 0; k < frameCount; ++k) {
+        // `first` is taken on the first pass only.
+        // NOLINTNEXTLINE(bugprone-use-after-move)
         IndexedPicture frame = k == 0 ? std::move(first) : frameAt(k);
         // Each frame is drawn over the one before: only the rectangle that
         // changed is stored, its unchanged pixels transparent.
