@@ -44,9 +44,10 @@ bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_vi
 // Puts every staged file in place, then makes the removals. NotWritten: the
 // set could not be put in place, and the old files are as they were;
 // NotRestored: as NotWritten, but a file written in place could not be put
-// back as it was; NotRemoved: the files are in place but a removal failed; Unfinished: the
-// journal is written but a rename or sync failed, and the next owner of the
-// folder finishes it. `failed` names the file.
+// back as it was; NotRemoved: the files are in place but a removal failed; Unfinished: a
+// journal stays (a rename or sync failed after it, or it could not be taken
+// back), and the next owner of the folder finishes it, or drops it when it
+// was cut short. `failed` names the file.
 enum class CommitEnd { Done, NotWritten, NotRestored, NotRemoved, Unfinished };
 CommitEnd commitFileSet(FileSet& set, std::filesystem::path& failed);
 // Drops the staged files: temporary files removed, in-place files put back.

@@ -135,51 +135,60 @@ TEST(WholeFile, AKillAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
     }
 }
 
+// One failing call, and every call failing from the Nth on (a disk that has gone).
 TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
-    for (const SetCase& c : setCases()) {
-        int failures = 0;
-        for (int n = 1;; ++n) {
-            TempDir dir(TempDir::Stay);
-            fill(dir, c.before);
-            injectFileFault(n, FaultKind::Fail);
-            CommitEnd end = commitCase(dir.path(), c);
-            bool met = injectedFaultMet();
-            injectFileFault(0, FaultKind::Fail);
-            Folder now = contents(dir);
-            if (!met) {
-                EXPECT_EQ(end, CommitEnd::Done) << c.what;
-                EXPECT_EQ(now, c.after) << c.what;
-                break;
-            }
-            ++failures;
-            const std::string at = std::string(c.what) + ", failure at call " + std::to_string(n);
-            switch (end) {
-                case CommitEnd::Done:  // the call was tried again, or was a clean-up's
-                    removeStaleTemporaries(dir.path());
-                    EXPECT_EQ(contents(dir), c.after) << at;
-                    break;
-                case CommitEnd::NotRestored:  // no file of these is written in place
-                    ADD_FAILURE() << at;
-                    break;
-                case CommitEnd::NotWritten:
-                    removeStaleTemporaries(dir.path());
-                    EXPECT_EQ(contents(dir), c.before) << at;
-                    break;
-                case CommitEnd::NotRemoved: {  // the new files, and old ones still to remove
-                    Folder rest = now;
-                    for (const auto& name : c.removals) rest.erase(name);
-                    EXPECT_EQ(rest, c.after) << at;
-                    EXPECT_NE(now, c.after) << at;
+    for (FaultKind kind : {FaultKind::Fail, FaultKind::FailOnward})
+        for (const SetCase& c : setCases()) {
+            int failures = 0;
+            for (int n = 1;; ++n) {
+                TempDir dir(TempDir::Stay);
+                fill(dir, c.before);
+                injectFileFault(n, kind);
+                CommitEnd end = commitCase(dir.path(), c);
+                bool met = injectedFaultMet();
+                injectFileFault(0, FaultKind::Fail);
+                Folder now = contents(dir);
+                if (!met) {
+                    EXPECT_EQ(end, CommitEnd::Done) << c.what;
+                    EXPECT_EQ(now, c.after) << c.what;
                     break;
                 }
-                case CommitEnd::Unfinished:  // the next owner of the folder finishes it
-                    removeStaleTemporaries(dir.path());
-                    EXPECT_EQ(contents(dir), c.after) << at;
-                    break;
+                ++failures;
+                const std::string at = std::string(c.what) + ", failure at call " +
+                                       std::to_string(n) + (kind == FaultKind::Fail ? "" : " on");
+                switch (end) {
+                    case CommitEnd::Done:  // the call was tried again, or was a clean-up's
+                        removeStaleTemporaries(dir.path());
+                        EXPECT_EQ(contents(dir), c.after) << at;
+                        break;
+                    case CommitEnd::NotRestored:  // no file of these is written in place
+                        ADD_FAILURE() << at;
+                        break;
+                    case CommitEnd::NotWritten:
+                        removeStaleTemporaries(dir.path());
+                        EXPECT_EQ(contents(dir), c.before) << at;
+                        break;
+                    case CommitEnd::NotRemoved: {  // the new files, and old ones still to remove
+                        Folder rest = now;
+                        for (const auto& name : c.removals) rest.erase(name);
+                        EXPECT_EQ(rest, c.after) << at;
+                        EXPECT_NE(now, c.after) << at;
+                        break;
+                    }
+                    case CommitEnd::Unfinished: {  // the next owner of the folder finishes it
+                        removeStaleTemporaries(dir.path());
+                        Folder finished = contents(dir);
+                        // A journal that failed while it was written is dropped.
+                        EXPECT_TRUE(finished == c.after ||
+                                    (kind == FaultKind::FailOnward && finished == c.before))
+                            << at;
+                        break;
+                    }
+                }
             }
+            std::cout << c.what << (kind == FaultKind::Fail ? "" : ", failing onward") << ": "
+                      << failures << " failures\n";
         }
-        std::cout << c.what << ": " << failures << " failures\n";
-    }
 }
 
 TEST(WholeFile, ASettingsWriteFailedOrKilledAtAnyCallKeepsTheOldFileOrTheNew) {

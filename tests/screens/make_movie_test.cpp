@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -303,7 +304,8 @@ TEST_F(MakeMovieTest, RefusedDatesReportADescriptionThatCannotBePutInPlace) {
     int commitFailures = 0;
     for (FaultKind kind : {FaultKind::Fail, FaultKind::FailOnward}) {
         bool met = true;
-        for (int n = 1; met; ++n) {
+        int n = 1;
+        for (; met; ++n) {
             SCOPED_TRACE(::testing::Message()
                          << "kind " << static_cast<int>(kind) << " call " << n);
             fe.messages.clear();
@@ -340,6 +342,9 @@ TEST_F(MakeMovieTest, RefusedDatesReportADescriptionThatCannotBePutInPlace) {
                 EXPECT_TRUE(now == oldBytes || now == newBytes) << now;
             }
         }
+        std::cout << "refused dates, description"
+                  << (kind == FaultKind::Fail ? "" : ", failing onward") << ": " << n - 2
+                  << " failures, " << commitFailures << " in the commit so far\n";
     }
     EXPECT_GT(commitFailures, 0);
 }
