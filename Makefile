@@ -90,11 +90,15 @@ icon: build
 	  -define png:exclude-chunks=date,time packaging/tarvel2.png
 
 # make tidy - clang-tidy with the checks in .clang-tidy over the project's own
-# sources, from the normal build's compile_commands.json; fails on a finding.
+# sources, from the normal build's compile_commands.json (the fuzz targets from
+# the fuzz build's, once make fuzz has made it); fails on a finding.
 TIDY_FOLDERS = app bench console files forms frontends model render screens settings tests tools
 tidy: configure
 	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
 	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'
+	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then \
+	  run-clang-tidy -p $(FUZZ_BUILD) -j$(JOBS) -quiet '^$(CURDIR)/tests/fuzz/'; \
+	else echo "tidy: no $(FUZZ_BUILD) yet (make fuzz), the fuzz targets not checked"; fi
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)

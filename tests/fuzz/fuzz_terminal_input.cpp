@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReplyFilter f;
     std::string out;
     std::int64_t now = 0;
-    const std::int64_t gap = (data[0] >> 3) * 2;  // ms between reads
+    const std::int64_t gap = std::int64_t{data[0] >> 3} * 2;  // ms between reads
     while (!rest.empty()) {
         std::size_t n = std::min(rest.size(), cut);
         out += filterInput(f, rest.substr(0, n), now);
