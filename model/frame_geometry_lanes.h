@@ -58,10 +58,7 @@ inline constexpr float kUlpError = 2.4e-7f, kLongitudeError = 6e-6f;
 inline constexpr float kLongitudeSpread = 1e-3f;
 // Hours of the meridian transit per radian of longitude.
 inline constexpr float kTransitHours = 3.82f;
-inline constexpr float kPoleSine = 0.998f;
-// Towards the poles (above about 64 degrees) the day nears 0 or 24 hours at
-// some date, where its length moves fast with the latitude.
-inline constexpr float kPolarDaySine = 0.9f;
+inline constexpr float kPoleSine = 0.998f, kUncertainPoleSine = 0.98f;
 inline constexpr float kEdgeMargin = 2e-5f;
 inline constexpr float kHopsLow = 0.998f, kHopsHigh = 1.0005f;
 
@@ -181,11 +178,11 @@ struct GeometrySteps {
             const Point second = selPoint(onePoint, first, point(p, start + step));
             scalar = Ops::bor(scalar, Ops::bor(first.scalar, second.scalar));
             // The frame's lanes check an uncertain transit, not the latitude's
-            // few ulps, which could show where the day length is steep.
+            // few ulps, which near a pole could show as well.
             const M uncertain =
                 Ops::bor(first.transitSpread > c(0.0f), second.transitSpread > c(0.0f));
-            const M nearPole = Ops::bor(Ops::abs(first.sinLat) > c(kPolarDaySine),
-                                        Ops::abs(second.sinLat) > c(kPolarDaySine));
+            const M nearPole = Ops::bor(Ops::abs(first.sinLat) > c(kUncertainPoleSine),
+                                        Ops::abs(second.sinLat) > c(kUncertainPoleSine));
             scalar = Ops::bor(scalar, Ops::band(uncertain, nearPole));
             storePoint(g.points[0], i, selPoint(scalar, idle, first));
             storePoint(g.points[1], i, selPoint(scalar, idle, second));
