@@ -14,7 +14,6 @@ void setPoint(FramePoints& points, std::size_t cell, const ControlPoint& point, 
     points.sinLat[cell] = point.sinLat;
     points.cosLat[cell] = point.cosLat;
     points.placeFactor[cell] = factor;
-    points.transitSpreadHours[cell] = 0.0f;
 }
 
 // A place the lanes can compute harmlessly, for cells they do not own.
@@ -24,7 +23,6 @@ void setIdle(FrameGeometry& geometry, std::size_t cell) {
         points.sinLat[cell] = 0.0f;
         points.cosLat[cell] = 1.0f;
         points.placeFactor[cell] = 1.0f;
-        points.transitSpreadHours[cell] = 0.0f;
     }
 }
 
@@ -63,9 +61,8 @@ void copyLocation(const FrameRequest& request, FrameGeometry& geometry) {
     geometry.columnLonRadians = request.columnLonRadians;
 }
 
-}  // namespace
-
-void scalarCellGeometry(const FrameRequest& request, FrameGeometry& geometry, int i, int j) {
+// One cell's geometry through the scalar steps.
+void scalarCell(const FrameRequest& request, FrameGeometry& geometry, int i, int j) {
     const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
     const PathEnds ends{request.userLatRadians, request.userLonRadians,
                         request.rowLatRadians[static_cast<std::size_t>(i)],
@@ -75,10 +72,12 @@ void scalarCellGeometry(const FrameRequest& request, FrameGeometry& geometry, in
     if (!lanes) setIdle(geometry, cell);
 }
 
+}  // namespace
+
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry) {
     copyLocation(request, geometry);
     for (int i = 0; i < kFrameRows; ++i)
-        for (int j = 0; j < kFrameColumns; ++j) scalarCellGeometry(request, geometry, i, j);
+        for (int j = 0; j < kFrameColumns; ++j) scalarCell(request, geometry, i, j);
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         geometry.scalarOnly[cell] = 1;
         setIdle(geometry, cell);
@@ -150,7 +149,7 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         for (int j = 0; j < kFrameColumns; ++j) {
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
             geometry.scalarOnly[cell] = 0;
-            if (flags[cell] != 0) scalarCellGeometry(request, geometry, i, j);
+            if (flags[cell] != 0) scalarCell(request, geometry, i, j);
         }
     }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {

@@ -20,9 +20,6 @@ struct FramePoints {
     // hemispheres x high-latitude factor x obliquity: the critical frequency's
     // factors that do not depend on the sun.
     std::array<float, kLaneCells> placeFactor;
-    // How far the point's meridian transit may lie from the scalar steps'
-    // one, in hours: 0 unless the lanes' longitude is badly conditioned.
-    std::array<float, kLaneCells> transitSpreadHours;
 };
 
 struct FrameGeometry {
@@ -41,9 +38,6 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry);
 // In the lanes of `path`, the cells they cannot compute closely enough with
 // the scalar steps; every control point then lies within an ulp or so of theirs.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path);
-
-// One cell's geometry (row i, column j) through the scalar steps.
-void scalarCellGeometry(const FrameRequest& request, FrameGeometry& geometry, int i, int j);
 
 // True when `geometry` was computed for the request's location and grid.
 bool geometryFits(const FrameGeometry& geometry, const FrameRequest& request);

@@ -6,11 +6,8 @@
 // steps work out its geometry:
 // - a hop count near 1, where the number of control points and the
 //   obliquity's q change;
-// - a control point near a pole, or whose longitude is very badly
-//   conditioned (the longitude divisor times the sine of the longitude
-//   difference tiny); a point whose longitude is only somewhat off keeps
-//   how far its transit may lie, and the frame's lanes send the cell to the
-//   scalar steps at the times when the forecast moves fast enough to show it;
+// - a control point near a pole, or whose longitude is badly conditioned
+//   (the longitude divisor times the sine of the longitude difference small);
 // - a control point near 45 degrees of latitude, where the high-latitude
 //   factor steps, or a longitude near 0 or 2 pi, where it wraps;
 // - a path of (near) no length, and the cells the request marks.
@@ -54,11 +51,7 @@ namespace lanes {
 
 // Below these the ulps of the maths could show in the forecast.
 inline constexpr float kUlpError = 2.4e-7f, kLongitudeError = 6e-6f;
-// Longitudes further off than this go to the scalar steps whatever the time.
-inline constexpr float kLongitudeSpread = 1e-3f;
-// Hours of the meridian transit per radian of longitude.
-inline constexpr float kTransitHours = 3.82f;
-inline constexpr float kPoleSine = 0.998f, kUncertainPoleSine = 0.98f;
+inline constexpr float kPoleSine = 0.998f;
 inline constexpr float kEdgeMargin = 2e-5f;
 inline constexpr float kHopsLow = 0.998f, kHopsHigh = 1.0005f;
 
@@ -79,7 +72,7 @@ struct GeometrySteps {
     static F sgn(F x) { return Ops::sel(x > c(0.0f), c(1.0f), Ops::sel(x < c(0.0f), c(-1.0f), x)); }
 
     struct Point {
-        F lon, sinLat, cosLat, factor, transitSpread;
+        F lon, sinLat, cosLat, factor;
         M scalar;
     };
 
@@ -102,24 +95,20 @@ struct GeometrySteps {
         // The longitude difference moves by about this many ulps of 1 for an
         // ulp of the sine of the latitude or of the divisor's parts.
         const F lonError = Ops::abs(k * sinLat) / cosLatSquared + c(1.0f) / lonDivisor;
-        // How far the lanes' longitude may lie from the scalar steps' one;
-        // below kLongitudeError it cannot show in any forecast.
-        F spread = lonError * c(kUlpError) / Ops::sqrt(Ops::abs(c(1.0f) - k * k));
-        scalar = Ops::bor(scalar, Ops::bnot(spread <= c(kLongitudeSpread)));
-        spread = Ops::sel(spread < c(kLongitudeError), c(0.0f), spread);
+        scalar =
+            Ops::bor(scalar, Ops::bnot(lonError * c(kUlpError) <
+                                       c(kLongitudeError) * Ops::sqrt(Ops::abs(c(1.0f) - k * k))));
         F lon = p.pointLon + p.towardsUser * lonDifference;
         lon = Ops::sel(lon < c(0.0f), lon + c(2.0f * kPi),
                        Ops::sel(lon >= c(2.0f * kPi), lon - c(2.0f * kPi), lon));
-        const F margin = c(kEdgeMargin) + spread;
-        scalar = Ops::bor(scalar, Ops::bor(lon<margin, lon> c(2.0f * kPi) - margin));
+        scalar = Ops::bor(scalar, Ops::bor(lon<c(kEdgeMargin), lon> c(2.0f * kPi - kEdgeMargin)));
         const F lat = c(kPi / 2.0f) - arcCos(sinLat);
         F s, co;
         Ops::preciseSincos(lat, s, co);
         const F high = Ops::abs(s) - co;
         scalar = Ops::bor(scalar, Ops::abs(high) < c(kEdgeMargin));
         const F highLatitude = c(1.0f) - (sgn(high) * c(0.1f) + c(0.1f));
-        return {lon,   s, co, p.hemispheresObliquity * highLatitude, spread * c(kTransitHours),
-                scalar};
+        return {lon, s, co, p.hemispheresObliquity * highLatitude, scalar};
     }
 
     static void storePoint(FramePoints& to, int i, const Point& p) {
@@ -127,21 +116,16 @@ struct GeometrySteps {
         Ops::store(to.sinLat.data() + i, p.sinLat);
         Ops::store(to.cosLat.data() + i, p.cosLat);
         Ops::store(to.placeFactor.data() + i, p.factor);
-        Ops::store(to.transitSpreadHours.data() + i, p.transitSpread);
     }
 
     static Point selPoint(M m, const Point& a, const Point& b) {
-        return {Ops::sel(m, a.lon, b.lon),
-                Ops::sel(m, a.sinLat, b.sinLat),
-                Ops::sel(m, a.cosLat, b.cosLat),
-                Ops::sel(m, a.factor, b.factor),
-                Ops::sel(m, a.transitSpread, b.transitSpread),
+        return {Ops::sel(m, a.lon, b.lon), Ops::sel(m, a.sinLat, b.sinLat),
+                Ops::sel(m, a.cosLat, b.cosLat), Ops::sel(m, a.factor, b.factor),
                 Ops::bor(Ops::band(m, a.scalar), Ops::band(Ops::bnot(m), b.scalar))};
     }
 
     static void run(const GeometryLaneInputs& in, FrameGeometry& g, std::uint8_t* flags) {
-        const Point idle{c(0.0f), c(0.0f), c(1.0f),
-                         c(1.0f), c(0.0f), Ops::bnot(c(0.0f) == c(0.0f))};
+        const Point idle{c(0.0f), c(0.0f), c(1.0f), c(1.0f), Ops::bnot(c(0.0f) == c(0.0f))};
         for (int i = 0; i < kLaneCells; i += Ops::kLanes) {
             Path p;
             p.sinPoint = Ops::load(in.sinPoint + i);
@@ -177,13 +161,6 @@ struct GeometrySteps {
             const Point first = point(p, start);
             const Point second = selPoint(onePoint, first, point(p, start + step));
             scalar = Ops::bor(scalar, Ops::bor(first.scalar, second.scalar));
-            // The frame's lanes check an uncertain transit, not the latitude's
-            // few ulps, which near a pole could show as well.
-            const M uncertain =
-                Ops::bor(first.transitSpread > c(0.0f), second.transitSpread > c(0.0f));
-            const M nearPole = Ops::bor(Ops::abs(first.sinLat) > c(kUncertainPoleSine),
-                                        Ops::abs(second.sinLat) > c(kUncertainPoleSine));
-            scalar = Ops::bor(scalar, Ops::band(uncertain, nearPole));
             storePoint(g.points[0], i, selPoint(scalar, idle, first));
             storePoint(g.points[1], i, selPoint(scalar, idle, second));
             Ops::storeFlags(flags + i, scalar);

@@ -38,8 +38,6 @@ void frameLanesPlain(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry)
 namespace lanes {
 
 inline constexpr float kPi = 3.1415927f;
-// The most a point's uncertain transit may move a cell's forecast in the lanes.
-inline constexpr float kSpreadMhz = 0.001f;
 
 template <class Ops>
 struct FrameSteps {
@@ -59,7 +57,6 @@ struct FrameSteps {
         const F sinLat = Ops::load(p.sinLat.data() + i);
         const F cosLat = Ops::load(p.cosLat.data() + i);
         const F placeFactor = Ops::load(p.placeFactor.data() + i);
-        const F transitSpread = Ops::load(p.transitSpreadHours.data() + i);
         const F sinNu = c(in.sinNegDeclination);
         const F cosNu = c(in.cosNegDeclination);
 
@@ -119,9 +116,6 @@ struct FrameSteps {
         if (Ops::any(ratio > c(-17.0f))) afterDark = Ops::exp(ratio) + c(1.0f);
         const F tail = afterDark * decay * perOmegaTerm * zn * omega;
         F level = tail;
-        // By day the level moves zn pi / L |cos(theta) - e^e + omega sin(theta)|
-        // an hour; where no day is worked out, at most zn pi / L (2 + omega).
-        F dayShape = c(2.0f) + omega;
         if (Ops::any(day)) {
             const F tDay = Ops::sel(sunrise > utc, utc + c(24.0f), utc);
             const F theta = (tDay - sunrise) * c(kPi) * perDay;
@@ -129,46 +123,10 @@ struct FrameSteps {
             e = Ops::sel(e > c(0.0f), c(-139.0f), e);
             F sinTheta, cosTheta;
             Ops::sincos(theta, sinTheta, cosTheta);
-            const F expE = Ops::exp(e);
-            const F dayLevel = (sinTheta + (expE - cosTheta) * omega) * perOmegaTerm * zn;
-            // Within transitSpread of here theta moves by pi / L of it, e^e
-            // grows by at most 1.1 spread / tau of itself.
-            const F window =
-                transitSpread * (c(kPi) * perDay * (c(1.0f) + omega) + c(1.1f) * expE * perTau);
-            dayShape = Ops::sel(
-                day, Ops::abs(cosTheta - expE) + omega * Ops::abs(sinTheta) + window, dayShape);
+            const F dayLevel = (sinTheta + (Ops::exp(e) - cosTheta) * omega) * perOmegaTerm * zn;
             level = Ops::sel(day, Ops::sel(dayLevel < tail, tail, dayLevel), tail);
         }
         level = Ops::sel(polar, c(0.0f), level);
-
-        // A transit `transitSpread` hours off moves the level as much as that
-        // shift of the time does: by day as above, by night by half the tail
-        // (below zn omega), and within the spread of sunrise or sunset by
-        // either. From there to fc through its square roots.
-        const M uncertain = Ops::band(Ops::bnot(polar), transitSpread > c(0.0f));
-        if (Ops::any(uncertain)) {
-            const F toRise = Ops::abs(utc - sunrise), toSet = Ops::abs(utc - sunset);
-            const M nearEdge =
-                Ops::bor(Ops::bor(toRise < transitSpread, c(24.0f) - toRise < transitSpread),
-                         Ops::bor(toSet < transitSpread, c(24.0f) - toSet < transitSpread));
-            const F daySlope =
-                zn * perOmegaTerm * c(kPi) * perDay * Ops::sel(nearEdge, c(2.0f) + omega, dayShape);
-            const F nightSlope = zn * omega;
-            const F slope =
-                Ops::sel(nearEdge, daySlope + nightSlope, Ops::sel(day, daySlope, nightSlope));
-            const F moved = slope * transitSpread;
-            const F low = level - moved;
-            const F rootLevel = Ops::sqrt(level);
-            const F rootLow = Ops::sqrt(Ops::abs(low));
-            const F rootMoved =
-                Ops::sel(low > c(0.0f), moved / (rootLevel + rootLow), Ops::sqrt(level + moved));
-            const F rootsSlope =
-                c(29.0f) /
-                Ops::sqrt(Ops::sel(low > c(0.0f), rootLow, c(0.0f)) * c(58.0f) + c(6.0f));
-            const F fcMoved = c(in.sunspotFactor * in.kindFactor * 1.1f) * rootsSlope * rootMoved *
-                              (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
-            retry = Ops::bor(retry, Ops::band(uncertain, Ops::bnot(fcMoved <= c(kSpreadMhz))));
-        }
 
         const F fc = c(in.sunspotFactor) * Ops::sqrt(Ops::sqrt(level) * c(58.0f) + c(6.0f)) *
                      (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;

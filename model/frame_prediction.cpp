@@ -95,7 +95,7 @@ struct KeptGeometry {
     bool computed = false;
 };
 
-FrameGeometry& geometryFor(const FrameRequest& request, FramePath path) {
+const FrameGeometry& geometryFor(const FrameRequest& request, FramePath path) {
     thread_local KeptGeometry kept;
     if (!kept.computed || kept.path != path || !geometryFits(kept.geometry, request)) {
         computeFrameGeometry(request, kept.geometry, path);
@@ -113,7 +113,7 @@ void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
 }
 
 int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
-    FrameGeometry& geometry = geometryFor(request, path);
+    const FrameGeometry& geometry = geometryFor(request, path);
 
     const FrameLaneInputs in = frameLaneInputs(geometry, request);
     std::array<float, kLaneCells> lanesMhz;
@@ -137,11 +137,6 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
         for (int j = 0; j < kFrameColumns; ++j) {
             const auto cell = static_cast<std::size_t>(i * kFrameColumns + j);
             if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
-                // A point whose transit was uncertain takes the scalar steps'
-                // place from now on, so that later frames keep to the lanes.
-                if (geometry.points[0].transitSpreadHours[cell] > 0.0f ||
-                    geometry.points[1].transitSpreadHours[cell] > 0.0f)
-                    scalarCellGeometry(request, geometry, i, j);
                 mhz[cell] = predictFrequency(request.userLatRadians, request.userLonRadians,
                                              request.rowLatRadians[static_cast<std::size_t>(i)],
                                              request.columnLonRadians[static_cast<std::size_t>(j)],
