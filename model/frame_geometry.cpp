@@ -28,8 +28,9 @@ void setIdle(FrameGeometry& geometry, std::size_t cell) {
 
 // The cell's control points as pathFrequency samples them; false when they
 // are not one or two points that all exist.
-bool cellPoints(const PathEnds& ends, FrameGeometry& geometry, std::size_t cell) {
-    const PathGeometry path = pathGeometry(ends, pathLengthRadians(ends));
+bool cellPoints(const PathEnds& ends, const PathTrig& trig, FrameGeometry& geometry,
+                std::size_t cell) {
+    const PathGeometry path = pathGeometry(ends, trig, pathLengthRadians(trig));
     const bool sameEnds =
         ends.userLatRadians == ends.pointLatRadians && ends.userLonRadians == ends.pointLonRadians;
     if (sameEnds) return false;
@@ -61,13 +62,17 @@ void copyLocation(const FrameRequest& request, FrameGeometry& geometry) {
     geometry.columnLonRadians = request.columnLonRadians;
 }
 
-// One cell's geometry through the scalar steps.
-void scalarCell(const FrameRequest& request, FrameGeometry& geometry, int i, int j) {
+PathEnds cellEnds(const FrameRequest& request, int i, int j) {
+    return {request.userLatRadians, request.userLonRadians,
+            request.rowLatRadians[static_cast<std::size_t>(i)],
+            request.columnLonRadians[static_cast<std::size_t>(j)]};
+}
+
+// One cell's geometry through the scalar steps, from the ends' sines and cosines.
+void scalarCell(const FrameRequest& request, const PathTrig& trig, FrameGeometry& geometry, int i,
+                int j) {
     const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
-    const PathEnds ends{request.userLatRadians, request.userLonRadians,
-                        request.rowLatRadians[static_cast<std::size_t>(i)],
-                        request.columnLonRadians[static_cast<std::size_t>(j)]};
-    const bool lanes = cellPoints(ends, geometry, cell);
+    const bool lanes = cellPoints(cellEnds(request, i, j), trig, geometry, cell);
     geometry.scalarOnly[cell] = lanes ? 0 : 1;
     if (!lanes) setIdle(geometry, cell);
 }
@@ -77,7 +82,8 @@ void scalarCell(const FrameRequest& request, FrameGeometry& geometry, int i, int
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry) {
     copyLocation(request, geometry);
     for (int i = 0; i < kFrameRows; ++i)
-        for (int j = 0; j < kFrameColumns; ++j) scalarCell(request, geometry, i, j);
+        for (int j = 0; j < kFrameColumns; ++j)
+            scalarCell(request, pathTrig(cellEnds(request, i, j)), geometry, i, j);
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         geometry.scalarOnly[cell] = 1;
         setIdle(geometry, cell);
@@ -149,7 +155,13 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         for (int j = 0; j < kFrameColumns; ++j) {
             const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
             geometry.scalarOnly[cell] = 0;
-            if (flags[cell] != 0) scalarCell(request, geometry, i, j);
+            // The row's and column's sines and cosines are those of the scalar steps.
+            const auto row = static_cast<std::size_t>(i), column = static_cast<std::size_t>(j);
+            if (flags[cell] != 0)
+                scalarCell(request,
+                           {in.sinUser, in.cosUser, sinRow[row], cosRow[row], cosColumn[column],
+                            towardsColumn[column]},
+                           geometry, i, j);
         }
     }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {

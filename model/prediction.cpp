@@ -25,21 +25,37 @@ constexpr float kStartMinimum = 100.0f;
 
 }  // namespace
 
-float pathLengthRadians(const PathEnds& ends) {
-    float c = std::sin(ends.userLatRadians) * std::sin(ends.pointLatRadians) +
-              std::cos(ends.userLatRadians) * std::cos(ends.pointLatRadians) *
-                  std::cos(ends.pointLonRadians - ends.userLonRadians);
+PathTrig pathTrig(const PathEnds& ends) {
+    return {std::sin(ends.userLatRadians),
+            std::cos(ends.userLatRadians),
+            std::sin(ends.pointLatRadians),
+            std::cos(ends.pointLatRadians),
+            std::cos(ends.pointLonRadians - ends.userLonRadians),
+            sgn(std::sin(ends.userLonRadians - ends.pointLonRadians))};
+}
+
+float pathLengthRadians(const PathTrig& trig) {
+    float c = trig.sinUserLat * trig.sinPointLat +
+              trig.cosUserLat * trig.cosPointLat * trig.cosLonDifference;
     if (std::fabs(c) > 1.0f) c = sgn(c);
     return arcCos(c);
 }
 
+float pathLengthRadians(const PathEnds& ends) {
+    return pathLengthRadians(pathTrig(ends));
+}
+
 PathGeometry pathGeometry(const PathEnds& ends, float lengthRadians) {
+    return pathGeometry(ends, pathTrig(ends), lengthRadians);
+}
+
+PathGeometry pathGeometry(const PathEnds& ends, const PathTrig& trig, float lengthRadians) {
     PathGeometry path{};
     path.ends = ends;
-    path.sinUserLat = std::sin(ends.userLatRadians);
-    path.cosUserLat = std::cos(ends.userLatRadians);
-    path.sinPointLat = std::sin(ends.pointLatRadians);
-    path.cosPointLat = std::cos(ends.pointLatRadians);
+    path.sinUserLat = trig.sinUserLat;
+    path.cosUserLat = trig.cosUserLat;
+    path.sinPointLat = trig.sinPointLat;
+    path.cosPointLat = trig.cosPointLat;
     path.lengthRadians = lengthRadians;
     path.sinLength = std::sin(lengthRadians);
     path.cosLength = std::cos(lengthRadians);
@@ -47,7 +63,7 @@ PathGeometry pathGeometry(const PathEnds& ends, float lengthRadians) {
     if (hops < 1.0f) hops = 1.0f;
     path.hops = hops;
     path.q = 1.0f / hops;
-    path.towardsUserSign = sgn(std::sin(ends.userLonRadians - ends.pointLonRadians));
+    path.towardsUserSign = trig.towardsUserSign;
     return path;
 }
 
@@ -217,8 +233,9 @@ float pathFrequency(const PathGeometry& path, float sunspot, float dayNumber, fl
 float predictFrequency(float lat1Rad, float lon1Rad, float lat2Rad, float lon2Rad, float sunspot,
                        float dayNumber, float utcHours, std::string_view kind) {
     const PathEnds ends{lat1Rad, lon1Rad, lat2Rad, lon2Rad};
-    return pathFrequency(pathGeometry(ends, pathLengthRadians(ends)), sunspot, dayNumber, utcHours,
-                         kind);
+    const PathTrig trig = pathTrig(ends);
+    return pathFrequency(pathGeometry(ends, trig, pathLengthRadians(trig)), sunspot, dayNumber,
+                         utcHours, kind);
 }
 
 }  // namespace tarvel

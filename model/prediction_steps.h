@@ -17,8 +17,18 @@ struct PathEnds {
     float pointLonRadians;
 };
 
+// The sines and cosines of the ends that the path's geometry is made of.
+struct PathTrig {
+    float sinUserLat, cosUserLat, sinPointLat, cosPointLat;
+    float cosLonDifference;  // cos(point longitude - user longitude)
+    float towardsUserSign;   // sgn(sin(user longitude - point longitude))
+};
+
+PathTrig pathTrig(const PathEnds& ends);
+
 // Angular length of the great-circle path, radians 0 to 3.1416.
 float pathLengthRadians(const PathEnds& ends);
+float pathLengthRadians(const PathTrig& trig);
 
 struct PathGeometry {
     PathEnds ends;
@@ -32,6 +42,7 @@ struct PathGeometry {
 
 // The path's hop count and the sines and cosines its control points need.
 PathGeometry pathGeometry(const PathEnds& ends, float lengthRadians);
+PathGeometry pathGeometry(const PathEnds& ends, const PathTrig& trig, float lengthRadians);
 
 // Fractions of the path, from the map point towards the user, to sample.
 struct ControlPointLoop {

@@ -199,10 +199,11 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     const int values = mode == 2 ? 2 : 4;
     const int across = 2, down = kind == CellParts::Sextants ? 3 : 2;
     std::array<Linear, 4> valueLight{};
-    std::array<Rgb, 4> valueRgb{};
+    std::array<Rgb, 4> valueRgb{}, valueShown{};  // shown: through linear light and back
     for (int v = 0; v < 4; ++v) {
         valueRgb[v] = kPcColours[graphicsPixelColour(mode, v, background, palette) & 15];
         valueLight[v] = linear(valueRgb[v]);
+        valueShown[v] = rgb(valueLight[v]);
     }
 
     // The page's pixel values, read once.
@@ -224,17 +225,20 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         columnStart[static_cast<std::size_t>(sx)] = spanStart(sx, partCols, width);
         columnEnd[static_cast<std::size_t>(sx)] = spanEnd(sx, partCols, width);
     }
-    // The average colour of every part of part row sy.
-    auto averages = [&](int sy, std::vector<Linear>& to) {
+    // The average colour of every part of part row sy; `single` (when given)
+    // gets a one-pixel part's value, -1 for a larger part.
+    auto averages = [&](int sy, std::vector<Linear>& to, int* single = nullptr) {
         int y0 = spanStart(sy, partRows, kPageHeight), y1 = spanEnd(sy, partRows, kPageHeight);
         for (int sx = 0; sx < partCols; ++sx) {
             int x0 = columnStart[static_cast<std::size_t>(sx)],
                 x1 = columnEnd[static_cast<std::size_t>(sx)];
             if (x1 - x0 == 1 && y1 - y0 == 1) {  // one pixel: its colour exactly
-                to[static_cast<std::size_t>(sx)] =
-                    valueLight[pixel[static_cast<std::size_t>(y0) * width + x0]];
+                const int v = pixel[static_cast<std::size_t>(y0) * width + x0];
+                to[static_cast<std::size_t>(sx)] = valueLight[v];
+                if (single) single[sx] = v;
                 continue;
             }
+            if (single) single[sx] = -1;
             std::array<int, 4> counts{};
             for (int y = y0; y < y1; ++y) {
                 const std::uint8_t* line = pixel.data() + static_cast<std::size_t>(y) * width;
@@ -262,6 +266,8 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     std::vector<int> rowValue(rowRgb.size()), rowWeight(rowRgb.size());
     if (pageColours) averages(0, want);
     std::unordered_map<PartsKey, ShownCell, PartsKeyHash> cellsByParts;
+    // Cells of one-pixel parts, by their parts' values, two bits each.
+    std::vector<std::optional<ShownCell>> cellsByValues;
     std::vector<Rgb> parts(static_cast<std::size_t>(across * down));
     std::vector<int> cellValues(parts.size()), weights(parts.size());
     for (int row = 0; row < rows; ++row) {
@@ -274,9 +280,12 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                 rowWeight[at + sx] = height * (columnEnd[static_cast<std::size_t>(sx)] -
                                                columnStart[static_cast<std::size_t>(sx)]);
             if (!pageColours) {
-                averages(sy, want);
-                for (int sx = 0; sx < partCols; ++sx)
-                    rowRgb[at + sx] = rgb(want[static_cast<std::size_t>(sx)]);
+                averages(sy, want, rowValue.data() + at);
+                for (int sx = 0; sx < partCols; ++sx) {
+                    const int v = rowValue[at + sx];
+                    rowRgb[at + sx] = v >= 0 ? valueShown[static_cast<std::size_t>(v)]
+                                             : rgb(want[static_cast<std::size_t>(sx)]);
+                }
                 continue;
             }
             const bool last = sy + 1 >= partRows;
@@ -312,16 +321,25 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                 std::size_t i = static_cast<std::size_t>(p / across) * partCols +
                                 static_cast<std::size_t>(across * col + p % across);
                 weights[p] = rowWeight[i];
-                if (pageColours)
-                    cellValues[p] = rowValue[i];
-                else
-                    parts[p] = rowRgb[i];
+                cellValues[p] = rowValue[i];
+                if (!pageColours) parts[p] = rowRgb[i];
             }
             if (pageColours) {
                 out.push_back(cellForPageColours(cellValues, weights, valueLight, valueRgb, kind));
                 continue;
             }
             // The same parts give the same cell: a dither repeats them all over.
+            if (std::all_of(cellValues.begin(), cellValues.end(), [](int v) { return v >= 0; })) {
+                std::size_t code = 0;
+                for (std::size_t p = 0; p < cellValues.size(); ++p)
+                    code |= static_cast<std::size_t>(cellValues[p]) << (2 * p);
+                if (cellsByValues.empty())
+                    cellsByValues.resize(std::size_t{1} << (2 * parts.size()));
+                std::optional<ShownCell>& known = cellsByValues[code];
+                if (!known) known = cellForParts(parts, weights, kind);
+                out.push_back(*known);
+                continue;
+            }
             PartsKey key{};
             for (std::size_t p = 0; p < parts.size(); ++p) {
                 key.bytes[3 * p] = parts[p].r;

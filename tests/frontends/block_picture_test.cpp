@@ -229,6 +229,31 @@ TEST(BlockPicture, BandsStayApartOverSeaAndLand) {
     }
 }
 
+// At 320 x 100 every part of a cell is one pixel of the page (each of its
+// two columns the same pixel column), so each cell is the choice for those
+// pixels' colours, whichever way the cells are remembered.
+TEST(BlockPicture, CellsOfOnePixelPartsAreTheChoiceForTheirPixels) {
+    const PageBytes page = bandsPage();
+    for (CellParts kind : {CellParts::Quadrants, CellParts::Sextants}) {
+        const int down = kind == CellParts::Sextants ? 3 : 2, rows = 100;
+        const std::vector<ShownCell> cells = renderCells(page, 1, 0, 0, 320, rows, kind);
+        for (int row = 0; row < rows; row += 7) {
+            for (int col = 0; col < 320; col += 3) {
+                std::vector<Rgb> parts;
+                for (int k = 0; k < down; ++k) {
+                    const int y = (down * row + k) * kPageHeight / (down * rows);
+                    const Rgb c =
+                        kPcColours[graphicsPixelColour(1, pagePixel(page, 1, col, y), 0, 0) & 15];
+                    parts.insert(parts.end(), {c, c});
+                }
+                EXPECT_EQ(cells[static_cast<std::size_t>(row) * 320 + col],
+                          cellForParts(parts, std::vector<int>(parts.size(), 1), kind))
+                    << "cell " << col << "," << row << (down == 3 ? " sextants" : " quadrants");
+            }
+        }
+    }
+}
+
 TEST(BlockPicture, TextReadsAsWords) {
     // Words with single blanks between follow one another in consecutive
     // cells from where they start, however many cells a page character
