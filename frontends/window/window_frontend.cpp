@@ -5,7 +5,6 @@
 // key read or wait, where the program is never half-way through a file.
 #include "frontends/window/window_frontend.h"
 
-#include <SDL2/SDL.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/wait.h>
@@ -26,6 +25,7 @@
 #include "console/error.h"
 #include "console/pc_colours.h"
 #include "console/wall_clock.h"
+#include "frontends/window/sdl_library.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_picture.h"
 #include "frontends/window/window_sound.h"
@@ -89,6 +89,7 @@ class WindowFrontEnd final : public FrontEnd {
     void closeIdleAudio();
     void showNotice(const std::vector<std::string>& lines);
 
+    const SdlLibrary& sdl_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -107,52 +108,52 @@ class WindowFrontEnd final : public FrontEnd {
 };
 
 WindowFrontEnd::WindowFrontEnd(bool doubledRows)
-    : pictureHeight_(doubledRows ? kDoubledHeight : 480) {
+    : sdl_(sdlLibrary()), pictureHeight_(doubledRows ? kDoubledHeight : 480) {
     if (g_instance) throw std::logic_error("the window front end is already running");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-        throw std::runtime_error(std::string("cannot open a window: ") + SDL_GetError());
+    sdl_.SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    sdl_.SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_.SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    if (sdl_.Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        throw std::runtime_error(std::string("cannot open a window: ") + sdl_.GetError());
     // Without a display SDL falls back on drivers nobody sees; only asked for.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const std::string driver = sdl_.GetCurrentVideoDriver() ? sdl_.GetCurrentVideoDriver() : "";
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked)) {
-        SDL_Quit();
+        sdl_.Quit();
         throw std::runtime_error("cannot open a window: no display (DISPLAY or WAYLAND_DISPLAY)");
     }
-    window_ = SDL_CreateWindow("Tarvel II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowPictureWidth, pictureHeight_,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    window_ = sdl_.CreateWindow("Tarvel II", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                kWindowPictureWidth, pictureHeight_,
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_) renderer_ = sdl_.CreateRenderer(window_, -1, 0);
     if (renderer_)
         texture_ =
-            SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                              kWindowPictureWidth, pictureHeight_);
+            sdl_.CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                               kWindowPictureWidth, pictureHeight_);
     if (!texture_) {
-        std::string why = SDL_GetError();
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_Quit();
+        std::string why = sdl_.GetError();
+        if (renderer_) sdl_.DestroyRenderer(renderer_);
+        if (window_) sdl_.DestroyWindow(window_);
+        sdl_.Quit();
         throw std::runtime_error("cannot open a window: " + why);
     }
-    SDL_SetWindowMinimumSize(window_, kWindowPictureWidth, pictureHeight_);
+    sdl_.SetWindowMinimumSize(window_, kWindowPictureWidth, pictureHeight_);
     pixels_.resize(static_cast<std::size_t>(kWindowPictureWidth) * pictureHeight_);
     // Sound is a bonus: without a device the tones are silent waits.
     {
         QuietStderr quiet;
-        haveAudio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        haveAudio_ = sdl_.InitSubSystem(SDL_INIT_AUDIO) == 0;
     }
-    SDL_StartTextInput();
+    sdl_.StartTextInput();
     g_instance = true;
 }
 
 WindowFrontEnd::~WindowFrontEnd() {
-    if (audio_ != 0) SDL_CloseAudioDevice(audio_);
-    SDL_DestroyTexture(texture_);
-    SDL_DestroyRenderer(renderer_);
-    SDL_DestroyWindow(window_);
-    SDL_Quit();
+    if (audio_ != 0) sdl_.CloseAudioDevice(audio_);
+    sdl_.DestroyTexture(texture_);
+    sdl_.DestroyRenderer(renderer_);
+    sdl_.DestroyWindow(window_);
+    sdl_.Quit();
     g_instance = false;
 }
 
@@ -165,17 +166,17 @@ void WindowFrontEnd::drawNow(const Console& con) {
                      static_cast<std::uint32_t>(c.g) << 8 | c.b;
     }
     for (std::size_t i = 0; i < pic.colours.size(); ++i) pixels_[i] = palette[pic.colours[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(),
-                      kWindowPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
+    sdl_.UpdateTexture(texture_, nullptr, pixels_.data(),
+                       kWindowPictureWidth * static_cast<int>(sizeof(std::uint32_t)));
     // The renderer's own size is in real pixels on a high-DPI screen.
     int w = 0, h = 0;
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    sdl_.GetRendererOutputSize(renderer_, &w, &h);
     Placement place = placeScaled(w, h, kWindowPictureWidth, pictureHeight_);
     SDL_Rect dest{place.x, place.y, place.width, place.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
-    SDL_RenderPresent(renderer_);
+    sdl_.SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    sdl_.RenderClear(renderer_);
+    sdl_.RenderCopy(renderer_, texture_, nullptr, &dest);
+    sdl_.RenderPresent(renderer_);
     dirty_ = false;
     shownGeneration_ = con.generation;
     shownOnce_ = true;
@@ -232,7 +233,7 @@ void WindowFrontEnd::handle(const SDL_Event& ev) {
 
 void WindowFrontEnd::pumpEvents() {
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) handle(ev);
+    while (sdl_.PollEvent(&ev)) handle(ev);
     if (closed_) closeAndExit();
 }
 
@@ -253,7 +254,7 @@ bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console*
         // An open device is looked at again until it can be closed.
         if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
         SDL_Event ev;
-        if (timeoutMs < 0 ? SDL_WaitEvent(&ev) : SDL_WaitEventTimeout(&ev, timeoutMs)) handle(ev);
+        if (timeoutMs < 0 ? sdl_.WaitEvent(&ev) : sdl_.WaitEventTimeout(&ev, timeoutMs)) handle(ev);
     }
 }
 
@@ -295,7 +296,7 @@ void WindowFrontEnd::tone(double hertz, double ticks) {
         want.samples = 512;
         {
             QuietStderr quiet;
-            audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, 0);
+            audio_ = sdl_.OpenAudioDevice(nullptr, 0, &want, &got, 0);
         }
         if (audio_ == 0) haveAudio_ = false;  // no device: silent from now on
     }
@@ -303,11 +304,11 @@ void WindowFrontEnd::tone(double hertz, double ticks) {
         std::vector<std::int16_t> samples = squareWave(hertz, seconds);
         // The tail of the tone before is played on; a stalled device is not
         // let run a backlog.
-        if (SDL_GetQueuedAudioSize(audio_) > kSampleRate * sizeof(std::int16_t))
-            SDL_ClearQueuedAudio(audio_);
-        SDL_QueueAudio(audio_, samples.data(),
-                       static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
-        SDL_PauseAudioDevice(audio_, 0);
+        if (sdl_.GetQueuedAudioSize(audio_) > kSampleRate * sizeof(std::int16_t))
+            sdl_.ClearQueuedAudio(audio_);
+        sdl_.QueueAudio(audio_, samples.data(),
+                        static_cast<Uint32>(samples.size() * sizeof(std::int16_t)));
+        sdl_.PauseAudioDevice(audio_, 0);
         audioIdleFrom_ = deadlineAfter(seconds);
     }
     if (seconds > 0) idle(until, heldBack_, false);
@@ -315,12 +316,12 @@ void WindowFrontEnd::tone(double hertz, double ticks) {
 
 void WindowFrontEnd::closeIdleAudio() {
     if (audio_ == 0) return;
-    if (SDL_GetQueuedAudioSize(audio_) > 0) {
+    if (sdl_.GetQueuedAudioSize(audio_) > 0) {
         audioIdleFrom_ = Clock::now();
         return;
     }
     if (Clock::now() - audioIdleFrom_ < kAudioLinger) return;
-    SDL_CloseAudioDevice(audio_);
+    sdl_.CloseAudioDevice(audio_);
     audio_ = 0;
 }
 
@@ -371,7 +372,7 @@ bool WindowFrontEnd::runCommandInterpreter() {
             pid_t got = waitpid(child, &status, WNOHANG);
             if (got == child || (got < 0 && errno != EINTR)) break;
             SDL_Event ev;
-            if (SDL_WaitEventTimeout(&ev, 100)) {
+            if (sdl_.WaitEventTimeout(&ev, 100)) {
                 handle(ev);
                 if (dirty_ && heldBack_) drawNow(*heldBack_);
             }

@@ -58,8 +58,18 @@ TEST(WindowChoice, NoDisplayOrTerminalIsAPlainError) {
     struct Case {
         std::string env, args, says;
     };
+    // SDL2 unloadable (a broken file in its place) or not SDL2 at all.
+    const fs::path broken = folder / "broken", other = folder / "other";
+    fs::create_directories(broken);
+    fs::create_directories(other);
+    std::ofstream(broken / "libSDL2-2.0.so.0") << "not a library\n";
+    fs::copy_file(ZLIB_LIBRARY_FILE, other / "libSDL2-2.0.so.0");
     const Case cases[] = {
         {"", "--window", "cannot open a window: no display"},
+        {"LD_LIBRARY_PATH=" + broken.string(), "--window",
+         "cannot open a window: libSDL2-2.0.so.0 not found"},
+        {"LD_LIBRARY_PATH=" + other.string(), "--window",
+         "cannot open a window: libSDL2-2.0.so.0 has no SDL_"},
         {"", "", "standard input is not a terminal"},
         {"DISPLAY=:99 TARVEL_FRONTEND=terminal", "", "standard input is not a terminal"},
     };

@@ -1,0 +1,39 @@
+// The SDL2 loader: every function found in the real library, and a library
+// that cannot be opened named in the error.
+#include "frontends/window/sdl_library.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace tarvel {
+namespace {
+
+TEST(SdlLibrary, ResolvesEveryFunctionOfTheInstalledLibrary) {
+    const SdlLibrary& sdl = sdlLibrary();
+    EXPECT_EQ(&sdl, &sdlLibrary());  // loaded once
+    // Each name looked up must be the function of its slot: hints round trip
+    // and the error text is SDL's.
+    EXPECT_EQ(sdl.SetHint("TARVEL_TEST_HINT", "1"), SDL_TRUE);
+    ASSERT_NE(sdl.GetError(), nullptr);
+    for (void* fn : {reinterpret_cast<void*>(sdl.ClearQueuedAudio),
+                     reinterpret_cast<void*>(sdl.WaitEventTimeout),
+                     reinterpret_cast<void*>(sdl.StartTextInput)})
+        EXPECT_NE(fn, nullptr);
+}
+
+TEST(SdlLibrary, AMissingLibraryIsNamedInTheError) {
+    try {
+        loadSdlLibrary("libtarvel-absent-2.0.so.0");
+        FAIL() << "loaded a library that is not there";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()).rfind(
+                      "cannot open a window: libtarvel-absent-2.0.so.0 not found", 0),
+                  0u)
+            << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace tarvel
