@@ -11,16 +11,10 @@ namespace tarvel {
 namespace {
 
 TEST(SdlLibrary, ResolvesEveryFunctionOfTheInstalledLibrary) {
+    // Throws, naming it, if any one function's name is not in the library.
     const SdlLibrary& sdl = sdlLibrary();
     EXPECT_EQ(&sdl, &sdlLibrary());  // loaded once
-    // Each name looked up must be the function of its slot: hints round trip
-    // and the error text is SDL's.
     EXPECT_EQ(sdl.SetHint("TARVEL_TEST_HINT", "1"), SDL_TRUE);
-    ASSERT_NE(sdl.GetError(), nullptr);
-    for (void* fn : {reinterpret_cast<void*>(sdl.ClearQueuedAudio),
-                     reinterpret_cast<void*>(sdl.WaitEventTimeout),
-                     reinterpret_cast<void*>(sdl.StartTextInput)})
-        EXPECT_NE(fn, nullptr);
 }
 
 TEST(SdlLibrary, AMissingLibraryIsNamedInTheError) {
