@@ -30,22 +30,24 @@ void runMenuChoice(Program& p, const ScreenTable& screens) {
     auto run = [&](void (*screen)(Program&)) {
         if (screen != nullptr) screen(p);
     };
+    // Retrieve and Watch may change the maps folder only while they run.
+    auto runKeepingMapPath = [&](void (*screen)(Program&)) {
+        p.savedMapPath = p.settings.mapPath;
+        run(screen);
+        p.settings.mapPath = p.savedMapPath;
+    };
     switch (mainMenu(p)) {
         case 1:
             run(screens.makeMap);
             break;
         case 2:
-            p.savedMapPath = p.settings.mapPath;
-            run(screens.retrieveMap);
-            p.settings.mapPath = p.savedMapPath;
+            runKeepingMapPath(screens.retrieveMap);
             break;
         case 3:
             run(screens.makeMovie);
             break;
         case 4:
-            p.savedMapPath = p.settings.mapPath;
-            run(screens.watchMovie);
-            p.settings.mapPath = p.savedMapPath;
+            runKeepingMapPath(screens.watchMovie);
             break;
         case 5:
             run(screens.setDefaults);

@@ -144,9 +144,26 @@ void roughGeometry(const GeometryLaneInputs& in, FrameGeometry& geometry, std::u
     lanes::GeometrySteps<RoughOps>::run(in, geometry, flags);
 }
 
+// How many cells the lanes kept (not sent back to the scalar steps) differ
+// from the scalar steps; the first few are reported, counting from `earlier`.
+int keptCellsOffTheSteps(const FrameRequest& r, const FrameGeometry& geometry,
+                         const std::array<float, kLaneCells>& mhz,
+                         const std::array<std::uint8_t, kLaneCells>& retry, int earlier) {
+    FrameValues scalar{};
+    scalarFrame(r, scalar);
+    int off = 0;
+    for (int cell = 0; cell < kFrameCells; ++cell) {
+        const auto i = static_cast<std::size_t>(cell);
+        if (retry[i] != 0 || geometry.scalarOnly[i] != 0) continue;
+        if (!close(mhz[i], scalar[i]) && earlier + ++off <= 5)
+            ADD_FAILURE() << describe(FramePath::Plain, r, cell) << ": " << mhz[i]
+                          << " MHz, the steps give " << scalar[i];
+    }
+    return off;
+}
+
 TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
     FrameGeometry geometry;
-    FrameValues scalar{};
     std::array<float, kLaneCells> mhz{};
     std::array<std::uint8_t, kLaneCells> retry{};
     int mismatches = 0;
@@ -154,21 +171,13 @@ TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
         if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry);
         const FrameLaneInputs in = frameLaneInputs(geometry, r);
         lanes::FrameSteps<RoughOps>::run(in, mhz.data(), retry.data());
-        scalarFrame(r, scalar);
-        for (int cell = 0; cell < kFrameCells; ++cell) {
-            const auto i = static_cast<std::size_t>(cell);
-            if (retry[i] != 0 || geometry.scalarOnly[i] != 0) continue;
-            if (!close(mhz[i], scalar[i]) && ++mismatches <= 5)
-                ADD_FAILURE() << describe(FramePath::Plain, r, cell) << ": " << mhz[i]
-                              << " MHz, the steps give " << scalar[i];
-        }
+        mismatches += keptCellsOffTheSteps(r, geometry, mhz, retry, mismatches);
     }
     EXPECT_EQ(mismatches, 0);
 }
 
 TEST(FramePrediction, CellsTheGeometryLanesKeepStayWithinTheToleranceWithRoughMaths) {
     FrameGeometry geometry;
-    FrameValues scalar{};
     std::array<float, kLaneCells> mhz{};
     std::array<std::uint8_t, kLaneCells> retry{};
     int mismatches = 0;
@@ -176,14 +185,7 @@ TEST(FramePrediction, CellsTheGeometryLanesKeepStayWithinTheToleranceWithRoughMa
         if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry, roughGeometry);
         lanes::FrameSteps<lanes::PlainOps>::run(frameLaneInputs(geometry, r), mhz.data(),
                                                 retry.data());
-        scalarFrame(r, scalar);
-        for (int cell = 0; cell < kFrameCells; ++cell) {
-            const auto i = static_cast<std::size_t>(cell);
-            if (retry[i] != 0 || geometry.scalarOnly[i] != 0) continue;
-            if (!close(mhz[i], scalar[i]) && ++mismatches <= 5)
-                ADD_FAILURE() << describe(FramePath::Plain, r, cell) << ": " << mhz[i]
-                              << " MHz, the steps give " << scalar[i];
-        }
+        mismatches += keptCellsOffTheSteps(r, geometry, mhz, retry, mismatches);
     }
     EXPECT_EQ(mismatches, 0);
 }
