@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "model/geometry_maths.h"
+
 namespace tarvel {
 
 float sunspotToFlux(float sunspot) {
@@ -57,7 +59,7 @@ MonthDay dayNumberToDate(float dayNumber) {
 float arcCos(float x) {
     if (x == 1.0f) return 0.0f;
     if (x == -1.0f) return 3.1416f;
-    return 1.5708f - std::atan(x / std::sqrt(1.0f - x * x));
+    return 1.5708f - geometryAtan(x / std::sqrt(1.0f - x * x));
 }
 
 float rowToLatitude(float row) {

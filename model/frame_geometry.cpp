@@ -3,7 +3,9 @@
 #include <cmath>
 #include <optional>
 
+#include "model/conversions.h"
 #include "model/frame_geometry_lanes.h"
+#include "model/geometry_maths.h"
 #include "model/prediction_steps.h"
 
 namespace tarvel {
@@ -107,14 +109,15 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
     std::array<float, kFrameColumns> cosColumn, towardsColumn;
     for (std::size_t i = 0; i < kFrameRows; ++i) {
         const float lat = request.rowLatRadians[i];
-        sinRow[i] = std::sin(lat);
-        cosRow[i] = std::cos(lat);
+        const SinCos row = geometrySinCos(lat);
+        sinRow[i] = row.sin;
+        cosRow[i] = row.cos;
         hemispheresRow[i] = hemispheresFactor({request.userLatRadians, 0.0f, lat, 0.0f});
     }
     for (std::size_t j = 0; j < kFrameColumns; ++j) {
         const float lon = request.columnLonRadians[j];
-        cosColumn[j] = std::cos(lon - request.userLonRadians);
-        const float towards = std::sin(request.userLonRadians - lon);
+        cosColumn[j] = geometrySinCos(lon - request.userLonRadians).cos;
+        const float towards = geometrySinCos(request.userLonRadians - lon).sin;
         towardsColumn[j] = towards > 0.0f ? 1.0f : (towards < 0.0f ? -1.0f : 0.0f);
     }
     struct Cells {
@@ -143,11 +146,17 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         cells.hemispheres[cell] = 1.0f;
         cells.scalarOnly[cell] = 1.0f;
     }
-    const GeometryLaneInputs in{cells.sinPoint.data(),           cells.cosPoint.data(),
-                                cells.cosLonDiff.data(),         cells.towardsUser.data(),
-                                cells.pointLon.data(),           cells.hemispheres.data(),
-                                cells.scalarOnly.data(),         std::sin(request.userLatRadians),
-                                std::cos(request.userLatRadians)};
+    const SinCos user = geometrySinCos(request.userLatRadians);
+    const GeometryLaneInputs in{cells.sinPoint.data(),
+                                cells.cosPoint.data(),
+                                cells.cosLonDiff.data(),
+                                cells.towardsUser.data(),
+                                cells.pointLon.data(),
+                                cells.hemispheres.data(),
+                                cells.scalarOnly.data(),
+                                user.sin,
+                                user.cos,
+                                geometrySinCos(halfPi).sin};
     std::array<std::uint8_t, kLaneCells> flags;
     lanes(in, geometry, flags.data());
     // The flagged cells get the scalar steps' geometry.

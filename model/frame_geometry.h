@@ -11,7 +11,7 @@
 namespace tarvel {
 
 // Cells padded to a whole number of the widest lanes.
-inline constexpr int kLaneCells = 744;
+inline constexpr int kLaneCells = 768;
 
 // One control point of each cell's path; a one-point path has it twice.
 struct FramePoints {

@@ -1,9 +1,12 @@
-// The frame's steps in 8 lanes of AVX2, with SLEEF's 1-ulp maths.
+// The frame's steps in 8 lanes of AVX2 (and FMA, for SLEEF's fused forms),
+// with SLEEF's maths.
 #include <immintrin.h>
 #include <sleef.h>
 
 #include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
+#include "model/geometry_maths.h"
+#include "model/pair_lane_ops.h"
 
 namespace tarvel {
 namespace {
@@ -29,6 +32,9 @@ struct Avx2Ops {
     static bool any(M m) {
         return _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(m))) != 0;
     }
+    static bool all(M m) {
+        return _mm256_movemask_ps(_mm256_castsi256_ps(reinterpret_cast<__m256i>(m))) == 0xff;
+    }
     static F abs(F x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm256_sqrt_ps(x); }
     static void sincos(F x, F& s, F& c) {
@@ -39,22 +45,32 @@ struct Avx2Ops {
     static F atan(F x) { return Sleef_atanf8_u35(x); }
     static F exp(F x) { return Sleef_expf8_u10(x); }
     static F log(F x) { return Sleef_logf8_u35(x); }
-    static void preciseSincos(F x, F& s, F& c) {
-        const Sleef___m256_2 r = Sleef_sincosf8_u10(x);
+    // The geometry's maths: the fused forms, as the scalar steps use them here.
+    static void geometrySincos(F x, F& s, F& c) {
+        const Sleef___m256_2 r = Sleef_finz_sincosf8_u35avx2(x);
         s = r.x;
         c = r.y;
     }
-    static F preciseAtan(F x) { return Sleef_atanf8_u10(x); }
+    static F geometryAtan(F x) { return Sleef_finz_atanf8_u35avx2(x); }
 };
 
 }  // namespace
 
+float fusedGeometryAtan(float x) {
+    return Sleef_finz_atanf1_u35purecfma(x);
+}
+
+SinCos fusedGeometrySinCos(float x) {
+    const Sleef_float_2 r = Sleef_finz_sincosf1_u35purecfma(x);
+    return {r.x, r.y};
+}
+
 void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
-    lanes::FrameSteps<Avx2Ops>::run(in, mhz, retry);
+    lanes::FrameSteps<lanes::PairOps<Avx2Ops>>::run(in, mhz, retry);
 }
 
 void frameGeometryAvx2(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
-    lanes::GeometrySteps<Avx2Ops>::run(in, geometry, flags);
+    lanes::GeometrySteps<lanes::PairOps<lanes::PairOps<Avx2Ops>>>::run(in, geometry, flags);
 }
 
 }  // namespace tarvel

@@ -1,9 +1,10 @@
-// The frame's steps in 4 lanes of SSE2, with SLEEF's 1-ulp maths.
+// The frame's steps in 4 lanes of SSE2, with SLEEF's maths.
 #include <emmintrin.h>
 #include <sleef.h>
 
 #include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
+#include "model/geometry_maths.h"
 
 namespace tarvel {
 namespace {
@@ -30,6 +31,9 @@ struct SseOps {
     static bool any(M m) {
         return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) != 0;
     }
+    static bool all(M m) {
+        return _mm_movemask_ps(_mm_castsi128_ps(reinterpret_cast<__m128i>(m))) == 0xf;
+    }
     static F abs(F x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm_sqrt_ps(x); }
     static void sincos(F x, F& s, F& c) {
@@ -40,12 +44,17 @@ struct SseOps {
     static F atan(F x) { return Sleef_atanf4_u35(x); }
     static F exp(F x) { return Sleef_expf4_u10(x); }
     static F log(F x) { return Sleef_logf4_u35(x); }
-    static void preciseSincos(F x, F& s, F& c) {
-        const Sleef___m128_2 r = Sleef_sincosf4_u10(x);
+    // The geometry's maths in the scalar steps' form: fused where they are.
+    static void geometrySincos(F x, F& s, F& c) {
+        const Sleef___m128_2 r = geometryMathsFused() ? Sleef_finz_sincosf4_u35avx2128(x)
+                                                      : Sleef_cinz_sincosf4_u35sse2(x);
         s = r.x;
         c = r.y;
     }
-    static F preciseAtan(F x) { return Sleef_atanf4_u10(x); }
+    static F geometryAtan(F x) {
+        return geometryMathsFused() ? Sleef_finz_atanf4_u35avx2128(x)
+                                    : Sleef_cinz_atanf4_u35sse2(x);
+    }
 };
 
 }  // namespace

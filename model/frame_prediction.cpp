@@ -9,6 +9,7 @@
 #include "model/conversions.h"
 #include "model/frame_geometry.h"
 #include "model/frame_lanes.h"
+#include "model/geometry_maths.h"
 #include "model/prediction.h"
 #include "model/prediction_steps.h"
 
@@ -16,14 +17,11 @@ namespace tarvel {
 namespace {
 
 static_assert(lanes::kPi == pi);
-static_assert(kLaneCells >= kFrameCells && kLaneCells % 8 == 0);
+static_assert(kLaneCells >= kFrameCells && kLaneCells % 16 == 0);
 
+// The AVX2 lanes use the fused forms of the geometry's maths.
 bool hasAvx2() {
-#if defined(TARVEL_X86_LANES)
-    return __builtin_cpu_supports("avx2");
-#else
-    return false;
-#endif
+    return geometryMathsFused();
 }
 
 }  // namespace

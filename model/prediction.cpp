@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "model/conversions.h"
+#include "model/geometry_maths.h"
 #include "model/prediction_steps.h"
 
 namespace tarvel {
@@ -26,12 +27,14 @@ constexpr float kStartMinimum = 100.0f;
 }  // namespace
 
 PathTrig pathTrig(const PathEnds& ends) {
-    return {std::sin(ends.userLatRadians),
-            std::cos(ends.userLatRadians),
-            std::sin(ends.pointLatRadians),
-            std::cos(ends.pointLatRadians),
-            std::cos(ends.pointLonRadians - ends.userLonRadians),
-            sgn(std::sin(ends.userLonRadians - ends.pointLonRadians))};
+    const SinCos user = geometrySinCos(ends.userLatRadians);
+    const SinCos point = geometrySinCos(ends.pointLatRadians);
+    return {user.sin,
+            user.cos,
+            point.sin,
+            point.cos,
+            geometrySinCos(ends.pointLonRadians - ends.userLonRadians).cos,
+            sgn(geometrySinCos(ends.userLonRadians - ends.pointLonRadians).sin)};
 }
 
 float pathLengthRadians(const PathTrig& trig) {
@@ -57,8 +60,9 @@ PathGeometry pathGeometry(const PathEnds& ends, const PathTrig& trig, float leng
     path.sinPointLat = trig.sinPointLat;
     path.cosPointLat = trig.cosPointLat;
     path.lengthRadians = lengthRadians;
-    path.sinLength = std::sin(lengthRadians);
-    path.cosLength = std::cos(lengthRadians);
+    const SinCos length = geometrySinCos(lengthRadians);
+    path.sinLength = length.sin;
+    path.cosLength = length.cos;
     float hops = 1.59f * lengthRadians;
     if (hops < 1.0f) hops = 1.0f;
     path.hops = hops;
@@ -80,8 +84,9 @@ std::optional<ControlPoint> controlPoint(const PathGeometry& path, float fractio
     const float cosBearing = (path.sinUserLat - path.cosLength * path.sinPointLat) / bearingDivisor;
 
     const float distance = path.lengthRadians * fraction;
-    const float cosDistance = std::cos(distance);
-    const float sinDistance = std::sin(distance);
+    const SinCos distanceTrig = geometrySinCos(distance);
+    const float cosDistance = distanceTrig.cos;
+    const float sinDistance = distanceTrig.sin;
     float sinLat = cosDistance * path.sinPointLat + sinDistance * path.cosPointLat * cosBearing;
     if (sinLat >= 1.0f) sinLat = 0.95f;
 
@@ -102,7 +107,8 @@ std::optional<ControlPoint> controlPoint(const PathGeometry& path, float fractio
     }
     // sinLat lies strictly between -1 and 1 here, so it needs no clamp.
     const float lat = halfPi - arcCos(sinLat);
-    return ControlPoint{lat, lon, std::sin(lat), std::cos(lat)};
+    const SinCos latTrig = geometrySinCos(lat);
+    return ControlPoint{lat, lon, latTrig.sin, latTrig.cos};
 }
 
 SunOfDay sunOfDay(float dayNumber) {
@@ -139,7 +145,7 @@ std::optional<DayAtPoint> dayAtPoint(const SunOfDay& sun, const ControlPoint& po
 float obliquityFactor(float lengthRadians, float q) {
     float g = 2.5f * lengthRadians * q;
     if (g > halfPi) g = halfPi;
-    g = std::sin(g);
+    g = geometrySinCos(g).sin;
     return std::sqrt(g) * 2.5f * g + 1.0f;
 }
 

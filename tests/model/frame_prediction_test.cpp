@@ -1,13 +1,15 @@
 // The frame function against the scalar steps, on every lane path this
-// processor has: every cell of a broad set of frames within 0.002 MHz, and the
-// cells without control points exactly the scalar result; and the lanes
-// still within it with maths functions several ulps off.
+// processor has: every cell of a broad set of frames within 0.002 MHz, the
+// geometry lanes' control points exactly the scalar steps', and the cells
+// without control points exactly the scalar result; and the sun's lanes still
+// within it with maths functions several ulps off.
 #include "model/frame_prediction.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -132,17 +134,7 @@ struct RoughOps : lanes::PlainOps {
     static F atan(F x) { return rough(std::atan(x)); }
     static F exp(F x) { return rough(std::exp(x)); }
     static F log(F x) { return rough(std::log(x)); }
-    // The geometry's more exact maths, up to 1 ulp off, as the vector library promises.
-    static void preciseSincos(F x, F& s, F& c) {
-        s = rough(std::sin(x), 1);
-        c = rough(std::cos(x), 1);
-    }
-    static F preciseAtan(F x) { return rough(std::atan(x), 1); }
 };
-
-void roughGeometry(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
-    lanes::GeometrySteps<RoughOps>::run(in, geometry, flags);
-}
 
 // How many cells the lanes kept (not sent back to the scalar steps) differ
 // from the scalar steps; the first few are reported, counting from `earlier`.
@@ -176,18 +168,67 @@ TEST(FramePrediction, CellsTheLanesKeepStayWithinTheToleranceWithRoughMaths) {
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST(FramePrediction, CellsTheGeometryLanesKeepStayWithinTheToleranceWithRoughMaths) {
+// The lanes' own geometry, before the scalar steps fill in the cells they flag.
+struct LaneGeometry {
     FrameGeometry geometry;
-    std::array<float, kLaneCells> mhz{};
-    std::array<std::uint8_t, kLaneCells> retry{};
-    int mismatches = 0;
-    for (const FrameRequest& r : broadSet()) {
-        if (!geometryFits(geometry, r)) computeFrameGeometry(r, geometry, roughGeometry);
-        lanes::FrameSteps<lanes::PlainOps>::run(frameLaneInputs(geometry, r), mhz.data(),
-                                                retry.data());
-        mismatches += keptCellsOffTheSteps(r, geometry, mhz, retry, mismatches);
+    std::array<std::uint8_t, kLaneCells> flags;
+};
+LaneGeometry laneGeometry;
+
+template <GeometryLanes lanes>
+void recordLanes(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
+    lanes(in, geometry, flags);
+    laneGeometry.geometry = geometry;
+    std::copy(flags, flags + kLaneCells, laneGeometry.flags.begin());
+}
+
+bool samePoint(const FramePoints& a, const FramePoints& b, std::size_t cell) {
+    const auto bits = [](float v) { return std::bit_cast<std::uint32_t>(v); };
+    return bits(a.lonRadians[cell]) == bits(b.lonRadians[cell]) &&
+           bits(a.sinLat[cell]) == bits(b.sinLat[cell]) &&
+           bits(a.cosLat[cell]) == bits(b.cosLat[cell]) &&
+           bits(a.placeFactor[cell]) == bits(b.placeFactor[cell]);
+}
+
+TEST(FramePrediction, GeometryLanesGiveTheScalarStepsControlPointsBitForBit) {
+    std::vector<std::pair<FramePath, GeometryLanes>> lanes;
+#if defined(__x86_64__)
+    for (FramePath path : framePathsHere()) {
+        if (path == FramePath::Sse) lanes.emplace_back(path, recordLanes<frameGeometrySse>);
+        if (path == FramePath::Avx2) lanes.emplace_back(path, recordLanes<frameGeometryAvx2>);
     }
-    EXPECT_EQ(mismatches, 0);
+#endif
+    if (lanes.empty()) GTEST_SKIP() << "no geometry lanes on this processor";
+    FrameGeometry scalar, merged;
+    float lastLat = NAN, lastLon = NAN;
+    for (const FrameRequest& r : broadSet()) {
+        if (r.userLatRadians == lastLat && r.userLonRadians == lastLon) continue;
+        lastLat = r.userLatRadians;
+        lastLon = r.userLonRadians;
+        computeFrameGeometry(r, scalar);
+        for (const auto& [path, run] : lanes) {
+            computeFrameGeometry(r, merged, run);
+            int kept = 0, off = 0;
+            for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+                ASSERT_EQ(merged.scalarOnly[cell], scalar.scalarOnly[cell]);
+                if (laneGeometry.flags[cell] != 0 || scalar.scalarOnly[cell] != 0) continue;
+                ++kept;
+                for (int p = 0; p < 2; ++p) {
+                    const auto point = static_cast<std::size_t>(p);
+                    if (!samePoint(laneGeometry.geometry.points[point], scalar.points[point], cell) &&
+                        ++off <= 3)
+                        ADD_FAILURE() << describe(path, r, static_cast<int>(cell)) << " point "
+                                      << p << ": longitude "
+                                      << laneGeometry.geometry.points[point].lonRadians[cell]
+                                      << ", the steps give " << scalar.points[point].lonRadians[cell];
+                    EXPECT_TRUE(samePoint(merged.points[point], scalar.points[point], cell));
+                }
+            }
+            EXPECT_EQ(off, 0) << describe(path, r, 0);
+            // Only hop counts near 1, poles and zero divisors go back to the scalar steps.
+            EXPECT_GT(kept, kFrameCells * 9 / 10) << describe(path, r, 0);
+        }
+    }
 }
 
 TEST(FramePrediction, CellsWithoutControlPointsGiveTheScalarResultExactly) {

@@ -3,7 +3,10 @@
 // the antimeridian, both hemispheres, solstices and equinoxes, low and high
 // flux and every kind. Each cell, from the scalar steps and from every lane
 // path this processor has, lies within 0.002 MHz of the transcription and in
-// the same band for several sets of cutoffs.
+// the same band for several sets of cutoffs. The transcription works out the
+// geometry with the model's maths functions: where a path is ill-conditioned
+// (a user at a pole, a path along a meridian) a different library's last bit
+// moves a cell by more than that, whoever's steps run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +16,7 @@
 
 #include "model/conversions.h"
 #include "model/frame_prediction.h"
+#include "model/geometry_maths.h"
 #include "model/prediction.h"
 #include "tests/model/plain_transcription.h"
 
@@ -20,6 +24,10 @@ namespace tarvel {
 namespace {
 
 constexpr float kToleranceMhz = 0.002f;
+
+const oracle::GeometryMaths kModelMaths{[](float x) { return geometrySinCos(x).sin; },
+                                        [](float x) { return geometrySinCos(x).cos; },
+                                        geometryAtan};
 
 struct Case {
     const char* what;
@@ -85,7 +93,7 @@ TEST(OracleGrid, EveryCellAgreesWithThePlainTranscription) {
 
     for (const Case& c : cases()) {
         const oracle::GridCase& g = c.grid;
-        const auto expected = oracle::plainGrid(g, &reached);
+        const auto expected = oracle::plainGrid(g, &reached, &kModelMaths);
         const FrameRequest r =
             mapFrameRequest(g.userLatDegrees, g.userLonDegrees, fluxToSunspot(g.flux),
                             dateToDayNumber(static_cast<float>(g.month), static_cast<float>(g.day)),

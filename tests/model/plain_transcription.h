@@ -25,9 +25,24 @@ struct Reached {
     long acrossEquator = 0;  // paths whose ends lie in different hemispheres
 };
 
-// As predictFrequency; kindFactor is 1, 0.87 or 0.74.
+// As predictFrequency, with the C library's maths; kindFactor is 1, 0.87 or 0.74.
 float plainPrediction(float lat1, float lon1, float lat2, float lon2, float sunspot,
                       float dayNumber, float utc, float kindFactor, Reached* reached = nullptr);
+
+// The functions the path geometry is worked out with (the latitudes' and
+// longitudes' sines and cosines, the arc cosine's arc tangent, the obliquity's
+// sine), for steps that use other maths than the C library's.
+struct GeometryMaths {
+    float (*sin)(float);
+    float (*cos)(float);
+    float (*atan)(float);
+};
+float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
+                      float sunspot, float dayNumber, float utc, float kindFactor);
+
+// The same steps in double precision, with the single-precision constants.
+double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
+                               double dayNumber, double utc, double kindFactor);
 
 // The map's grid: rows 20 to 164 by 8 of the 640 x 200 frame, north to south,
 // and columns 12 to 620 by 16, west to east.
@@ -53,8 +68,8 @@ struct GridCase {
     std::string_view kind;
 };
 
-// Every cell of the grid, row by row.
-std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
-                                                                        Reached* reached = nullptr);
+// Every cell of the grid, row by row; with the given geometry maths, or the C library's.
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(
+    const GridCase& c, Reached* reached = nullptr, const GeometryMaths* maths = nullptr);
 
 }  // namespace tarvel::oracle
