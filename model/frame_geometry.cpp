@@ -1,6 +1,6 @@
 #include "model/frame_geometry.h"
 
-#include <cmath>
+#include <algorithm>
 #include <optional>
 
 #include "model/conversions.h"
@@ -115,28 +115,32 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         hemispheresRow[i] = hemispheresFactor({request.userLatRadians, 0.0f, lat, 0.0f});
     }
     for (std::size_t j = 0; j < kFrameColumns; ++j) {
-        const float lon = request.columnLonRadians[j];
-        cosColumn[j] = geometrySinCos(lon - request.userLonRadians).cos;
-        const float towards = geometrySinCos(request.userLonRadians - lon).sin;
-        towardsColumn[j] = towards > 0.0f ? 1.0f : (towards < 0.0f ? -1.0f : 0.0f);
+        const SinCos column = geometrySinCos(request.columnLonRadians[j] - request.userLonRadians);
+        cosColumn[j] = column.cos;
+        towardsColumn[j] = column.sin < 0.0f ? 1.0f : (column.sin > 0.0f ? -1.0f : 0.0f);
     }
     struct Cells {
         std::array<float, kLaneCells> sinPoint, cosPoint, cosLonDiff, towardsUser, pointLon,
             hemispheres, scalarOnly;
     } cells;
-    for (std::size_t i = 0, cell = 0; i < kFrameRows; ++i) {
-        for (std::size_t j = 0; j < kFrameColumns; ++j, ++cell) {
-            cells.sinPoint[cell] = sinRow[i];
-            cells.cosPoint[cell] = cosRow[i];
-            cells.cosLonDiff[cell] = cosColumn[j];
-            cells.towardsUser[cell] = towardsColumn[j];
-            cells.pointLon[cell] = request.columnLonRadians[j];
-            cells.hemispheres[cell] = hemispheresRow[i];
-            const bool sameEnds = request.rowLatRadians[i] == request.userLatRadians &&
-                                  request.columnLonRadians[j] == request.userLonRadians;
-            cells.scalarOnly[cell] = sameEnds ? 1.0f : 0.0f;
-        }
+    // Row by row: a row's values repeated, the columns' copied.
+    for (std::size_t i = 0; i < kFrameRows; ++i) {
+        const std::size_t first = i * kFrameColumns;
+        std::fill_n(cells.sinPoint.begin() + first, kFrameColumns, sinRow[i]);
+        std::fill_n(cells.cosPoint.begin() + first, kFrameColumns, cosRow[i]);
+        std::fill_n(cells.hemispheres.begin() + first, kFrameColumns, hemispheresRow[i]);
+        std::copy(cosColumn.begin(), cosColumn.end(), cells.cosLonDiff.begin() + first);
+        std::copy(towardsColumn.begin(), towardsColumn.end(), cells.towardsUser.begin() + first);
+        std::copy(request.columnLonRadians.begin(), request.columnLonRadians.end(),
+                  cells.pointLon.begin() + first);
     }
+    std::fill_n(cells.scalarOnly.begin(), kFrameCells, 0.0f);
+    // The user on a cell: a path of no length.
+    for (std::size_t i = 0; i < kFrameRows; ++i)
+        for (std::size_t j = 0; j < kFrameColumns; ++j)
+            if (request.rowLatRadians[i] == request.userLatRadians &&
+                request.columnLonRadians[j] == request.userLonRadians)
+                cells.scalarOnly[i * kFrameColumns + j] = 1.0f;
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         cells.sinPoint[cell] = 0.0f;
         cells.cosPoint[cell] = 1.0f;
@@ -159,19 +163,15 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
                                 geometrySinCos(halfPi).sin};
     std::array<std::uint8_t, kLaneCells> flags;
     lanes(in, geometry, flags.data());
-    // The flagged cells get the scalar steps' geometry.
-    for (int i = 0; i < kFrameRows; ++i) {
-        for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
-            geometry.scalarOnly[cell] = 0;
-            // The row's and column's sines and cosines are those of the scalar steps.
-            const auto row = static_cast<std::size_t>(i), column = static_cast<std::size_t>(j);
-            if (flags[cell] != 0)
-                scalarCell(request,
-                           {in.sinUser, in.cosUser, sinRow[row], cosRow[row], cosColumn[column],
-                            towardsColumn[column]},
-                           geometry, i, j);
-        }
+    // The flagged cells get the scalar steps' geometry, from the same sines and cosines.
+    std::fill_n(geometry.scalarOnly.begin(), kFrameCells, std::uint8_t{0});
+    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+        if (flags[cell] == 0) continue;
+        const std::size_t row = cell / kFrameColumns, column = cell % kFrameColumns;
+        scalarCell(request,
+                   {in.sinUser, in.cosUser, sinRow[row], cosRow[row], cosColumn[column],
+                    towardsColumn[column]},
+                   geometry, static_cast<int>(row), static_cast<int>(column));
     }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         geometry.scalarOnly[cell] = 1;

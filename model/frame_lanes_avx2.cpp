@@ -66,7 +66,7 @@ SinCos fusedGeometrySinCos(float x) {
 }
 
 void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
-    lanes::FrameSteps<lanes::PairOps<Avx2Ops>>::run(in, mhz, retry);
+    lanes::FrameSteps<lanes::PairOps<lanes::PairOps<Avx2Ops>>>::run(in, mhz, retry);
 }
 
 void frameGeometryAvx2(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {

@@ -29,12 +29,9 @@ constexpr float kStartMinimum = 100.0f;
 PathTrig pathTrig(const PathEnds& ends) {
     const SinCos user = geometrySinCos(ends.userLatRadians);
     const SinCos point = geometrySinCos(ends.pointLatRadians);
-    return {user.sin,
-            user.cos,
-            point.sin,
-            point.cos,
-            geometrySinCos(ends.pointLonRadians - ends.userLonRadians).cos,
-            sgn(geometrySinCos(ends.userLonRadians - ends.pointLonRadians).sin)};
+    // sgn(sin(user longitude - point longitude)), from the same sine.
+    const SinCos lonDifference = geometrySinCos(ends.pointLonRadians - ends.userLonRadians);
+    return {user.sin, user.cos, point.sin, point.cos, lonDifference.cos, sgn(-lonDifference.sin)};
 }
 
 float pathLengthRadians(const PathTrig& trig) {

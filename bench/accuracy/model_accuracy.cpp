@@ -77,11 +77,12 @@ int main(int argc, char** argv) {
             }
         }
     }
+    const auto total = static_cast<double>(cells);
     std::printf("%ld cells against the steps in double precision\n", cells);
     for (const Distance* d : {&library, &model})
         std::printf("  %-16s beyond 0.002 MHz: %ld (%.3f %%), worst %.4f MHz, mean %.2e MHz\n",
-                    d->name, d->beyond, 100.0 * static_cast<double>(d->beyond) / cells, d->worst,
-                    d->sum / cells);
+                    d->name, d->beyond, 100.0 * static_cast<double>(d->beyond) / total, d->worst,
+                    d->sum / total);
     std::printf("  the two more than 0.002 MHz apart: %ld cells\n", library.apart);
     return 0;
 }
