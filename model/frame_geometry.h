@@ -10,7 +10,7 @@
 
 namespace tarvel {
 
-// Cells padded to a whole number of the widest lanes.
+// Cells padded to a whole number of the widest lanes: four vectors of eight.
 inline constexpr int kLaneCells = 768;
 
 // One control point of each cell's path; a one-point path has it twice.
@@ -35,8 +35,9 @@ struct FrameGeometry {
 
 // With the scalar steps throughout.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry);
-// In the lanes of `path`, the cells they cannot compute closely enough with
-// the scalar steps; every control point then lies within an ulp or so of theirs.
+// In the lanes of `path`, which give the scalar steps' control points bit for
+// bit; the cells whose branches the lanes do not take (hop counts near 1, zero
+// divisors) with the scalar steps.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path);
 
 // True when `geometry` was computed for the request's location and grid.

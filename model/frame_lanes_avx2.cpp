@@ -1,5 +1,5 @@
 // The frame's steps in 8 lanes of AVX2 (and FMA, for SLEEF's fused forms),
-// with SLEEF's maths.
+// four vectors at a time, with SLEEF's maths.
 #include <immintrin.h>
 #include <sleef.h>
 

@@ -1,10 +1,12 @@
-// The frame's steps in 4 lanes of SSE2, with SLEEF's maths.
+// The frame's steps in 4 lanes of SSE2, four vectors at a time, with SLEEF's
+// maths.
 #include <emmintrin.h>
 #include <sleef.h>
 
 #include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
 #include "model/geometry_maths.h"
+#include "model/pair_lane_ops.h"
 
 namespace tarvel {
 namespace {
@@ -60,11 +62,11 @@ struct SseOps {
 }  // namespace
 
 void frameLanesSse(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
-    lanes::FrameSteps<SseOps>::run(in, mhz, retry);
+    lanes::FrameSteps<lanes::PairOps<lanes::PairOps<SseOps>>>::run(in, mhz, retry);
 }
 
 void frameGeometrySse(const GeometryLaneInputs& in, FrameGeometry& geometry, std::uint8_t* flags) {
-    lanes::GeometrySteps<SseOps>::run(in, geometry, flags);
+    lanes::GeometrySteps<lanes::PairOps<lanes::PairOps<SseOps>>>::run(in, geometry, flags);
 }
 
 }  // namespace tarvel

@@ -17,7 +17,7 @@ namespace tarvel {
 namespace {
 
 static_assert(lanes::kPi == pi);
-static_assert(kLaneCells >= kFrameCells && kLaneCells % 16 == 0);
+static_assert(kLaneCells >= kFrameCells && kLaneCells % 32 == 0);
 
 // The AVX2 lanes use the fused forms of the geometry's maths.
 bool hasAvx2() {

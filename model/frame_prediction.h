@@ -1,10 +1,11 @@
 // The prediction of a whole map frame: the 19 x 39 grid cells from one user's
 // location at one time, computed together. The control points of the paths
-// are worked out once for a location in SIMD lanes (and kept, per thread,
-// while it stays); the sun's part runs in SIMD lanes too (8 with AVX2, 4 with SSE, 1 on the plain
-// path), chosen for the processor at run time. A cell without such control
-// points, or a lane at the edge of a branch or meeting a zero divisor, takes
-// predictFrequency instead.
+// are worked out once for a location in SIMD lanes, exactly as the scalar
+// steps place them (and kept, per thread, while it stays); the sun's part runs
+// in SIMD lanes too (8 with AVX2, 4 with SSE, 1 on the plain path, two or four
+// vectors at a time), chosen for the processor at run time. A cell without
+// such control points, or a lane at the edge of a branch or meeting a zero
+// divisor, takes predictFrequency instead.
 #pragma once
 
 #include <array>

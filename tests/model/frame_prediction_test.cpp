@@ -215,12 +215,14 @@ TEST(FramePrediction, GeometryLanesGiveTheScalarStepsControlPointsBitForBit) {
                 ++kept;
                 for (int p = 0; p < 2; ++p) {
                     const auto point = static_cast<std::size_t>(p);
-                    if (!samePoint(laneGeometry.geometry.points[point], scalar.points[point], cell) &&
+                    if (!samePoint(laneGeometry.geometry.points[point], scalar.points[point],
+                                   cell) &&
                         ++off <= 3)
-                        ADD_FAILURE() << describe(path, r, static_cast<int>(cell)) << " point "
-                                      << p << ": longitude "
-                                      << laneGeometry.geometry.points[point].lonRadians[cell]
-                                      << ", the steps give " << scalar.points[point].lonRadians[cell];
+                        ADD_FAILURE()
+                            << describe(path, r, static_cast<int>(cell)) << " point " << p
+                            << ": longitude "
+                            << laneGeometry.geometry.points[point].lonRadians[cell]
+                            << ", the steps give " << scalar.points[point].lonRadians[cell];
                     EXPECT_TRUE(samePoint(merged.points[point], scalar.points[point], cell));
                 }
             }
