@@ -225,6 +225,26 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         columnStart[static_cast<std::size_t>(sx)] = spanStart(sx, partCols, width);
         columnEnd[static_cast<std::size_t>(sx)] = spanEnd(sx, partCols, width);
     }
+    // Parts of one pixel each: with the page's colours every part is its
+    // pixel's colour (the first value of that colour) and nothing is passed on.
+    bool onePixelParts = true;
+    for (int sx = 0; sx < partCols; ++sx)
+        onePixelParts = onePixelParts && columnEnd[static_cast<std::size_t>(sx)] -
+                                                 columnStart[static_cast<std::size_t>(sx)] ==
+                                             1;
+    for (int sy = 0; sy < partRows; ++sy)
+        onePixelParts =
+            onePixelParts &&
+            spanEnd(sy, partRows, kPageHeight) - spanStart(sy, partRows, kPageHeight) == 1;
+    std::array<int, 4> firstOfColour{};
+    for (int v = 0; v < 4; ++v) {
+        firstOfColour[v] = v;
+        for (int u = 0; u < v; ++u)
+            if (distance2(valueLight[u], valueLight[v]) == 0.0) {
+                firstOfColour[v] = u;
+                break;
+            }
+    }
     // The average colour of every part of part row sy; `single` (when given)
     // gets a one-pixel part's value, -1 for a larger part.
     auto averages = [&](int sy, std::vector<Linear>& to, int* single = nullptr) {
@@ -264,7 +284,7 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
         below(static_cast<std::size_t>(partCols));
     std::vector<Rgb> rowRgb(static_cast<std::size_t>(partCols) * down);
     std::vector<int> rowValue(rowRgb.size()), rowWeight(rowRgb.size());
-    if (pageColours) averages(0, want);
+    if (pageColours && !onePixelParts) averages(0, want);
     std::unordered_map<PartsKey, ShownCell, PartsKeyHash> cellsByParts;
     // Cells of one-pixel parts, by their parts' values, two bits each.
     std::vector<std::optional<ShownCell>> cellsByValues;
@@ -286,6 +306,15 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
                     rowRgb[at + sx] = v >= 0 ? valueShown[static_cast<std::size_t>(v)]
                                              : rgb(want[static_cast<std::size_t>(sx)]);
                 }
+                continue;
+            }
+            if (onePixelParts) {
+                const std::uint8_t* line =
+                    pixel.data() +
+                    static_cast<std::size_t>(spanStart(sy, partRows, kPageHeight)) * width;
+                for (int sx = 0; sx < partCols; ++sx)
+                    rowValue[at + sx] =
+                        firstOfColour[line[columnStart[static_cast<std::size_t>(sx)]]];
                 continue;
             }
             const bool last = sy + 1 >= partRows;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -231,24 +232,46 @@ TEST(BlockPicture, BandsStayApartOverSeaAndLand) {
 
 // At 320 x 100 every part of a cell is one pixel of the page (each of its
 // two columns the same pixel column), so each cell is the choice for those
-// pixels' colours, whichever way the cells are remembered.
+// pixels' colours, whichever way the cells are remembered; with the page's
+// colours only, a cell of two colours is that same choice, and one of three
+// shows two of them.
 TEST(BlockPicture, CellsOfOnePixelPartsAreTheChoiceForTheirPixels) {
     const PageBytes page = bandsPage();
-    for (CellParts kind : {CellParts::Quadrants, CellParts::Sextants}) {
-        const int down = kind == CellParts::Sextants ? 3 : 2, rows = 100;
-        const std::vector<ShownCell> cells = renderCells(page, 1, 0, 0, 320, rows, kind);
-        for (int row = 0; row < rows; row += 7) {
-            for (int col = 0; col < 320; col += 3) {
-                std::vector<Rgb> parts;
-                for (int k = 0; k < down; ++k) {
-                    const int y = (down * row + k) * kPageHeight / (down * rows);
-                    const Rgb c =
-                        kPcColours[graphicsPixelColour(1, pagePixel(page, 1, col, y), 0, 0) & 15];
-                    parts.insert(parts.end(), {c, c});
+    for (CellColours colours : {CellColours::Any, CellColours::PageColours}) {
+        for (CellParts kind : {CellParts::Quadrants, CellParts::Sextants}) {
+            const int down = kind == CellParts::Sextants ? 3 : 2, rows = 100;
+            const std::vector<ShownCell> cells =
+                renderCells(page, 1, 0, 0, 320, rows, kind, colours);
+            for (int row = 0; row < rows; row += 7) {
+                for (int col = 0; col < 320; col += 3) {
+                    std::vector<Rgb> parts;
+                    for (int k = 0; k < down; ++k) {
+                        const int y = (down * row + k) * kPageHeight / (down * rows);
+                        const Rgb c =
+                            kPcColours[graphicsPixelColour(1, pagePixel(page, 1, col, y), 0, 0) &
+                                       15];
+                        parts.insert(parts.end(), {c, c});
+                    }
+                    const ShownCell& cell = cells[static_cast<std::size_t>(row) * 320 + col];
+                    const std::string where = "cell " + std::to_string(col) + "," +
+                                              std::to_string(row) +
+                                              (down == 3 ? " sextants" : " quadrants") +
+                                              (colours == CellColours::Any ? "" : ", page colours");
+                    std::vector<Rgb> distinct;
+                    for (Rgb c : parts)
+                        if (std::find(distinct.begin(), distinct.end(), c) == distinct.end())
+                            distinct.push_back(c);
+                    if (colours == CellColours::Any || distinct.size() <= 2) {
+                        EXPECT_EQ(cell,
+                                  cellForParts(parts, std::vector<int>(parts.size(), 1), kind))
+                            << where;
+                    } else {
+                        for (Rgb shown : {cell.fg, cell.bg})
+                            EXPECT_NE(std::find(distinct.begin(), distinct.end(), shown),
+                                      distinct.end())
+                                << where;
+                    }
                 }
-                EXPECT_EQ(cells[static_cast<std::size_t>(row) * 320 + col],
-                          cellForParts(parts, std::vector<int>(parts.size(), 1), kind))
-                    << "cell " << col << "," << row << (down == 3 ? " sextants" : " quadrants");
             }
         }
     }
