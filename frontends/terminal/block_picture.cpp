@@ -190,10 +190,10 @@ struct PartsKeyHash {
 
 }  // namespace
 
-std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
-                                   int cols, int rows, CellParts kind, CellColours colours) {
-    std::vector<ShownCell> out;
-    if (cols <= 0 || rows <= 0) return out;
+void renderCellsInto(std::vector<ShownCell>& out, const PageBytes& page, int mode, int background,
+                     int palette, int cols, int rows, CellParts kind, CellColours colours) {
+    out.clear();
+    if (cols <= 0 || rows <= 0) return;
     out.reserve(static_cast<std::size_t>(cols) * rows);
     const int width = pageWidth(mode);
     const int values = mode == 2 ? 2 : 4;
@@ -389,7 +389,7 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
     // cells each character of the page covers.
     const int textCols = mode == 2 ? 80 : 40;
     std::vector<std::optional<PageChar>> text = findPageText(page, mode);
-    if (text.empty()) return out;
+    if (text.empty()) return;
     auto reach = [](int i, int n, int length) {  // cells [first, last) over text cell i of n
         int first = spanStart(i, n, length);
         int last = static_cast<int>((static_cast<long>(i + 1) * length + n - 1) / n);
@@ -430,6 +430,12 @@ std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int backgrou
             }
         }
     }
+}
+
+std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
+                                   int cols, int rows, CellParts kind, CellColours colours) {
+    std::vector<ShownCell> out;
+    renderCellsInto(out, page, mode, background, palette, cols, rows, kind, colours);
     return out;
 }
 
@@ -440,7 +446,7 @@ const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes
               cache.cols != cols || cache.rows != rows || cache.kind != kind ||
               cache.colours != colours || cache.page != page;
     if (changed) {
-        cache.cells = renderCells(page, mode, background, palette, cols, rows, kind, colours);
+        renderCellsInto(cache.cells, page, mode, background, palette, cols, rows, kind, colours);
         cache.page = page;
         cache.mode = mode, cache.background = background, cache.palette = palette;
         cache.cols = cols, cache.rows = rows, cache.kind = kind, cache.colours = colours;

@@ -49,6 +49,9 @@ enum class CellColours { Any, PageColours };
 std::vector<ShownCell> renderCells(const PageBytes& page, int mode, int background, int palette,
                                    int cols, int rows, CellParts kind,
                                    CellColours colours = CellColours::Any);
+// The same into `out`, whose room is kept from one page to the next.
+void renderCellsInto(std::vector<ShownCell>& out, const PageBytes& page, int mode, int background,
+                     int palette, int cols, int rows, CellParts kind, CellColours colours);
 
 // renderCells for the last page asked for: the same page again costs a
 // comparison of its bytes.
