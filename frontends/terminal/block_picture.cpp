@@ -512,15 +512,26 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
 
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
-                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours) {
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours,
+                             const std::string& reset) {
     // A blank shows only its background and a full block only its foreground.
     const std::string *sentFg = nullptr, *sentBg = nullptr;
+    std::string sentAttributes;
     const ColourBytes* lastBytes = nullptr;
     return changedCells(cells, before, cols, top, left,
                         [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
                             if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
                                 lastBytes = &colours(cell.fg, cell.bg);
                             const ColourBytes& now = *lastBytes;
+                            // Attributes go with the foreground, from plain.
+                            if (cell.glyph != U' ' && now.attributes != sentAttributes) {
+                                if (!sentAttributes.empty()) {
+                                    out += reset;
+                                    sentFg = sentBg = nullptr;
+                                }
+                                out += now.attributes;
+                                sentAttributes = now.attributes;
+                            }
                             if (cell.glyph != U' ' && (!sentFg || now.fg != *sentFg)) {
                                 out += now.fg;
                                 sentFg = &now.fg;

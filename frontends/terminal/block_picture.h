@@ -76,12 +76,17 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
 // The terminal's sequences for a cell's foreground and background colour.
 struct ColourBytes {
     std::string fg, bg;
+    // What the foreground needs besides (bold for a bright one on an
+    // 8-colour terminal); empty for plain.
+    std::string attributes;
 };
 // The same with the colours of each pair of cell colours given by `colours`
-// (the terminal's own sequences), each sent where it changes.
+// (the terminal's own sequences), each sent where it changes. The cells start
+// with plain attributes; `reset` ends others (and the colours with them).
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
-                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours);
+                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours,
+                             const std::string& reset = {});
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

@@ -464,7 +464,8 @@ void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols, bool
         sendTruecolorCells(cells, area.cols, top, left);
         return;
     }
-    if (scheme_ == ColourScheme::Xterm256 || scheme_ == ColourScheme::Ansi16) {
+    if (scheme_ == ColourScheme::Xterm256 || scheme_ == ColourScheme::Ansi16 ||
+        scheme_ == ColourScheme::Ansi8) {
         // So many colour changes cost the library more than the cells: they
         // go out after its refresh too, in the terminal's own sequences.
         refresh();
@@ -556,7 +557,8 @@ const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
             const char* bytes = tiparm(cap, colour);
             return bytes ? std::string(bytes) : std::string();
         };
-        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg)};
+        const char* bold = tc.bold ? stringCapability("bold") : nullptr;
+        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg), bold ? bold : ""};
     }
     return at->second;
 }
@@ -565,12 +567,15 @@ const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
 // time; the cursor and colours are saved and restored around them.
 void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int cols, int top,
                                         int left) {
+    // From plain attributes, whatever the library left.
+    const char* plain = stringCapability("sgr0");
+    const std::string reset = plain ? plain : "\033[0m";
     std::string bytes = cellsWithColours(
         cells, cellsShown_, cols, top, left,
-        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); });
+        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); }, reset);
     cellsShown_ = cells;
     if (bytes.empty()) return;
-    writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
+    writeAll("\0337" + reset + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
 }
 
 // Cells in 24-bit colour, only those changed since the last time; the cursor

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <span>
 
-
 namespace tarvel {
 
 namespace {

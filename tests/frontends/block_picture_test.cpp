@@ -356,7 +356,7 @@ TEST(BlockPicture, IndexedBytesSendEachColourChangeOnceAndOnlyWhereItShows) {
     const ShownCell red{U' ', kRed, kRed}, glyph{U'▗', kWhite, kBlue}, dim{U'▗', kWhite, kRed},
         full{U'█', kRed, kBlue};
     // Red and blue backgrounds come out the same here, as near colours may.
-    const ColourBytes redBytes{"<r>", "<R>"}, glyphBytes{"<w>", "<R>"};
+    const ColourBytes redBytes{"<r>", "<R>", ""}, glyphBytes{"<w>", "<R>", ""};
     auto colours = [&](Rgb fg, Rgb) -> const ColourBytes& {
         return fg == kRed ? redBytes : glyphBytes;
     };
@@ -369,6 +369,20 @@ TEST(BlockPicture, IndexedBytesSendEachColourChangeOnceAndOnlyWhereItShows) {
     after[5] = glyph;
     EXPECT_EQ(cellsWithColours(after, before, 3, 0, 0, colours), "\x1b[1;3H<R> \x1b[2;3H<w>▗");
     EXPECT_EQ(cellsWithColours(after, after, 3, 0, 0, colours), "");
+}
+
+// On an 8-colour terminal a bright foreground is bold: it is set where a
+// foreground shows, and ended by the reset, after which both colours go again.
+TEST(BlockPicture, IndexedBytesSetAndEndTheAttributesABrightForegroundNeeds) {
+    const ShownCell red{U' ', kRed, kRed}, bright{U'▗', kWhite, kRed}, plain{U'▗', kRed, kBlue};
+    const ColourBytes redBytes{"<r>", "<R>", ""}, brightBytes{"<w>", "<R>", "<bold>"};
+    auto colours = [&](Rgb fg, Rgb) -> const ColourBytes& {
+        return fg == kRed ? redBytes : brightBytes;
+    };
+    // A blank between needs no attributes.
+    const std::vector<ShownCell> cells = {bright, red, bright, plain};
+    EXPECT_EQ(cellsWithColours(cells, {}, 4, 0, 0, colours, "<0>"),
+              "\x1b[1;1H<bold><w><R>▗ ▗<0><r><R>▗");
 }
 
 TEST(BlockPicture, CachedCellsAreWorkedOutAgainOnlyForAChange) {
