@@ -4,7 +4,7 @@
 // give the scalar steps' control points exactly, however ill-conditioned a
 // path is. Against the steps worked in double precision, single-precision
 // steps with them stray by more than 0.002 MHz in no more cells than with the
-// C library's functions (bench/model_accuracy).
+// C library's functions (bench/accuracy).
 //
 // SLEEF builds each function twice, with and without fused multiply-adds,
 // and the two differ in the last bit; the fused forms are used when the
