@@ -1,12 +1,9 @@
 // The one-lane Ops of the frame's steps: plain floats and bools, with the C
-// library's maths (faster one at a time than SLEEF's scalar functions) and
-// the geometry's own.
+// library's maths (faster one at a time than SLEEF's scalar functions).
 #pragma once
 
 #include <cmath>
 #include <cstdint>
-
-#include "model/geometry_maths.h"
 
 namespace tarvel::lanes {
 
@@ -24,7 +21,6 @@ struct PlainOps {
     static M band(M a, M b) { return a && b; }
     static M bnot(M a) { return !a; }
     static bool any(M m) { return m; }
-    static bool all(M m) { return m; }
     static F abs(F x) { return std::fabs(x); }
     static F sqrt(F x) { return std::sqrt(x); }
     static void sincos(F x, F& s, F& c) {
@@ -34,12 +30,6 @@ struct PlainOps {
     static F atan(F x) { return std::atan(x); }
     static F exp(F x) { return std::exp(x); }
     static F log(F x) { return std::log(x); }
-    static void geometrySincos(F x, F& s, F& c) {
-        const SinCos r = tarvel::geometrySinCos(x);
-        s = r.sin;
-        c = r.cos;
-    }
-    static F geometryAtan(F x) { return tarvel::geometryAtan(x); }
 };
 
 }  // namespace tarvel::lanes

@@ -155,11 +155,6 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, reached);
 }
 
-float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
-                      float sunspot, float dayNumber, float utc, float kindFactor) {
-    return steps(maths, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);
-}
-
 double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
                                double dayNumber, double utc, double kindFactor) {
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);

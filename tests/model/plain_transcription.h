@@ -29,6 +29,10 @@ struct Reached {
 float plainPrediction(float lat1, float lon1, float lat2, float lon2, float sunspot,
                       float dayNumber, float utc, float kindFactor, Reached* reached = nullptr);
 
+// The same steps in double precision, with the single-precision constants.
+double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
+                               double dayNumber, double utc, double kindFactor);
+
 // The functions the path geometry is worked out with (the latitudes' and
 // longitudes' sines and cosines, the arc cosine's arc tangent, the obliquity's
 // sine), for steps that use other maths than the C library's.
@@ -37,12 +41,6 @@ struct GeometryMaths {
     float (*cos)(float);
     float (*atan)(float);
 };
-float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
-                      float sunspot, float dayNumber, float utc, float kindFactor);
-
-// The same steps in double precision, with the single-precision constants.
-double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
-                               double dayNumber, double utc, double kindFactor);
 
 // The map's grid: rows 20 to 164 by 8 of the 640 x 200 frame, north to south,
 // and columns 12 to 620 by 16, west to east.
