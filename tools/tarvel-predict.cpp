@@ -109,7 +109,7 @@ Options:
   --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
                       before (grid, map)
   --until HHMM        last local time of a time movie (map)
-  --until-date MM/DD  last date of a date movie (map)
+  --until-date DATE   last date of a date movie, in the year of --date (map)
   --step-days N       days between frames of a date movie, 1 to 999
                       (default 30)
   --until-flux F      last solar flux of a flux movie (map)
@@ -254,6 +254,14 @@ struct Common {
     std::optional<std::string> settingsFile;  // the file read, given or found
 };
 
+// MM/DD is a date of `year`, the current one: 29 February only in a leap year.
+void checkLeapDay(const std::string& option, const std::string& text, const CalendarDate& d,
+                  int year) {
+    if (d.year == 0 && d.month == 2 && d.day == 29 && !leapYear(year))
+        throw UsageError{option + ": '" + text + "' is not a day: " + std::to_string(year) +
+                         " has no 29 February"};
+}
+
 // Reads the options every command takes, then the settings file; what is
 // neither given nor in the settings goes to `missing`. Values given are checked
 // first, so a bad one is named before anything missing.
@@ -320,11 +328,8 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
     if (date && date->year != 0) {
         c.year = date->year;
     } else if (date && date->month == 2 && date->day == 29) {
-        // MM/DD is this year's date.
         if (now == nullptr) c.year = currentUtc().year;
-        if (!leapYear(c.year))
-            throw UsageError{"--date: '" + *args.value("--date") +
-                             "' is not a day: " + std::to_string(c.year) + " has no 29 February"};
+        checkLeapDay("--date", *args.value("--date"), *date, c.year);
     }
     return c;
 }
@@ -893,6 +898,15 @@ void runMap(const ParsedArgs& args) {
     std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
+    if (until.date) {
+        const int thisYear = currentUtc().year;
+        const std::string& text = *args.value("--until-date");
+        const int toYear = until.date->year != 0 ? until.date->year : thisYear;
+        checkLeapDay("--until-date", text, *until.date, toYear);
+        if (toYear != (c.date.year != 0 ? c.date.year : thisYear))
+            throw UsageError{"--until-date: '" + text +
+                             "' is not in the year of --date: a date movie runs within one year"};
+    }
     // As the program's movie screen, a date movie must not run backwards.
     if (until.date && (until.date->month < c.date.month ||
                        (until.date->month == c.date.month && until.date->day < c.date.day)))

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <string>
 
@@ -212,6 +213,24 @@ TEST(DatesWithAYear, TwentyNinthOfFebruaryOnlyInALeapYear) {
                            dir.path(), "TARVEL_NOW=2027-01-04T10:00");
     EXPECT_EQ(grid.status, 2);
     EXPECT_NE(grid.err.find("2027 has no 29 February"), std::string::npos) << grid.err;
+
+    // A date movie's end: the same rule, and within the year of its start.
+    const std::string movie =
+        "map --from FN42 --flux 120 --time 0000 --kind MUF --cutoffs 5,10,15 "
+        "--pictures '" +
+        std::string(TARVEL_SOURCE_DIR) + "/install' -o '" + (dir / "Y.MOV").string() + "' ";
+    for (const char* until : {"02/29", "2028-03-01"}) {
+        ToolRun run = runTool("tarvel-predict", movie + "--date 2027-01-04 --until-date " + until,
+                              dir.path(), "TARVEL_NOW=2027-01-04T10:00");
+        EXPECT_EQ(run.status, 2) << until;
+        EXPECT_NE(run.err.find(until[0] == '0' ? "2027 has no 29 February" : "within one year"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "Y.MOV"));
+    }
+    ToolRun leap = runTool("tarvel-predict", movie + "--date 02/01 --until-date 2028-02-29",
+                           dir.path(), "TARVEL_NOW=2028-01-04T10:00");
+    EXPECT_EQ(leap.status, 0) << leap.err;
 
     // Rows past the year's end carry the next year.
     JsonValue v =
