@@ -900,7 +900,7 @@ void runMap(const ParsedArgs& args) {
     if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
     if (until.date) {
         const int thisYear = currentUtc().year;
-        const std::string& text = *args.value("--until-date");
+        const std::string text = *args.value("--until-date");
         const int toYear = until.date->year != 0 ? until.date->year : thisYear;
         checkLeapDay("--until-date", text, *until.date, toYear);
         if (toYear != (c.date.year != 0 ? c.date.year : thisYear))
