@@ -33,7 +33,7 @@ IndexedPicture flatWithMark(const LatLon& place) {
     p.width = 640;
     p.height = 480;
     p.colours = {{0, 0, 0}, {255, 255, 255}};
-    p.indices.assign(640u * 480u, 0);
+    p.indices.assign(std::size_t{640} * 480, 0);
     const int x = static_cast<int>(316.0 - 1.7 * place.longitude);
     const int pageRow = static_cast<int>(tools::latitudePageRow(place.latitude));
     for (int y = 0; y < p.height; ++y)
