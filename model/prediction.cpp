@@ -21,9 +21,6 @@ float sgn(float x) {
     return 0.0f;
 }
 
-// The path's minimum before its first control point; it stays on an unsampled path.
-constexpr float kStartMinimum = 100.0f;
-
 }  // namespace
 
 PathTrig pathTrig(const PathEnds& ends) {
@@ -207,30 +204,9 @@ float kindFrequency(float pathMinimum, std::string_view kind) {
 
 float pathFrequency(const PathGeometry& path, float sunspot, float dayNumber, float utcHours,
                     std::string_view kind) {
-    const SunOfDay sun = sunOfDay(dayNumber);
-    float q = path.q;
-    float best = kStartMinimum;
-    bool sampled = true;
-    forEachControlPoint(controlPointLoop(path.hops), [&](float fraction) {
-        if (q != 1.0f) q = 0.5f;
-        const std::optional<ControlPoint> point = controlPoint(path, fraction);
-        const std::optional<DayAtPoint> day =
-            point ? dayAtPoint(sun, *point) : std::optional<DayAtPoint>{};
-        if (!day) {
-            sampled = false;
-            return false;
-        }
-        const float level = ionisationLevel(*day, utcHours);
-        const float fc = controlPointFrequency(path, *point, *day, level,
-                                               obliquityFactor(path.lengthRadians, q), sunspot);
-        if (fc <= best) best = fc;
-        return true;
-    });
-    // A zero divisor (the point on the user's location, a control point on a pole, a day of
-    // exactly 0 or 24 hours) leaves the path unsampled: it keeps the start minimum 100, as a
-    // path without control points, and gives 110, 95.7 or 81.4 MHz, above the 80 never plotted.
-    if (!sampled) best = kStartMinimum;
-    return kindFrequency(best, kind);
+    return sampledPathFrequency(
+        path, [&](float fraction) { return controlPoint(path, fraction); }, sunspot, dayNumber,
+        utcHours, kind);
 }
 
 float predictFrequency(float lat1Rad, float lon1Rad, float lat2Rad, float lon2Rad, float sunspot,

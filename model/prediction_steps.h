@@ -126,6 +126,40 @@ float kindFactor(std::string_view kind);
 // The path's result in MHz from its minimum: the kind factor and the final 1.1.
 float kindFrequency(float pathMinimum, std::string_view kind);
 
+// The path's minimum before its first control point; it stays on an unsampled path.
+inline constexpr float kStartMinimum = 100.0f;
+
+// The prediction over the control points of `path`'s hop count, each placed by
+// place(fraction) (an optional ControlPoint).
+template <typename Place>
+float sampledPathFrequency(const PathGeometry& path, Place&& place, float sunspot, float dayNumber,
+                           float utcHours, std::string_view kind) {
+    const SunOfDay sun = sunOfDay(dayNumber);
+    float q = path.q;
+    float best = kStartMinimum;
+    bool sampled = true;
+    forEachControlPoint(controlPointLoop(path.hops), [&](float fraction) {
+        if (q != 1.0f) q = 0.5f;
+        const std::optional<ControlPoint> point = place(fraction);
+        const std::optional<DayAtPoint> day =
+            point ? dayAtPoint(sun, *point) : std::optional<DayAtPoint>{};
+        if (!day) {
+            sampled = false;
+            return false;
+        }
+        const float level = ionisationLevel(*day, utcHours);
+        const float fc = controlPointFrequency(path, *point, *day, level,
+                                               obliquityFactor(path.lengthRadians, q), sunspot);
+        if (fc <= best) best = fc;
+        return true;
+    });
+    // A zero divisor (the point on the user's location, a control point on a pole, a day of
+    // exactly 0 or 24 hours) leaves the path unsampled: it keeps the start minimum 100, as a
+    // path without control points, and gives 110, 95.7 or 81.4 MHz, above the 80 never plotted.
+    if (!sampled) best = kStartMinimum;
+    return kindFrequency(best, kind);
+}
+
 // The prediction along a path whose geometry is known.
 float pathFrequency(const PathGeometry& path, float sunspot, float dayNumber, float utcHours,
                     std::string_view kind);

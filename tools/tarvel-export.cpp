@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "console/screen_shape.h"
 #include "files/folder_lock.h"
 #include "model/conversions.h"
 #include "settings/settings.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/azimuthal_picture.h"
 #include "tools/companion/greyline.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/page_picture.h"
@@ -56,12 +58,23 @@ Options:
                       for each frame's date and local time, read from its
                       label line (the map's bottom line)
   --home              mark your location (from the settings file or --from)
-  --from PLACE        the location --home marks: LAT,LON (degrees north and
-                      west), 42.4N,71.1W or a locator such as FN42
+  --from PLACE        the location --home marks and --azimuthal centres on:
+                      LAT,LON (degrees north and west), 42.4N,71.1W or a
+                      locator such as FN42
   --date MM/DD        the date for --greyline instead of the label's
   --time HHMM         the local time for --greyline instead of the label's
   --utc-offset H      hours added to UTC to give the label's local time
                       (default from the settings file, else 0)
+  --azimuthal         an azimuthal equidistant map centred on your location
+                      (the settings' or --from): each place at its true
+                      bearing and at its great-circle distance from the
+                      centre, north up; a square 480 x 480 times --scale, with
+                      a ring ticked every 10 degrees of bearing (longest at
+                      north) and dotted rings of distance; --greyline and
+                      --home drawn as on the flat picture
+  --radius-km N       the distance to the disc's edge, 500 to 20015 (default
+                      20015, the whole world to the antipode); the distance
+                      rings are 500, 1000, 2500 or 5000 km apart by it
   -o, --output FILE   the picture to write ("-" for standard output)
   -h, --help          this text
   --version           the version
@@ -75,6 +88,7 @@ Examples (the maps made first with tarvel-predict):
   tarvel-export gif DAY.MOV --greyline --home -o dayngt.gif
   tarvel-export png JUNE.MAP --greyline --date 06/21 --time 1200 --utc-offset -5 \
                 --home --from FN42 -o noon.png
+  tarvel-export png JUNE.MAP --azimuthal --from FN42 --home -o around.png
 
 Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
@@ -85,7 +99,7 @@ const std::vector<OptionSpec> kOptions = {
     {"-o", true, "--output"},  {"-h", false, "--help"}, {"-C", true, "--folder"},
     {"--pixel-double", false}, {"--greyline", false},   {"--home", false},
     {"--date", true},          {"--time", true},        {"--utc-offset", true},
-    {"--from", true},
+    {"--from", true},          {"--azimuthal", false},  {"--radius-km", true},
 };
 
 struct ExportChoice {
@@ -95,6 +109,7 @@ struct ExportChoice {
     bool pixelDouble = false;
     std::string input, output;
     OverlayChoice overlay;
+    std::optional<AzimuthalView> azimuthal;
 };
 
 // What a picture's text says of the file `input` it was made from.
@@ -165,9 +180,19 @@ ExportChoice exportChoice(const std::string& command, const ParsedArgs& args) {
     if (auto v = args.value("--utc-offset"))
         e.overlay.utcOffset = numberValue("--utc-offset", *v, -24, 24);
     e.overlay.homeAt = {s.latitude, s.longitude};
+    const bool azimuthal = args.has("--azimuthal");
     if (auto v = args.value("--from")) {
-        if (!e.overlay.home) throw UsageError{"--from needs --home"};
+        if (!e.overlay.home && !azimuthal) throw UsageError{"--from needs --home or --azimuthal"};
         e.overlay.homeAt = latLonValue("--from", *v);
+    }
+    if (args.has("--radius-km") && !azimuthal) throw UsageError{"--radius-km needs --azimuthal"};
+    if (azimuthal) {
+        AzimuthalView view;
+        view.centre = e.overlay.homeAt;
+        view.size = kFourThreeHeight * e.scale;
+        if (auto v = args.value("--radius-km"))
+            view.radiusKm = numberValue("--radius-km", *v, 500, static_cast<float>(kWorldRadiusKm));
+        e.azimuthal = view;
     }
     return e;
 }
@@ -190,6 +215,7 @@ void exportPng(const ExportChoice& e) {
     noteOtherMode(bytes, e.input, e.colours.mode);
     if (e.overlay.greyline || e.overlay.home)
         drawMapOverlay(picture, frameOverlay(e.overlay, bytes, e.input, e.colours.mode));
+    if (e.azimuthal) picture = azimuthalPicture(picture, *e.azimuthal);
     std::string name = std::filesystem::path(input).filename().string();
     for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (name.ends_with(".MOV"))
@@ -223,7 +249,7 @@ void exportGif(const ExportChoice& e) {
             if (e.overlay.greyline || e.overlay.home)
                 drawMapOverlay(picture,
                                frameOverlay(e.overlay, frames[i], files[i], e.colours.mode));
-            return picture;
+            return e.azimuthal ? azimuthalPicture(picture, *e.azimuthal) : picture;
         },
         e.delayCentiseconds, comment);
     std::fprintf(stderr, "tarvel-export: %zu frames written to '%s'\n", frames.size(),

@@ -17,9 +17,11 @@
 #include "tools/companion/arguments.h"
 #include "tools/companion/band_openings.h"
 #include "tools/companion/current_time.h"
+#include "tools/companion/far_end_time.h"
 #include "tools/companion/forecasts.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/locator.h"
+#include "tools/companion/long_path.h"
 #include "tools/companion/map_files.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/openings_output.h"
@@ -29,6 +31,7 @@
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
 #include "tools/companion/settings_search.h"
+#include "tools/companion/sun_times.h"
 #include "tools/companion/tool_errors.h"
 
 namespace {
@@ -49,7 +52,8 @@ locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
        from the current hour (or --start, --time, or all of --date), with the
        great-circle distance, the bearings and the hops of the path, and a
-       mark (*) for each band that is open: below the --kind figure, strictly
+       mark (*) for each band that is open: below the --kind figure, strictly;
+       the far end's time and the sunrise and sunset at both ends
 openings  the hours of one day a band is open from your location to each
        --to place (default one place per continent), or with --world the
        share of the map's 741 cells it reaches each hour
@@ -77,9 +81,17 @@ Options:
   --from PLACE        your location
   --to PLACE          the other end of the path (path); a place of openings,
                       given once for each place
-  --date MM/DD        the date (path, openings: default today, UTC)
+  --date DATE         the date, YYYY-MM-DD or MM/DD of this year (path,
+                      openings: default today, UTC)
   --flux F            solar flux, 65 to 999
   --utc-offset H      hours added to UTC to give local time (EST is -5)
+  --to-utc-offset H   the same for the far end (path, openings; default the
+                      mean solar time of its longitude, rounded to the hour)
+  --long-path         the long path too: the rest of the great circle, its
+                      distance, bearings and figures (path, openings). The
+                      model was made for the short path; these figures carry
+                      its steps past that, with the control points of the long
+                      circle's hop count placed along it
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
   --time HHMM         local time of the map, 0000 to 2400 (grid, map); the UTC
@@ -97,7 +109,7 @@ Options:
   --cutoffs A,B,C     the three cutoff frequencies in MHz, each above the one
                       before (grid, map)
   --until HHMM        last local time of a time movie (map)
-  --until-date MM/DD  last date of a date movie (map)
+  --until-date DATE   last date of a date movie, in the year of --date (map)
   --step-days N       days between frames of a date movie, 1 to 999
                       (default 30)
   --until-flux F      last solar flux of a flux movie (map)
@@ -117,6 +129,13 @@ Options:
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
   --version           the version
+
+The far end's time is its mean solar time rounded to the hour (UTC + 1 hour
+for each 15 degrees east), not its zone's; --to-utc-offset gives the real one.
+Sunrise and sunset are in UTC, within the UTC date: the sun's centre 0.833
+degrees below the horizon; none in a polar day or night. Hops: the model's
+fractional count, and the whole count of F2 hops (2F2), the fraction rounded
+up. CSV and JSON rows carry the moment as time, 2027-01-04T13:00Z (UTC).
 
 CSV has lat, lon_west and lon_east; JSON latitude, longitudeWest and
 longitudeEast. The grid's rows are not evenly spaced in latitude: they follow
@@ -139,6 +158,8 @@ Examples:
   tarvel-predict openings --from FN42 --flux 150 --band 28 --world
   tarvel-predict path --from 42.4,71.1 --to 51.5,0.1 --date 06/21 --flux 150
   tarvel-predict path --from FN42 --to 33.9S,151.2E --date 12/01 --flux 120
+  tarvel-predict path --from FN42 --to OF78 --date 2027-01-04 --flux 150 \
+                      --long-path --to-utc-offset 8
   tarvel-predict path --to -33.9,-151.2 --date 12/01 --csv
   tarvel-predict grid --date 06/21 --time 1800 -o grid.csv
   tarvel-predict grid --date 06/21 --time 1800 --geojson -o grid.geojson
@@ -151,16 +172,17 @@ Exit status: 0 done, 1 a file could not be read or written, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--settings", true},     {"--from", true},        {"--to", true, {}, true},
-    {"--date", true},         {"--flux", true},        {"--utc-offset", true},
-    {"--step", true},         {"--time", true},        {"--kind", true},
-    {"--cutoffs", true},      {"--csv", false},        {"--json", false},
-    {"--until", true},        {"--pictures", true},    {"--mode", true},
-    {"-o", true, "--output"}, {"-h", false, "--help"}, {"--geojson", false},
-    {"--until-date", true},   {"--step-days", true},   {"--until-flux", true},
-    {"--step-flux", true},    {"--jobs", true},        {"-C", true, "--folder"},
-    {"--start", true},        {"--hours", true},       {"--bands", true},
-    {"--miles", false},       {"--band", true},        {"--world", false},
+    {"--settings", true},      {"--from", true},        {"--to", true, {}, true},
+    {"--date", true},          {"--flux", true},        {"--utc-offset", true},
+    {"--step", true},          {"--time", true},        {"--kind", true},
+    {"--cutoffs", true},       {"--csv", false},        {"--json", false},
+    {"--until", true},         {"--pictures", true},    {"--mode", true},
+    {"-o", true, "--output"},  {"-h", false, "--help"}, {"--geojson", false},
+    {"--until-date", true},    {"--step-days", true},   {"--until-flux", true},
+    {"--step-flux", true},     {"--jobs", true},        {"-C", true, "--folder"},
+    {"--start", true},         {"--hours", true},       {"--bands", true},
+    {"--miles", false},        {"--band", true},        {"--world", false},
+    {"--to-utc-offset", true}, {"--long-path", false},
 };
 
 // Which options each command takes besides the common ones.
@@ -168,6 +190,8 @@ bool allowedFor(const std::string& command, const std::string& option) {
     static const std::vector<std::string> notPath = {
         "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
         "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
+    if (option == "--to-utc-offset" || option == "--long-path")
+        return command == "path" || command == "openings";
     static const std::vector<std::string> notOpenings = {
         "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
         "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
@@ -229,6 +253,14 @@ struct Common {
     std::string fromName;  // the settings' location name, when the place is the settings'
     std::optional<std::string> settingsFile;  // the file read, given or found
 };
+
+// MM/DD is a date of `year`, the current one: 29 February only in a leap year.
+void checkLeapDay(const std::string& option, const std::string& text, const CalendarDate& d,
+                  int year) {
+    if (d.year == 0 && d.month == 2 && d.day == 29 && !leapYear(year))
+        throw UsageError{option + ": '" + text + "' is not a day: " + std::to_string(year) +
+                         " has no 29 February"};
+}
 
 // Reads the options every command takes, then the settings file; what is
 // neither given nor in the settings goes to `missing`. Values given are checked
@@ -293,6 +325,12 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
         c.year = now->year;
         if (!date) c.date = {now->month, now->day};
     }
+    if (date && date->year != 0) {
+        c.year = date->year;
+    } else if (date && date->month == 2 && date->day == 29) {
+        if (now == nullptr) c.year = currentUtc().year;
+        checkLeapDay("--date", *args.value("--date"), *date, c.year);
+    }
     return c;
 }
 
@@ -350,12 +388,48 @@ std::string bearingText(double degrees) {
     return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
 }
 
+// The sun at both ends of a path on one UTC date of its table.
+struct DaySun {
+    int month, day;
+    SunTimes from, to;
+};
+
+std::vector<DaySun> pathDays(const PathInputs& in, const std::vector<DatedPathRow>& rows) {
+    std::vector<DaySun> days;
+    for (const DatedPathRow& r : rows)
+        if (days.empty() || days.back().month != r.month || days.back().day != r.day)
+            days.push_back({r.month, r.day,
+                            sunTimes(r.month, r.day, in.fromLatitude, in.fromLongitude),
+                            sunTimes(r.month, r.day, in.toLatitude, in.toLongitude)});
+    return days;
+}
+
+// "rises 12:13, sets 21:25", "no sunrise or sunset (polar night)"
+std::string sunText(const SunTimes& t) {
+    if (t.polarDay) return "no sunrise or sunset (polar day)";
+    if (t.polarNight) return "no sunrise or sunset (polar night)";
+    return (t.sunrise ? "rises " + clockText(static_cast<float>(*t.sunrise)) : "no sunrise") +
+           ", " + (t.sunset ? "sets " + clockText(static_cast<float>(*t.sunset)) : "no sunset");
+}
+
+// "UTC - 5", "UTC + 8", "UTC" for no offset.
+std::string offsetText(float offset) {
+    if (offset == 0) return "UTC";
+    return offset < 0 ? "UTC - " + exactText(-offset) : "UTC + " + exactText(offset);
+}
+
 // What a path table shows besides the figures: the band marks and the kind
 // they follow, and the distance in miles too.
 struct PathShow {
     std::vector<float> bands;
     std::string kind;
     bool miles = false;
+    float farOffset = 0;       // the far end's clock: UTC + farOffset
+    bool farGiven = false;     // --to-utc-offset, else its mean solar time
+    std::vector<DaySun> days;  // each UTC date of the table
+    std::optional<LongPathMeasures> longPath;
+    std::vector<PathRow> longRows;  // per row, with longPath
+    std::vector<PlacedPoint> longPoints;
 };
 
 std::string bandHeading(float mhz) {
@@ -377,7 +451,16 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
     if (show.miles)
         out += " (" + fixedText(static_cast<float>(m.distanceKm / kKmPerMile), 0) + " miles)";
     out += ", bearing " + bearingText(m.bearing) + " degrees (back " + bearingText(m.backBearing) +
-           "), " + fixedText(m.hops, 2) + " hops\n";
+           "), " + fixedText(m.hops, 2) + " hops (" + std::to_string(wholeF2Hops(m.hops)) + "F2)\n";
+    if (show.longPath) {
+        const LongPathMeasures& lp = *show.longPath;
+        out += "Long path " + fixedText(static_cast<float>(lp.distanceKm), 0) + " km";
+        if (show.miles)
+            out += " (" + fixedText(static_cast<float>(lp.distanceKm / kKmPerMile), 0) + " miles)";
+        out += ", bearing " + bearingText(lp.bearing) + " degrees (back " +
+               bearingText(lp.backBearing) + "), " + fixedText(lp.hops, 2) + " hops (" +
+               std::to_string(wholeF2Hops(lp.hops)) + "F2)\n";
+    }
     const bool local = in.utcOffset != 0;
     out += "Date " + dateText(c.date) + (local ? " (UTC)" : "") + ", solar flux " +
            exactText(in.flux) + " (sunspot number " + fixedText(fluxToSunspot(in.flux), 1) + ")";
@@ -385,15 +468,24 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
         out += ", local time = UTC " + (in.utcOffset < 0 ? "- " + exactText(-in.utcOffset)
                                                          : "+ " + exactText(in.utcOffset));
     out += "\n";
+    out += "Far end's time " + offsetText(show.farOffset) +
+           (show.farGiven ? "" : " (its mean solar time, to the hour)") + "\n";
+    for (const DaySun& d : show.days)
+        out += "Sun on " + dateText({d.month, d.day}) + " (UTC): here " + sunText(d.from) +
+               "; far end " + sunText(d.to) + "\n";
     if (!show.bands.empty())
-        out += "Bands marked * lie below the " + show.kind + " (no lowest usable frequency)\n";
+        out += "Bands marked * lie below the " + show.kind + " (no lowest usable frequency)" +
+               (show.longPath ? "; L below the long path's only, + below both" : "") + "\n";
     out += "\n";
-    out += local ? "  UTC   Local       HPF    MUF    FOT" : "  UTC     HPF    MUF    FOT";
+    out += local ? "  UTC   Local    Far         HPF    MUF    FOT"
+                 : "  UTC    Far        HPF    MUF    FOT";
+    if (show.longPath) out += "  LP HPF LP MUF LP FOT";
     for (float band : show.bands) out += bandHeading(band);
     out += "\n";
     bool anyMissing = false, otherDay = false;
     int month = c.date.month, day = c.date.day;
-    for (const DatedPathRow& d : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DatedPathRow& d = rows[i];
         const PathRow& r = d.row;
         if (d.month != month || d.day != day) {
             month = d.month;
@@ -403,16 +495,30 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
         // The local date one day before or after the row's UTC date.
         const float raw = r.utcHours + in.utcOffset;
         const char* mark = raw < 0 ? "-1" : raw >= 24 ? "+1" : "  ";
-        otherDay = otherDay || mark[0] != ' ';
+        const ClockAt far = clockAt(r.utcHours, show.farOffset);
+        const char* farMark = far.dayShift < 0 ? "-1" : far.dayShift > 0 ? "+1" : "  ";
+        otherDay = otherDay || mark[0] != ' ' || farMark[0] != ' ';
         out += clockText(r.utcHours) + "  " + (local ? clockText(r.localHours) + mark + "  " : "") +
-               tableFrequency(r.hpf) + " " + tableFrequency(r.muf) + " " + tableFrequency(r.fot);
-        for (float band : show.bands)
-            out += bandOpen(band, rowFigure(r, show.kind)) ? "    *" : "     ";
+               clockText(far.hours) + farMark + "  " + tableFrequency(r.hpf) + " " +
+               tableFrequency(r.muf) + " " + tableFrequency(r.fot);
+        const PathRow* lp = show.longPath ? &show.longRows[i] : nullptr;
+        if (lp)
+            out += "  " + tableFrequency(lp->hpf) + " " + tableFrequency(lp->muf) + " " +
+                   tableFrequency(lp->fot);
+        for (float band : show.bands) {
+            const bool open = bandOpen(band, rowFigure(r, show.kind));
+            const bool longOpen = lp && bandOpen(band, rowFigure(*lp, show.kind));
+            out += open && longOpen ? "    +" : open ? "    *" : longOpen ? "    L" : "     ";
+        }
         while (!out.empty() && out.back() == ' ') out.pop_back();
         out += "\n";
-        anyMissing = anyMissing || !(r.hpf <= 80.0f);
+        anyMissing = anyMissing || !(r.hpf <= 80.0f) || (lp && !(lp->hpf <= 80.0f));
     }
     out += "\nFrequencies in MHz. Bearings from true north; hops as the model counts them.";
+    if (show.longPath)
+        out +=
+            "\nLP: the long path's, the model's steps carried past the short path they were "
+            "made for.";
     if (otherDay) out += "\n-1, +1: local time on the day before or after the UTC date.";
     if (anyMissing) out += "\n-- : above 80 MHz, no usable figure (never plotted on a map).";
     return out + "\n";
@@ -424,26 +530,51 @@ std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
         "from_lat,from_lon_west,from_lon_east,to_lat,to_lon_west,to_lon_east,"
         "utc,local,utc_hours,hpf_mhz,muf_mhz,fot_mhz,date,kind";
     for (float band : show.bands) out += ",open_" + exactText(band);
+    out += ",time,far_local";
+    if (show.longPath) {
+        out += ",lp_hpf_mhz,lp_muf_mhz,lp_fot_mhz";
+        for (float band : show.bands) out += ",lp_open_" + exactText(band);
+    }
     out += "\n";
     const std::string ends = csvPlace(in.fromLatitude, in.fromLongitude) + "," +
                              csvPlace(in.toLatitude, in.toLongitude) + ",";
-    for (const DatedPathRow& d : rows) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const DatedPathRow& d = rows[i];
         const PathRow& r = d.row;
         out += ends + clockText(r.utcHours) + "," + clockText(r.localHours) + "," +
                exactText(r.utcHours) + "," + exactText(r.hpf) + "," + exactText(r.muf) + "," +
                exactText(r.fot) + "," + dateText({d.month, d.day}) + "," + show.kind;
         for (float band : show.bands)
             out += bandOpen(band, rowFigure(r, show.kind)) ? ",true" : ",false";
+        out += "," + isoUtcText(d.year, d.month, d.day, r.utcHours) + "," +
+               clockText(clockAt(r.utcHours, show.farOffset).hours);
+        if (show.longPath) {
+            const PathRow& lp = show.longRows[i];
+            out += "," + exactText(lp.hpf) + "," + exactText(lp.muf) + "," + exactText(lp.fot);
+            for (float band : show.bands)
+                out += bandOpen(band, rowFigure(lp, show.kind)) ? ",true" : ",false";
+        }
         out += "\n";
     }
     return out;
 }
 
+// "\"open\": {\"7\": true, ...}" of a row's figures.
+std::string openMembers(const PathRow& r, const PathShow& show) {
+    std::string out = "\"open\": {";
+    for (std::size_t k = 0; k < show.bands.size(); ++k)
+        out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
+               (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
+    return out + "}";
+}
+
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
                      const std::vector<DatedPathRow>& rows, const PathShow& show) {
     std::string out = "{\n";
-    out += "  \"from\": " + jsonPlace(in.fromLatitude, in.fromLongitude) + ",\n";
-    out += "  \"to\": " + jsonPlace(in.toLatitude, in.toLongitude) + ",\n";
+    out += "  \"from\": {" + placeMembers(in.fromLatitude, in.fromLongitude) + ", " +
+           sunJsonMembers(show.days.front().from) + "},\n";
+    out += "  \"to\": {" + placeMembers(in.toLatitude, in.toLongitude) + ", " +
+           sunJsonMembers(show.days.front().to) + "},\n";
     out +=
         "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
         ",\n";
@@ -455,10 +586,38 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
     out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
     out += "  \"hops\": " + exactText(m.hops) + ",\n";
+    out += "  \"f2Hops\": " + std::to_string(wholeF2Hops(m.hops)) + ",\n";
+    if (show.longPath) {
+        const LongPathMeasures& lp = *show.longPath;
+        out += "  \"longPath\": {\"km\": " + exactText(static_cast<float>(lp.distanceKm)) +
+               ", \"bearing\": " + exactText(bearingValue(lp.bearing)) +
+               ", \"backBearing\": " + exactText(bearingValue(lp.backBearing)) +
+               ", \"hops\": " + exactText(lp.hops) +
+               ", \"f2Hops\": " + std::to_string(wholeF2Hops(lp.hops)) + ", \"controlPoints\": [";
+        for (std::size_t k = 0; k < show.longPoints.size(); ++k) {
+            const PlacedPoint& p = show.longPoints[k];
+            float west = p.at.lonRadians / degreesToRadians;
+            if (west > 180) west -= 360;
+            out += std::string(k ? ", " : "") + "{\"fraction\": " + exactText(p.fraction) + ", " +
+                   placeMembers(p.at.latRadians / degreesToRadians, west) + "}";
+        }
+        out += "]},\n";
+    }
     out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
+    out += "  \"farUtcOffset\": " + exactText(show.farOffset) + ",\n";
+    if (show.days.size() > 1) {
+        out += "  \"days\": [";
+        for (std::size_t k = 0; k < show.days.size(); ++k) {
+            const DaySun& d = show.days[k];
+            out += std::string(k ? ", " : "") +
+                   "{\"date\": " + jsonString(dateText({d.month, d.day})) + ", \"from\": {" +
+                   sunJsonMembers(d.from) + "}, \"to\": {" + sunJsonMembers(d.to) + "}}";
+        }
+        out += "],\n";
+    }
     out += "  \"kind\": " + jsonString(show.kind) + ",\n";
     out += "  \"bands\": [";
     for (std::size_t i = 0; i < show.bands.size(); ++i)
@@ -467,16 +626,22 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
     out += "  \"rows\": [\n";
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const PathRow& r = rows[i].row;
-        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
-               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
-               ", \"local\": " + jsonString(clockText(r.localHours)) +
-               ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) +
-               ", \"open\": {";
-        for (std::size_t k = 0; k < show.bands.size(); ++k)
-            out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
-                   (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
-        out += std::string("}}") + (i + 1 < rows.size() ? "," : "") + "\n";
+        out +=
+            "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
+            ", \"utc\": " + jsonString(clockText(r.utcHours)) +
+            ", \"local\": " + jsonString(clockText(r.localHours)) +
+            ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
+            ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) + ", " +
+            openMembers(r, show) + ", \"time\": " +
+            jsonString(isoUtcText(rows[i].year, rows[i].month, rows[i].day, r.utcHours)) +
+            ", \"farLocal\": " + jsonString(clockText(clockAt(r.utcHours, show.farOffset).hours));
+        if (show.longPath) {
+            const PathRow& lp = show.longRows[i];
+            out += ", \"longPath\": {\"hpf\": " + exactText(lp.hpf) +
+                   ", \"muf\": " + exactText(lp.muf) + ", \"fot\": " + exactText(lp.fot) + ", " +
+                   openMembers(lp, show) + "}";
+        }
+        out += std::string("}") + (i + 1 < rows.size() ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
 }
@@ -490,6 +655,11 @@ std::string chosenKind(const ParsedArgs& args, const Common& c) {
         if (kind == "HPF" || kind == "MUF" || kind == "FOT") return kind;
     }
     return "MUF";
+}
+
+std::optional<float> farOffsetValue(const ParsedArgs& args) {
+    if (auto v = args.value("--to-utc-offset")) return numberValue("--to-utc-offset", *v, -24, 24);
+    return std::nullopt;
 }
 
 std::string runPath(const ParsedArgs& args) {
@@ -510,6 +680,8 @@ std::string runPath(const ParsedArgs& args) {
     show.bands = kAmateurBands;
     if (auto v = args.value("--bands")) show.bands = bandListValue("--bands", *v);
     show.miles = args.has("--miles");
+    const std::optional<float> farOffset = farOffsetValue(args);
+    const bool longPath = args.has("--long-path");
     const UtcMoment now = currentUtc();
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
@@ -531,6 +703,17 @@ std::string runPath(const ParsedArgs& args) {
     in.stepHours = step;
     std::vector<DatedPathRow> rows = pathRowsFrom(in, c.year, first, hours);
     PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
+    show.farGiven = farOffset.has_value();
+    show.farOffset = farOffset.value_or(meanSolarOffset(far->longitude));
+    show.days = pathDays(in, rows);
+    if (longPath) {
+        show.longPath = longPathMeasures(m);
+        show.longPoints = longPathControlPoints(
+            {in.fromLatitude * degreesToRadians, in.fromLongitude * degreesToRadians,
+             in.toLatitude * degreesToRadians, in.toLongitude * degreesToRadians});
+        for (const DatedPathRow& r : rows)
+            show.longRows.push_back(longPathRow(in, r.month, r.day, r.row));
+    }
     if (c.json) return pathJson(c, in, m, rows, show);
     if (c.csv) return pathCsv(in, rows, show);
     return pathText(c, in, m, rows, show);
@@ -555,6 +738,11 @@ std::string runOpenings(const ParsedArgs& args) {
     const bool world = args.has("--world");
     if (world && args.has("--to")) throw UsageError{"--world and --to cannot be used together"};
     std::vector<NamedPlace> places = world ? std::vector<NamedPlace>{} : openingsPlaces(args);
+    in.farUtcOffset = farOffsetValue(args);
+    in.longPath = args.has("--long-path");
+    if (world && (in.farUtcOffset || in.longPath))
+        throw UsageError{std::string(in.longPath ? "--long-path" : "--to-utc-offset") +
+                         " needs places, not --world"};
     const UtcMoment now = currentUtc();
     Missing missing;
     Common c = commonInputs(args, missing, &now);
@@ -567,6 +755,7 @@ std::string runOpenings(const ParsedArgs& args) {
     in.utcOffset = c.utcOffset;
     in.month = c.date.month;
     in.day = c.date.day;
+    in.year = c.year;
     OpeningsHeading h{c.fromName, dateText(c.date)};
     if (world) {
         std::vector<int> open = worldOpenCells(in);
@@ -709,6 +898,15 @@ void runMap(const ParsedArgs& args) {
     std::string ext = name.find('.') == std::string::npos ? "" : name.substr(name.find('.'));
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
+    if (until.date) {
+        const int thisYear = currentUtc().year;
+        const std::string text = *args.value("--until-date");
+        const int toYear = until.date->year != 0 ? until.date->year : thisYear;
+        checkLeapDay("--until-date", text, *until.date, toYear);
+        if (toYear != (c.date.year != 0 ? c.date.year : thisYear))
+            throw UsageError{"--until-date: '" + text +
+                             "' is not in the year of --date: a date movie runs within one year"};
+    }
     // As the program's movie screen, a date movie must not run backwards.
     if (until.date && (until.date->month < c.date.month ||
                        (until.date->month == c.date.month && until.date->day < c.date.day)))

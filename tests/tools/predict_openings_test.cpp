@@ -153,9 +153,9 @@ TEST(PathFromNow, StartsAtTheCurrentHourAndCarriesTheDateOverMidnight) {
     ToolRun late = runTool("tarvel-predict",
                            "path --from FN42 --to PM95 --flux 120 --csv --start 23 --hours 2",
                            dir.path(), "TARVEL_NOW=2026-06-21T10:00");
-    ToolRun next =
-        runTool("tarvel-predict",
-                "path --from FN42 --to PM95 --flux 120 --csv --date 6/22 --hours 1", dir.path());
+    ToolRun next = runTool(
+        "tarvel-predict", "path --from FN42 --to PM95 --flux 120 --csv --date 2026-06-22 --hours 1",
+        dir.path());
     ASSERT_EQ(late.status, 0) << late.err;
     ASSERT_EQ(next.status, 0) << next.err;
     EXPECT_EQ(csvRows(late.out).at(2), csvRows(next.out).at(1));

@@ -72,15 +72,15 @@ TEST(PredictPlaces, HeadingGivesDistanceBearingsAndHops) {
         std::string heading;
     } cases[] = {
         {"0,0", "0,-90", quarter, 90, 270, 1.59f * 3.1415927f / 2,
-         "Great circle 10008 km, bearing 90.0 degrees (back 270.0), 2.50 hops\n"},
+         "Great circle 10008 km, bearing 90.0 degrees (back 270.0), 2.50 hops (3F2)\n"},
         {"0,0", "45N,0E", quarter / 2, 0, 180, 1.59f * 3.1415927f / 4,
-         "Great circle 5004 km, bearing 0.0 degrees (back 180.0), 1.25 hops\n"},
+         "Great circle 5004 km, bearing 0.0 degrees (back 180.0), 1.25 hops (2F2)\n"},
         {"0,90", "0,0", quarter, 90, 270, 1.59f * 3.1415927f / 2,
-         "Great circle 10008 km, bearing 90.0 degrees (back 270.0), 2.50 hops\n"},
+         "Great circle 10008 km, bearing 90.0 degrees (back 270.0), 2.50 hops (3F2)\n"},
         {"10S,20W", "10S,20W", 0, 0, 0, 1,
-         "Great circle 0 km, bearing 0.0 degrees (back 0.0), 1.00 hops\n"},
+         "Great circle 0 km, bearing 0.0 degrees (back 0.0), 1.00 hops (1F2)\n"},
         {"60N,0E", "90N,0E", quarter / 3, 0, 180, 1,
-         "Great circle 3336 km, bearing 0.0 degrees (back 180.0), 1.00 hops\n"},
+         "Great circle 3336 km, bearing 0.0 degrees (back 180.0), 1.00 hops (1F2)\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " to " + c.to);
@@ -97,7 +97,9 @@ TEST(PredictPlaces, HeadingGivesDistanceBearingsAndHops) {
         EXPECT_NEAR((*v)["hops"].number, c.hops, 1e-4);
         for (const char* end : {"from", "to"}) {
             const auto& place = (*v)[end];
-            EXPECT_EQ(place.members.size(), 3u) << end << ": latitude and both longitudes only";
+            EXPECT_EQ(place.members.size(), 5u)
+                << end << ": latitude, both longitudes, sunrise and sunset only";
+            EXPECT_TRUE(place.has("sunrise") && place.has("sunset")) << end;
             EXPECT_EQ(place["longitudeEast"].number, -place["longitudeWest"].number) << end;
             EXPECT_TRUE(place.has("latitude")) << end;
         }
@@ -114,11 +116,13 @@ TEST(PredictPlaces, LocalColumnOnlyWithAnOffset) {
     ToolRun local = runTool("tarvel-predict", args + " --utc-offset 2", dir.path());
     ASSERT_EQ(utc.status, 0) << utc.err;
     ASSERT_EQ(local.status, 0) << local.err;
-    EXPECT_NE(utc.out.find("\n  UTC     HPF    MUF    FOT  1.8"), std::string::npos) << utc.out;
+    EXPECT_NE(utc.out.find("\n  UTC    Far        HPF    MUF    FOT  1.8"), std::string::npos)
+        << utc.out;
     EXPECT_NE(utc.out.find("\n00:00  "), std::string::npos) << utc.out;
     EXPECT_EQ(utc.out.find("Local"), std::string::npos);
     EXPECT_NE(local.out.find("local time = UTC + 2\n"), std::string::npos) << local.out;
-    EXPECT_NE(local.out.find("\n  UTC   Local       HPF    MUF    FOT  1.8"), std::string::npos)
+    EXPECT_NE(local.out.find("\n  UTC   Local    Far         HPF    MUF    FOT  1.8"),
+              std::string::npos)
         << local.out;
     EXPECT_NE(local.out.find("\n00:00  02:00    "), std::string::npos) << local.out;
     EXPECT_NE(local.out.find("\n22:00  00:00+1  "), std::string::npos) << local.out;

@@ -65,16 +65,17 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
     ASSERT_EQ(run.status, 0) << run.err;
     auto rows = csvRows(run.out);
     ASSERT_EQ(rows.size(), 25u);
-    EXPECT_EQ(rows[0],
-              (std::vector<std::string>{
-                  "from_lat",    "from_lon_west", "from_lon_east", "to_lat",    "to_lon_west",
-                  "to_lon_east", "utc",           "local",         "utc_hours", "hpf_mhz",
-                  "muf_mhz",     "fot_mhz",       "date",          "kind",      "open_1.8",
-                  "open_3.5",    "open_5.3",      "open_7",        "open_10.1", "open_14",
-                  "open_18.1",   "open_21",       "open_24.9",     "open_28",   "open_50"}));
+    EXPECT_EQ(
+        rows[0],
+        (std::vector<std::string>{
+            "from_lat",  "from_lon_west", "from_lon_east", "to_lat",   "to_lon_west", "to_lon_east",
+            "utc",       "local",         "utc_hours",     "hpf_mhz",  "muf_mhz",     "fot_mhz",
+            "date",      "kind",          "open_1.8",      "open_3.5", "open_5.3",    "open_7",
+            "open_10.1", "open_14",       "open_18.1",     "open_21",  "open_24.9",   "open_28",
+            "open_50",   "time",          "far_local"}));
     for (int h = 0; h < 24; ++h) {
         const auto& r = rows[static_cast<std::size_t>(h) + 1];
-        ASSERT_EQ(r.size(), 25u);
+        ASSERT_EQ(r.size(), 27u);
         EXPECT_EQ(std::vector<std::string>(r.begin(), r.begin() + 6),
                   (std::vector<std::string>{"42.4", "71.1", "-71.1", "-33.9", "-151.2", "151.2"}));
         char utc[8], local[8];
@@ -82,6 +83,10 @@ TEST(PredictPath, CsvRowsAreTheModelsFiguresHourByHour) {
         std::snprintf(local, sizeof local, "%02d:00", (h + 19) % 24);
         EXPECT_EQ(r[6], utc);
         EXPECT_EQ(r[7], local);
+        // The year is this year's; 151.2 E keeps UTC + 10 by its mean solar time.
+        EXPECT_EQ(r[25].substr(4), std::string("-12-01T") + utc + "Z");
+        std::snprintf(local, sizeof local, "%02d:00", (h + 10) % 24);
+        EXPECT_EQ(r[26], local);
         const float t = static_cast<float>(h);
         EXPECT_EQ(asFloat(r[9]), predictPath(boston, 150, 12, 1, t, "HPF")) << "hour " << h;
         EXPECT_EQ(asFloat(r[10]), predictPath(boston, 150, 12, 1, t, "MUF")) << "hour " << h;
@@ -103,7 +108,7 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
         "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15 --step 2.5 --json", dir.path());
     ASSERT_EQ(json.status, 0) << json.err;
     std::regex row(
-        R"re(\{"date": "03/15", "utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+), "open": \{[^}]*\}\})re");
+        R"re(\{"date": "03/15", "utc": "([0-9:]+)", "local": "([0-9:]+)", "utcHours": ([-0-9.e]+), "hpf": ([-0-9.e]+), "muf": ([-0-9.e]+), "fot": ([-0-9.e]+), "open": \{[^}]*\}, "time": "([-0-9T:Z]+)", "farLocal": "([0-9:]+)"\})re");
     std::vector<std::smatch> found;
     for (auto it = std::sregex_iterator(json.out.begin(), json.out.end(), row);
          it != std::sregex_iterator(); ++it)
@@ -115,6 +120,8 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
         EXPECT_EQ(asFloat(found[i][5]), predictPath(tokyo, 88, 3, 15, utc, "MUF")) << i;
     }
     EXPECT_EQ(found[1][1].str(), "02:30");
+    EXPECT_EQ(found[1][7].str().substr(4), "-03-15T02:30Z");
+    EXPECT_EQ(found[1][8].str(), "02:30");  // 0.1 W: UTC
     EXPECT_EQ(found[1][2].str(), "11:30");
     EXPECT_EQ(found[6][2].str(), "00:00");  // 15:00 UTC + 9 wraps to midnight
 
@@ -123,12 +130,13 @@ TEST(PredictPath, SettingsFileSuppliesLocationFluxAndOffset) {
                            "path --settings TARVELII.DAT --to 51.5,0.1 --date 3/15", dir.path());
     ASSERT_EQ(text.status, 0) << text.err;
     char expected[80];
-    std::snprintf(expected, sizeof expected, "\n07:00  16:00    %6.1f %6.1f %6.1f",
+    std::snprintf(expected, sizeof expected, "\n07:00  16:00    07:00    %6.1f %6.1f %6.1f",
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "HPF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "MUF")),
                   static_cast<double>(predictPath(tokyo, 88, 3, 15, 7, "FOT")));
     EXPECT_NE(text.out.find(expected), std::string::npos) << text.out;
-    EXPECT_NE(text.out.find("  UTC   Local       HPF    MUF    FOT  1.8"), std::string::npos);
+    EXPECT_NE(text.out.find("  UTC   Local    Far         HPF    MUF    FOT  1.8"),
+              std::string::npos);
     // From 15:00 UTC the local date is the next day's.
     EXPECT_NE(text.out.find("\n14:00  23:00    "), std::string::npos);
     EXPECT_NE(text.out.find("\n15:00  00:00+1  "), std::string::npos);

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "model/conversions.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -127,18 +128,44 @@ int wholeValue(std::string_view option, std::string_view text, int min, int max)
     return static_cast<int>(*value);
 }
 
+namespace {
+
+// YYYY-MM-DD with four, two and two digits, or nullopt when `text` has no hyphen.
+std::optional<CalendarDate> isoDate(std::string_view option, std::string_view text) {
+    const std::string t = trimmedText(text);
+    if (t.find('-') == std::string::npos) return std::nullopt;
+    bool digits = t.size() == 10 && t[4] == '-' && t[7] == '-';
+    for (std::size_t i = 0; digits && i < t.size(); ++i)
+        if (i != 4 && i != 7) digits = std::isdigit(static_cast<unsigned char>(t[i])) != 0;
+    if (!digits) badValue(option, text, "is not a date MM/DD or YYYY-MM-DD");
+    CalendarDate d{std::stoi(t.substr(5, 2)), std::stoi(t.substr(8, 2)), std::stoi(t.substr(0, 4))};
+    if (d.year < 1900 || d.year > 2100) badValue(option, text, "has no year 1900 to 2100");
+    return d;
+}
+
+}  // namespace
+
 CalendarDate dateValue(std::string_view option, std::string_view text) {
-    std::vector<std::string> parts = splitAt(text, '/');
-    if (parts.size() != 2) badValue(option, text, "is not a date MM/DD");
-    std::optional<float> month = numberText(parts[0]);
-    std::optional<float> day = numberText(parts[1]);
-    if (!month || !day || *month != std::floor(*month) || *day != std::floor(*day))
-        badValue(option, text, "is not a date MM/DD");
-    if (*month < 1 || *month > 12) badValue(option, text, "has no month 1 to 12");
-    int m = static_cast<int>(*month);
-    if (*day < 1 || *day > static_cast<float>(kMonthLengths[static_cast<std::size_t>(m)]))
+    CalendarDate d{};
+    if (std::optional<CalendarDate> iso = isoDate(option, text)) {
+        d = *iso;
+    } else {
+        std::vector<std::string> parts = splitAt(text, '/');
+        if (parts.size() != 2) badValue(option, text, "is not a date MM/DD or YYYY-MM-DD");
+        std::optional<float> month = numberText(parts[0]);
+        std::optional<float> day = numberText(parts[1]);
+        if (!month || !day || *month != std::floor(*month) || *day != std::floor(*day))
+            badValue(option, text, "is not a date MM/DD or YYYY-MM-DD");
+        if (*month < 1 || *month > 12) badValue(option, text, "has no month 1 to 12");
+        if (*day < 1 || *day > 31) badValue(option, text, "has no such day in its month");
+        d = {static_cast<int>(*month), static_cast<int>(*day)};
+    }
+    if (d.month < 1 || d.month > 12) badValue(option, text, "has no month 1 to 12");
+    if (d.day < 1 || d.day > kMonthLengths[static_cast<std::size_t>(d.month)])
         badValue(option, text, "has no such day in its month");
-    return {m, static_cast<int>(*day)};
+    if (d.year != 0 && d.month == 2 && d.day == 29 && !leapYear(d.year))
+        badValue(option, text, "is not a day: " + std::to_string(d.year) + " has no 29 February");
+    return d;
 }
 
 float clockValue(std::string_view option, std::string_view text) {

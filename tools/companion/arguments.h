@@ -55,8 +55,10 @@ LatLon latLonValue(std::string_view option, std::string_view text);
 struct CalendarDate {
     int month;
     int day;
+    int year = 0;  // 0: not given, the current year's
 };
-CalendarDate dateValue(std::string_view option, std::string_view text);  // MM/DD
+// MM/DD, or YYYY-MM-DD (1900 to 2100; 29 February only in a leap year).
+CalendarDate dateValue(std::string_view option, std::string_view text);
 // HHMM or HH:MM, 0000 to 2400; gives the HHMM number (1330 for "13:30").
 float clockValue(std::string_view option, std::string_view text);
 // "HPF", "MUF" or "FOT", any case; gives the capitals.

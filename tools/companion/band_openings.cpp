@@ -1,6 +1,7 @@
 // Band marks and openings from the path table and the map's cells.
 #include "tools/companion/band_openings.h"
 
+#include "tools/companion/long_path.h"
 #include "tools/companion/number_format.h"
 
 namespace tarvel::tools {
@@ -51,9 +52,13 @@ std::vector<PlaceOpenings> placeOpenings(const OpeningsInputs& in,
         path.month = in.month;
         path.day = in.day;
         path.stepHours = 1;
-        PlaceOpenings o{p, pathTable(path), {}};
-        for (const PathRow& r : o.rows)
+        PlaceOpenings o{p, pathTable(path), {}, {}, {}};
+        for (const PathRow& r : o.rows) {
             o.open.push_back(bandOpen(in.bandMhz, rowFigure(r, in.kind)));
+            if (!in.longPath) continue;
+            o.longRows.push_back(longPathRow(path, in.month, in.day, r));
+            o.longOpen.push_back(bandOpen(in.bandMhz, rowFigure(o.longRows.back(), in.kind)));
+        }
         out.push_back(std::move(o));
     }
     return out;

@@ -5,6 +5,7 @@
 // and the share of the map's cells it reaches hour by hour.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +44,17 @@ struct OpeningsInputs {
     int month = 1, day = 1;
     std::string kind = "MUF";
     float bandMhz = 14;
+    int year = 2000;
+    std::optional<float> farUtcOffset;  // each place's clock; else its mean solar time
+    bool longPath = false;              // the long path's figures too
 };
 
 struct PlaceOpenings {
     NamedPlace place;
-    std::vector<PathRow> rows;  // UTC 0 to 23, the path table's rows
-    std::vector<bool> open;     // per row
+    std::vector<PathRow> rows;      // UTC 0 to 23, the path table's rows
+    std::vector<bool> open;         // per row
+    std::vector<PathRow> longRows;  // the long path's, with OpeningsInputs::longPath
+    std::vector<bool> longOpen;
 };
 
 std::vector<PlaceOpenings> placeOpenings(const OpeningsInputs& in,

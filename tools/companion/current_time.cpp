@@ -1,6 +1,7 @@
 // The tools' clock: TARVEL_NOW or the system's UTC time.
 #include "tools/companion/current_time.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -15,12 +16,39 @@ bool leapYear(int year) {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
 }
 
-void nextDay(int year, int& month, int& day) {
-    int length =
-        month == 2 ? (leapYear(year) ? 29 : 28) : kMonthLengths[static_cast<std::size_t>(month)];
-    if (++day <= length) return;
+namespace {
+
+int monthLength(int year, int month) {
+    return month == 2 ? (leapYear(year) ? 29 : 28) : kMonthLengths[static_cast<std::size_t>(month)];
+}
+
+}  // namespace
+
+void nextDay(int& year, int& month, int& day) {
+    if (++day <= monthLength(year, month)) return;
     day = 1;
-    if (++month > 12) month = 1;
+    if (++month > 12) {
+        month = 1;
+        ++year;
+    }
+}
+
+void previousDay(int& year, int& month, int& day) {
+    if (--day >= 1) return;
+    if (--month < 1) {
+        month = 12;
+        --year;
+    }
+    day = monthLength(year, month);
+}
+
+std::string isoUtcText(int year, int month, int day, float utcHours) {
+    long minutes = std::lround(static_cast<double>(utcHours) * 60.0);
+    for (; minutes >= 1440; minutes -= 1440) nextDay(year, month, day);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02dT%02d:%02dZ", year, month, day,
+                  static_cast<int>(minutes / 60), static_cast<int>(minutes % 60));
+    return buffer;
 }
 
 UtcMoment currentUtc() {

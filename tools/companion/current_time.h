@@ -3,6 +3,8 @@
 // a run can be repeated for a chosen moment.
 #pragma once
 
+#include <string>
+
 namespace tarvel::tools {
 
 struct UtcMoment {
@@ -14,7 +16,11 @@ struct UtcMoment {
 UtcMoment currentUtc();
 
 bool leapYear(int year);
-// The calendar day after (month, day) in `year`.
-void nextDay(int year, int& month, int& day);
+// The calendar day after (year, month, day), into the next year after 31 December.
+void nextDay(int& year, int& month, int& day);
+// The calendar day before it.
+void previousDay(int& year, int& month, int& day);
+// "2027-01-04T13:00Z": the date and a UTC time of day, 0 to 24, to the minute.
+std::string isoUtcText(int year, int month, int day, float utcHours);
 
 }  // namespace tarvel::tools

@@ -46,6 +46,15 @@ double pageRowLatitude(double y) {
     return (std::log(y - 124) - 2.04849) / -0.0324159;
 }
 
+double latitudePageRow(double latitude) {
+    double row = 0;  // by search: rows run north to south
+    for (double lo = 0, hi = kMapRowsEnd, k = 0; k < 60; ++k) {
+        row = (lo + hi) / 2;
+        (pageRowLatitude(row) > latitude ? lo : hi) = row;
+    }
+    return row;
+}
+
 double pageColumnLongitude(double x) {
     return (316.0 - x) / 1.7;
 }
@@ -127,11 +136,7 @@ void drawMapOverlay(IndexedPicture& picture, const MapOverlay& overlay) {
     if (overlay.home) {
         // A cross with a dark rim, its arms a little over a cell long.
         const double px = (316.0 - 1.7 * overlay.home->longitude) * w / 640.0;
-        double row = 0;  // the page row of the latitude, by search: rows run north to south
-        for (double lo = 0, hi = kMapRowsEnd, k = 0; k < 60; ++k) {
-            row = (lo + hi) / 2;
-            (pageRowLatitude(row) > overlay.home->latitude ? lo : hi) = row;
-        }
+        const double row = latitudePageRow(overlay.home->latitude);
         const int cx = static_cast<int>(std::floor(px));
         int cy = 0;  // the first picture row that shows that page row
         while (cy + 1 < h && pageRowAt(cy, h) < static_cast<int>(row)) ++cy;

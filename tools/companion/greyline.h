@@ -24,6 +24,9 @@ inline constexpr int kMapRowsEnd = 175;
 // The latitude the world picture shows at page row `y` (0 to 200, fractions
 // allowed) and the longitude (degrees west) at page column `x` of 640.
 double pageRowLatitude(double y);
+// The page row (0 to kMapRowsEnd, fractions given) at which the map shows `latitude`;
+// the ends for latitudes beyond them.
+double latitudePageRow(double latitude);
 double pageColumnLongitude(double x);
 
 // Adds a night copy of each of the picture's colours, then the terminator's

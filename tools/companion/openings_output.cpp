@@ -6,10 +6,14 @@
 #include "console/cp437.h"
 #include "model/conversions.h"
 #include "model/frame_prediction.h"
+#include "tools/companion/current_time.h"
+#include "tools/companion/far_end_time.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/locator.h"
+#include "tools/companion/long_path.h"
 #include "tools/companion/number_format.h"
 #include "tools/companion/positions.h"
+#include "tools/companion/sun_times.h"
 
 namespace tarvel::tools {
 namespace {
@@ -52,6 +56,24 @@ std::string hourDigits(const OpeningsInputs& in, bool local, const std::string& 
     return tens + "\n" + units + "\n";
 }
 
+float farOffset(const OpeningsInputs& in, const NamedPlace& p) {
+    return in.farUtcOffset.value_or(meanSolarOffset(p.at.longitude));
+}
+
+std::string sunClock(const std::optional<double>& t) {
+    return t ? clockText(static_cast<float>(*t)) : "--:--";
+}
+
+// "12:13-21:25", "--:-- polar night"
+std::string sunSpan(const SunTimes& t) {
+    if (t.polarDay || t.polarNight) return t.polarDay ? "polar day" : "polar night";
+    return sunClock(t.sunrise) + "-" + sunClock(t.sunset);
+}
+
+SunTimes sunAt(const OpeningsInputs& in, const LatLon& at) {
+    return sunTimes(in.month, in.day, at.latitude, at.longitude);
+}
+
 std::string shareText(int open) {
     return fixedText(100.0f * static_cast<float>(open) / kFrameCells, 1);
 }
@@ -60,18 +82,36 @@ std::string shareText(int open) {
 
 std::string openingsText(const OpeningsHeading& h, const OpeningsInputs& in,
                          const std::vector<PlaceOpenings>& places) {
-    std::string out = headingText(h, in) + "\n" + hourDigits(in, false, "UTC");
+    std::string out = headingText(h, in);
+    out += "Sunrise-sunset here (UTC): " + sunSpan(sunAt(in, {in.latitude, in.longitude})) + "\n";
+    out += "\n" + hourDigits(in, false, "UTC");
     if (in.utcOffset != 0) out += hourDigits(in, true, "Local (" + offsetText(in.utcOffset) + ")");
     for (const PlaceOpenings& p : places) {
         std::string line = padded(p.place.name, kNameWidth - 1) + " ";
         for (bool open : p.open) line += open ? '#' : '.';
-        out += line + "  " + maidenheadLocator(p.place.at.latitude, p.place.at.longitude) + "\n";
+        const float offset = farOffset(in, p.place);
+        out += line + "  " + maidenheadLocator(p.place.at.latitude, p.place.at.longitude) + "  " +
+               (offset == 0 ? "UTC" : offsetText(offset)) + ", sun " +
+               sunSpan(sunAt(in, p.place.at)) + "\n";
+        if (in.longPath) {
+            line = padded("  long path", kNameWidth - 1) + " ";
+            for (bool open : p.longOpen) line += open ? '#' : '.';
+            out += line + "\n";
+        }
     }
-    return out + "\n# open, . not open, hour by hour from the top of the hour.\n";
+    out += "\n# open, . not open, hour by hour from the top of the hour.\n";
+    out += "Each place's time: " +
+           (in.farUtcOffset ? "as given" : std::string("its mean solar time, to the hour")) +
+           "; its sunrise-sunset in UTC.\n";
+    if (in.longPath)
+        out += "Long path: the model's steps carried past the short path they were made for.\n";
+    return out;
 }
 
 std::string openingsCsv(const OpeningsInputs& in, const std::vector<PlaceOpenings>& places) {
-    std::string out = "place,locator,lat,lon_west,lon_east,utc,local,band_mhz,kind,mhz,open\n";
+    std::string out =
+        "place,locator,lat,lon_west,lon_east,utc,local,band_mhz,kind,mhz,open,time,far_local";
+    out += in.longPath ? ",lp_mhz,lp_open\n" : "\n";
     for (const PlaceOpenings& p : places) {
         std::string name = p.place.name;
         if (name.find_first_of(",\"") != std::string::npos) {
@@ -87,6 +127,11 @@ std::string openingsCsv(const OpeningsInputs& in, const std::vector<PlaceOpening
             out += ends + clockText(p.rows[i].utcHours) + "," + clockText(p.rows[i].localHours) +
                    "," + exactText(in.bandMhz) + "," + in.kind + "," +
                    exactText(rowFigure(p.rows[i], in.kind)) + "," + (p.open[i] ? "true" : "false") +
+                   "," + isoUtcText(in.year, in.month, in.day, p.rows[i].utcHours) + "," +
+                   clockText(clockAt(p.rows[i].utcHours, farOffset(in, p.place)).hours) +
+                   (in.longPath ? "," + exactText(rowFigure(p.longRows[i], in.kind)) + "," +
+                                      (p.longOpen[i] ? "true" : "false")
+                                : std::string()) +
                    "\n";
     }
     return out;
@@ -96,7 +141,8 @@ std::string openingsJson(const OpeningsHeading& h, const OpeningsInputs& in,
                          const std::vector<PlaceOpenings>& places) {
     std::string out = "{\n";
     out += "  \"from\": {" + placeMembers(in.latitude, in.longitude) +
-           ", \"locator\": " + jsonString(maidenheadLocator(in.latitude, in.longitude)) + "},\n";
+           ", \"locator\": " + jsonString(maidenheadLocator(in.latitude, in.longitude)) + ", " +
+           sunJsonMembers(sunAt(in, {in.latitude, in.longitude})) + "},\n";
     out += "  \"date\": " + jsonString(h.dateText) + ",\n";
     out += "  \"flux\": " + exactText(in.flux) + ",\n";
     out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
@@ -107,13 +153,30 @@ std::string openingsJson(const OpeningsHeading& h, const OpeningsInputs& in,
         const PlaceOpenings& p = places[k];
         out += "    {\"name\": " + jsonString(p.place.name) + ", \"locator\": " +
                jsonString(maidenheadLocator(p.place.at.latitude, p.place.at.longitude)) + ", " +
-               placeMembers(p.place.at.latitude, p.place.at.longitude) + ", \"hours\": [\n";
-        for (std::size_t i = 0; i < p.rows.size(); ++i)
+               placeMembers(p.place.at.latitude, p.place.at.longitude) + ", " +
+               sunJsonMembers(sunAt(in, p.place.at)) +
+               ", \"farUtcOffset\": " + exactText(farOffset(in, p.place));
+        if (in.longPath) {
+            const PathMeasures m = pathMeasures({in.latitude, in.longitude}, p.place.at);
+            const LongPathMeasures lp = longPathMeasures(m);
+            out += ", \"longPath\": {\"km\": " + exactText(static_cast<float>(lp.distanceKm)) +
+                   ", \"bearing\": " + exactText(static_cast<float>(lp.bearing)) +
+                   ", \"backBearing\": " + exactText(static_cast<float>(lp.backBearing)) + "}";
+        }
+        out += ", \"hours\": [\n";
+        for (std::size_t i = 0; i < p.rows.size(); ++i) {
             out += "      {\"utc\": " + jsonString(clockText(p.rows[i].utcHours)) +
                    ", \"local\": " + jsonString(clockText(p.rows[i].localHours)) +
                    ", \"mhz\": " + exactText(rowFigure(p.rows[i], in.kind)) +
-                   ", \"open\": " + (p.open[i] ? "true" : "false") + "}" +
-                   (i + 1 < p.rows.size() ? "," : "") + "\n";
+                   ", \"open\": " + (p.open[i] ? "true" : "false") + ", \"time\": " +
+                   jsonString(isoUtcText(in.year, in.month, in.day, p.rows[i].utcHours)) +
+                   ", \"farLocal\": " +
+                   jsonString(clockText(clockAt(p.rows[i].utcHours, farOffset(in, p.place)).hours));
+            if (in.longPath)
+                out += ", \"longPath\": {\"mhz\": " + exactText(rowFigure(p.longRows[i], in.kind)) +
+                       ", \"open\": " + (p.longOpen[i] ? "true" : "false") + "}";
+            out += std::string("}") + (i + 1 < p.rows.size() ? "," : "") + "\n";
+        }
         out += std::string("    ]}") + (k + 1 < places.size() ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";
@@ -138,13 +201,14 @@ std::string worldText(const OpeningsHeading& h, const OpeningsInputs& in,
 }
 
 std::string worldCsv(const OpeningsInputs& in, const std::vector<int>& openCells) {
-    std::string out = "utc,local,band_mhz,kind,open_cells,cells,share\n";
+    std::string out = "utc,local,band_mhz,kind,open_cells,cells,share,time\n";
     for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
         int open = openCells[static_cast<std::size_t>(hour)];
         out += clockText(static_cast<float>(hour)) + "," + clockText(localHour(in, hour)) + "," +
                exactText(in.bandMhz) + "," + in.kind + "," + std::to_string(open) + "," +
                std::to_string(kFrameCells) + "," +
-               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) + "\n";
+               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) + "," +
+               isoUtcText(in.year, in.month, in.day, static_cast<float>(hour)) + "\n";
     }
     return out;
 }
@@ -165,7 +229,9 @@ std::string worldJson(const OpeningsHeading& h, const OpeningsInputs& in,
         out += "    {\"utc\": " + jsonString(clockText(static_cast<float>(hour))) +
                ", \"local\": " + jsonString(clockText(localHour(in, hour))) +
                ", \"openCells\": " + std::to_string(open) + ", \"share\": " +
-               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) + "}" +
+               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) +
+               ", \"time\": " +
+               jsonString(isoUtcText(in.year, in.month, in.day, static_cast<float>(hour))) + "}" +
                (hour + 1 < static_cast<int>(openCells.size()) ? "," : "") + "\n";
     }
     return out + "  ]\n}\n";

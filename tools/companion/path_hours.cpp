@@ -7,14 +7,14 @@
 
 namespace tarvel::tools {
 
-std::vector<DatedPathRow> pathRowsFrom(const PathInputs& in, int year, float startUtc,
+std::vector<DatedPathRow> pathRowsFrom(const PathInputs& in, int startYear, float startUtc,
                                        float hours) {
     const float sunspot = fluxToSunspot(in.flux);
     const float lat1 = in.fromLatitude * degreesToRadians;
     const float lon1 = in.fromLongitude * degreesToRadians;
     const float lat2 = in.toLatitude * degreesToRadians;
     const float lon2 = in.toLongitude * degreesToRadians;
-    int month = in.month, day = in.day;
+    int year = startYear, month = in.month, day = in.day;
     int wraps = 0;
     std::vector<DatedPathRow> rows;
     for (int i = 0;; ++i) {
@@ -33,7 +33,8 @@ std::vector<DatedPathRow> pathRowsFrom(const PathInputs& in, int year, float sta
         auto predict = [&](const char* kind) {
             return predictFrequency(lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kind);
         };
-        rows.push_back({month, day, {utc, local, predict("HPF"), predict("MUF"), predict("FOT")}});
+        rows.push_back(
+            {month, day, year, {utc, local, predict("HPF"), predict("MUF"), predict("FOT")}});
     }
     return rows;
 }

@@ -10,12 +10,12 @@ namespace tarvel::tools {
 
 struct DatedPathRow {
     int month, day;  // the UTC date of the row
+    int year;
     PathRow row;
 };
 
 // Rows at startUtc, startUtc + step, ... while less than `hours` after the
-// start; `in.month`/`in.day` is the date of the first row, `year` tells
-// whether February has a 29th.
+// start; `in.month`/`in.day` of `year` is the date of the first row.
 std::vector<DatedPathRow> pathRowsFrom(const PathInputs& in, int year, float startUtc, float hours);
 
 }  // namespace tarvel::tools
