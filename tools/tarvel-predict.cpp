@@ -804,7 +804,8 @@ void runMap(const ParsedArgs& args) {
         pictures =
             worldPicturesFolder(c.settingsFile, s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
     FrameExtras extras;
-    if (outlookFlux(c)) {
+    // A date movie's frames each at the flux of the date on their label.
+    if (outlookFlux(c) && until.date) {
         extras.fluxOfDate = [&c](int month, int day) {
             return static_cast<float>(c.solar->fluxFor(month, day));
         };

@@ -392,6 +392,13 @@ TEST_F(PredictFromCache, AnOutlookDateMovieDrawsEachFrameAtItsDatesFlux) {
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_EQ(dir.read(f.file), dir.read("ONE.MAP")) << f.file;
     }
+    // One map takes the flux of the date asked for, though the program labels
+    // 02/01 (its day number 31.4) as 1/31.
+    ToolRun last = predict(map + " --date 02/01 --flux outlook -o LAST.MAP" + cached());
+    ToolRun lastGiven = predict(map + " --date 02/01 --flux 170 -o GIVEN.MAP");
+    ASSERT_EQ(last.status, 0) << last.err;
+    ASSERT_EQ(lastGiven.status, 0) << lastGiven.err;
+    EXPECT_EQ(dir.read("LAST.MAP"), dir.read("GIVEN.MAP"));
     ToolRun today = predict(map + " --date 01/06 --flux today -o NOW.MAP" + cached());
     ASSERT_EQ(today.status, 0) << today.err;
     EXPECT_EQ(dir.read("NOW.DES"), "Flux 182 observed 2025-01-05 (NOAA SWPC)\r\n\x1A");
