@@ -19,7 +19,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
            libsleef-dev clang libclang-rt-dev dpkg-dev file \
            ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
-           libsdl2-dev gdal-bin lintian clang-tidy
+           libsdl2-dev gdal-bin lintian clang-tidy libcurl4-openssl-dev nlohmann-json3-dev
 
 .PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
 
@@ -92,7 +92,7 @@ icon: build
 # make tidy - clang-tidy with the checks in .clang-tidy over the project's own
 # sources, from the normal build's compile_commands.json (the fuzz targets from
 # the fuzz build's, once make fuzz has made it); fails on a finding.
-TIDY_FOLDERS = app bench console files forms frontends model render screens settings tests tools
+TIDY_FOLDERS = app bench console files forms frontends model render screens settings solar tests tools
 tidy: configure
 	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
 	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'

@@ -119,7 +119,9 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
               "./usr/share/man/man1/tarvel.1.gz", "./usr/share/man/man1/tarvel-predict.1.gz",
               "./usr/share/man/man1/tarvel-export.1.gz", "./usr/share/applications/tarvel2.desktop",
               "./usr/share/doc/tarvel2/copyright", "./usr/share/doc/tarvel2/changelog.gz",
-              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png"})
+              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png", "./usr/bin/tarvel-solar",
+              "./usr/share/man/man1/tarvel-solar.1.gz", "./usr/lib/systemd/user/tarvel-solar.timer",
+              "./usr/lib/systemd/user/tarvel-solar.service"})
             EXPECT_NE(list.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
                                                                               << list;
         std::string depends;
@@ -127,12 +129,18 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
-        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export"}) {
+        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export", "tarvel-solar"}) {
             std::string kind;
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
         }
         EXPECT_EQ(fileBytes(root / "usr/share/man/man1/tarvel.1.gz").substr(0, 2), "\x1f\x8b");
+        // The daily fetch runs the installed tool, and only once enabled (no link in
+        // timers.target.wants).
+        const std::string service = fileBytes(root / "usr/lib/systemd/user/tarvel-solar.service");
+        EXPECT_NE(service.find("\nExecStart=/usr/bin/tarvel-solar fetch\n"), std::string::npos)
+            << service;
+        EXPECT_EQ(list.find("timers.target.wants"), std::string::npos) << list;
         const std::string entry = fileBytes(root / "usr/share/applications/tarvel2.desktop");
         EXPECT_NE(entry.find("\nExec=tarvel --window\n"), std::string::npos) << entry;
         EXPECT_NE(entry.find("\nTerminal=false\n"), std::string::npos) << entry;

@@ -1,0 +1,226 @@
+#include "tools/companion/solar_flux.h"
+
+#include <cstdio>
+
+#include "tools/companion/arguments.h"
+#include "tools/companion/current_time.h"
+#include "tools/companion/tool_errors.h"
+
+namespace tarvel::tools {
+
+std::filesystem::path solarCacheFolder(const std::optional<std::string>& option) {
+    if (option) {
+        if (option->empty()) throw UsageError{"--cache: no folder given"};
+        return *option;
+    }
+    auto folder = solar::defaultCacheFolder();
+    if (!folder)
+        throw FileError{
+            "no cache folder: neither XDG_CACHE_HOME nor HOME is set; give --cache DIR"};
+    return *folder;
+}
+
+FluxSource fluxSourceOf(std::string_view text) {
+    if (text == "today") return FluxSource::Today;
+    if (text == "outlook") return FluxSource::Outlook;
+    return FluxSource::Given;
+}
+
+std::string issueText(const solar::IssueTime& time) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%s %02d:%02d UTC", solar::isoDate(time.date).c_str(),
+                  time.hour, time.minute);
+    return text;
+}
+
+namespace {
+
+std::string problemsText(const solar::SolarCache& cache) {
+    std::string text;
+    for (const std::string& p : cache.problems) text += "; " + p;
+    return text;
+}
+
+}  // namespace
+
+SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
+                     const solar::Date& today, bool staleOk)
+    : source_(source), today_(today) {
+    solar::SolarCache loaded = solar::loadCache(cache);
+    if (source == FluxSource::Outlook) {
+        if (!loaded.outlook) {
+            throw FileError{"--flux outlook: no 27-day outlook in '" + cache.string() +
+                            "' (tarvel-solar fetch or import gets one)" + problemsText(loaded)};
+        }
+        outlook_ = loaded.outlook;
+        return;
+    }
+    observed_ = solar::latestObservedFlux(loaded);
+    if (!observed_) {
+        throw FileError{"--flux today: no observed flux in '" + cache.string() +
+                        "' (tarvel-solar fetch or import gets one)" + problemsText(loaded)};
+    }
+    const int age = solar::daysBetween(observed_->date, today);
+    if (age > kStaleFluxDays && !staleOk) {
+        throw FileError{"--flux today: the latest observed flux, " +
+                        std::to_string(observed_->flux) + " on " + solar::isoDate(observed_->date) +
+                        ", is " + std::to_string(age) + " days old (more than " +
+                        std::to_string(kStaleFluxDays) +
+                        "); run tarvel-solar fetch, or give --stale-ok to use it"};
+    }
+}
+
+const solar::OutlookDay& SolarFlux::outlookDay(int month, int day) const {
+    const auto& days = outlook_->days;
+    for (int y : {today_.year, today_.year + 1, today_.year - 1}) {
+        for (const solar::OutlookDay& d : days) {
+            if (d.date == solar::Date{y, month, day}) return d;
+        }
+    }
+    char asked[8];
+    std::snprintf(asked, sizeof asked, "%02d/%02d", month, day);
+    throw UsageError{"--flux outlook: " + std::string(asked) + " is outside the 27-day outlook, " +
+                     solar::isoDate(days.front().date) + " to " + solar::isoDate(days.back().date)};
+}
+
+int SolarFlux::fluxFor(int month, int day) const {
+    const int flux = source_ == FluxSource::Outlook ? outlookDay(month, day).flux : observed_->flux;
+    if (flux < kLowestModelFlux) {
+        throw UsageError{
+            std::string("--flux ") + (source_ == FluxSource::Outlook ? "outlook" : "today") +
+            ": the flux " + std::to_string(flux) + " of " + dateFor(month, day) + " is below " +
+            std::to_string(kLowestModelFlux) + ", the lowest the model takes; give --flux"};
+    }
+    return flux;
+}
+
+std::string SolarFlux::dateFor(int month, int day) const {
+    if (source_ == FluxSource::Outlook) return solar::isoDate(outlookDay(month, day).date);
+    return solar::isoDate(observed_->date);
+}
+
+const char* SolarFlux::name() const {
+    return source_ == FluxSource::Outlook ? "outlook" : "observed";
+}
+
+std::string SolarFlux::sourceText() const {
+    if (source_ == FluxSource::Outlook) {
+        return "27-day outlook issued " + issueText(outlook_->issued) +
+               ", each date's own forecast flux";
+    }
+    return "observed " + std::to_string(observed_->flux) + " on " +
+           solar::isoDate(observed_->date) + " (" + solar::productFileName(observed_->source) +
+           " issued " + issueText(observed_->issued) + ")";
+}
+
+}  // namespace tarvel::tools
+
+namespace tarvel::tools {
+
+std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
+    auto text = args.value("--flux");
+    FluxSource source = text ? fluxSourceOf(*text) : FluxSource::Given;
+    if (source == FluxSource::Given) {
+        for (const char* o : {"--cache", "--stale-ok"})
+            if (args.has(o))
+                throw UsageError{std::string(o) + " goes with --flux today or --flux outlook"};
+        return std::nullopt;
+    }
+    if (args.has("--stale-ok") && source != FluxSource::Today)
+        throw UsageError{"--stale-ok goes with --flux today"};
+    UtcMoment now = currentUtc();
+    return SolarFlux(source, solarCacheFolder(args.value("--cache")),
+                     {now.year, now.month, now.day}, args.has("--stale-ok"));
+}
+
+}  // namespace tarvel::tools
+
+namespace tarvel::tools {
+
+std::string SolarFlux::issued() const {
+    return solar::isoTime(source_ == FluxSource::Outlook ? outlook_->issued : observed_->issued);
+}
+
+namespace {
+
+std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (char c : line) {
+        if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::string statedCsv(const SolarFlux& solar, const std::string& csv, int month, int day) {
+    std::string out;
+    std::size_t at = 0;
+    std::optional<std::size_t> dateColumn;
+    bool header = true;
+    while (at < csv.size()) {
+        std::size_t end = csv.find('\n', at);
+        if (end == std::string::npos) end = csv.size();
+        std::string line = csv.substr(at, end - at);
+        at = end + 1;
+        std::vector<std::string> cells = csvCells(line);
+        if (header) {
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (cells[i] == "date") dateColumn = i;
+            out += line + ",flux,flux_source,flux_date\n";
+            header = false;
+            continue;
+        }
+        int m = month, d = day;
+        if (dateColumn && *dateColumn < cells.size())
+            std::sscanf(cells[*dateColumn].c_str(), "%d/%d", &m, &d);
+        out += line + "," + std::to_string(solar.fluxFor(m, d)) + "," + solar.name() + "," +
+               solar.dateFor(m, d) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string withFluxStated(const SolarFlux& solar, std::string output, OutputForm form, int month,
+                           int day) {
+    switch (form) {
+        case OutputForm::Text: {
+            std::size_t end = output.find('\n');
+            if (end == std::string::npos) return output;
+            std::string line = "Solar flux: " + solar.sourceText() + "\n";
+            return output.insert(end + 1, line);
+        }
+        case OutputForm::Json: {
+            std::size_t at = output.find("\"flux\": ");
+            if (at == std::string::npos) return output;
+            std::size_t end = output.find_first_of(",\n}", at);
+            std::string members = ", \"fluxSource\": \"" + std::string(solar.name()) +
+                                  "\", \"fluxDate\": \"" + solar.dateFor(month, day) +
+                                  "\", \"fluxIssued\": \"" + solar.issued() + "\"";
+            if (end != std::string::npos && output[end] == ',' && output[end + 1] == '\n') {
+                // One member a line: the same layout.
+                std::size_t indent = at - output.rfind('\n', at) - 1;
+                std::string pad(indent, ' ');
+                members = ",\n" + pad + "\"fluxSource\": \"" + solar.name() + "\",\n" + pad +
+                          "\"fluxDate\": \"" + solar.dateFor(month, day) + "\",\n" + pad +
+                          "\"fluxIssued\": \"" + solar.issued() + "\"";
+            }
+            return end == std::string::npos ? output : output.insert(end, members);
+        }
+        case OutputForm::Csv:
+            return statedCsv(solar, output, month, day);
+    }
+    return output;
+}
+
+std::string fluxDescription(const SolarFlux& solar, int month, int day) {
+    if (solar.source() == FluxSource::Outlook)
+        return "Flux: 27-day outlook of " + solar.issued().substr(0, 10) + ", each date's own";
+    return "Flux " + std::to_string(solar.fluxFor(month, day)) + " observed " +
+           solar.dateFor(month, day) + " (NOAA SWPC)";
+}
+
+}  // namespace tarvel::tools
