@@ -89,6 +89,14 @@ int fchmod(int fd, mode_t mode) {
     return allowed() ? ::fchmod(fd, mode) : -1;
 }
 
+int accessAt(int dir, const char* name, int how) {
+    return allowed(EIO) ? ::faccessat(dir, name, how, AT_EACCESS | AT_SYMLINK_NOFOLLOW) : -1;
+}
+
+int chownAt(int dir, const char* name, uid_t owner, gid_t group) {
+    return allowed() ? ::fchownat(dir, name, owner, group, AT_SYMLINK_NOFOLLOW) : -1;
+}
+
 int fstat(int fd, struct stat* info) {
     return allowed(EIO) ? ::fstat(fd, info) : -1;
 }

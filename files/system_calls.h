@@ -20,6 +20,10 @@ ssize_t write(int fd, const void* buffer, std::size_t size);
 int fsync(int fd);
 int syncfs(int fd);
 int fchmod(int fd, mode_t mode);
+// faccessat with the effective ids (AT_EACCESS), a link not followed.
+int accessAt(int dir, const char* name, int how);
+// fchownat, a link not followed; -1 leaves that id as it is.
+int chownAt(int dir, const char* name, uid_t owner, gid_t group);
 int fstat(int fd, struct stat* info);
 int fstatAt(int dir, const char* name, struct stat* info, int flags);
 int renameAt(int dir, const char* from, const char* to);
