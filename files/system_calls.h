@@ -39,11 +39,13 @@ std::optional<std::vector<std::string>> listFolder(int dir);
 
 namespace tarvel {
 
-// For tests: the Nth call from now fails (errno EIO for a sync, ENOSPC
-// otherwise), or it and every later one fails (a disk that has gone), or it
-// ends the process at once with status 137. 0 turns it off.
+// For tests: the Nth call from now fails (errno EIO for a sync or a listing,
+// ENOSPC otherwise), or it and every later one fails (a disk that has gone),
+// or it ends the process at once with status 137; with Listings only the
+// folder listings are counted. 0 turns it off.
 enum class FaultKind { Fail, FailOnward, Kill };
-void injectFileFault(int nthCall, FaultKind kind);
+enum class FaultCalls { Any, Listings };
+void injectFileFault(int nthCall, FaultKind kind, FaultCalls calls = FaultCalls::Any);
 // True when the fault armed last has been met.
 bool injectedFaultMet();
 

@@ -132,6 +132,11 @@ void writeOutputFile(const std::string& path,
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
         fail(path, std::strerror(errno));
     fs::path dir = target.parent_path();
+    // Another user's file in a sticky folder stays theirs.
+    struct stat folder {};
+    if (exists && (::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0 || !mayReplace(folder, st)))
+        fail(path, std::string(std::strerror(errno)) +
+                       " (another user's file in a sticky folder); the old file stays");
     std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
                            (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
                               .string();
@@ -146,13 +151,9 @@ void writeOutputFile(const std::string& path,
     }
     if (exists) {
         // The new file takes the old one's owner and mode; where the owner
-        // cannot be given, or the sticky bit keeps the old file from being
-        // replaced, the old file is written over instead.
-        struct stat folder {};
-        const bool replaceable =
-            ::stat(dir.empty() ? "." : dir.c_str(), &folder) == 0 && mayReplace(folder, st);
-        if (!replaceable || ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
-                             ::fchown(fd, st.st_uid, st.st_gid) != 0)) {
+        // cannot be given, the old file is written over instead.
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+            ::fchown(fd, st.st_uid, st.st_gid) != 0) {
             ::close(fd);
             ::unlink(pattern.c_str());
             writeOver(path, target, write);
