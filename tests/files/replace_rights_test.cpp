@@ -28,9 +28,9 @@ using Folder = std::map<std::string, std::string>;
 Folder contents(const fs::path& dir) {
     Folder out;
     for (const auto& e : fs::directory_iterator(dir))
-        out[e.path().filename().string()] =
-            fs::is_symlink(e.symlink_status()) ? "-> " + fs::read_symlink(e.path()).string()
-                                               : readFileBytes(e.path()).value_or("<not a file>");
+        out[e.path().filename().string()] = fs::is_symlink(e.symlink_status())
+                                                ? "-> " + fs::read_symlink(e.path()).string()
+                                                : readFileBytes(e.path()).value_or("<not a file>");
     return out;
 }
 
@@ -56,9 +56,11 @@ TEST(ReplaceRights, TheRulesAsTheKernelHasThem) {
     const Case cases[] = {
         {"my folder, another's link", S_IFDIR | 0755, me, other, true, true},
         {"sticky shared folder, my link", S_IFDIR | 01777, other, me, true, true},
-        {"sticky shared folder, its owner's link", S_IFDIR | 01777, other, other, true, true},
-        {"sticky shared folder, another's link", S_IFDIR | 01777, kSaverUser + 1, other, false, false},
-        {"sticky folder only its group writes", S_IFDIR | 01770, kSaverUser + 1, other, true, false},
+        {"sticky shared folder, its owner's link", S_IFDIR | 01777, other, other, true, false},
+        {"sticky shared folder, another's link", S_IFDIR | 01777, kSaverUser + 1, other, false,
+         false},
+        {"sticky folder only its group writes", S_IFDIR | 01770, kSaverUser + 1, other, true,
+         false},
         {"shared folder without the sticky bit", S_IFDIR | 0777, kSaverUser + 1, other, true, true},
     };
     for (const Case& c : cases) {
@@ -132,7 +134,8 @@ TEST(ReplaceRights, AProtectedFileStaysAndAReplacedOneKeepsItsOwnerAndMode) {
     fs::permissions(dir.path(), fs::perms(0777));
     giveTo(dir / "TARVELII.DAT", kOtherUser, 0644);
     giveTo(dir / "STORM.MAP", kOtherUser, 0666);
-    EXPECT_FALSE(asUser(kSaverUser, [&] { return writeFileWhole(dir / "TARVELII.DAT", "theirs"); }));
+    EXPECT_FALSE(
+        asUser(kSaverUser, [&] { return writeFileWhole(dir / "TARVELII.DAT", "theirs"); }));
     EXPECT_EQ(dir.read("TARVELII.DAT"), "new");
     EXPECT_TRUE(asUser(kSaverUser, [&] { return writeFileWhole(dir / "STORM.MAP", "saver's"); }));
     ::stat((dir / "STORM.MAP").c_str(), &st);

@@ -40,7 +40,8 @@ bool lockFreeForAnother(const fs::path& folder) {
 TEST_F(ProtectedFiles, TheKeyWaitAfterAMapOrAMovieHoldsNoLock) {
     std::vector<bool> freeAtTheWait, heldWhileDrawing;
     auto probe = [&](std::vector<bool>& into) {
-        return [&, into = &into](const Console&) { into->push_back(lockFreeForAnother(dir.path())); };
+        return
+            [&, into = &into](const Console&) { into->push_back(lockFreeForAnother(dir.path())); };
     };
     tabs(3);
     fe.keys("storm").key(key::Tab).keys("a map").key(key::F10);

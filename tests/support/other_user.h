@@ -3,8 +3,8 @@
 // child, as a user of no account, so nothing is added to the system).
 #pragma once
 
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>

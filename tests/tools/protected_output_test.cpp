@@ -43,8 +43,8 @@ TEST(ProtectedOutput, NoToolWritesOverItsOwnInput) {
     for (const char* out : {"SELF.MAP", "LINK.png", "SAME.png"}) {
         ToolRun run = runTool("tarvel-export", std::string("png SELF.MAP -o ") + out, dir.path());
         EXPECT_EQ(run.status, 1) << out;
-        EXPECT_TRUE(mentions(run, std::string("cannot write '") + out +
-                                      "': it is the input 'SELF.MAP'"))
+        EXPECT_TRUE(
+            mentions(run, std::string("cannot write '") + out + "': it is the input 'SELF.MAP'"))
             << run.err;
         EXPECT_EQ(dir.read("SELF.MAP"), map) << out;
     }
@@ -99,7 +99,8 @@ TEST(ProtectedOutput, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
     if (!runningAsRoot()) GTEST_SKIP() << "another user's link needs root to be made";
     fs::create_symlink(dir / "victim.csv", dir / "shared/storm.csv");
     fs::create_symlink(dir / "VICTIM.MAP", dir / "shared/STORM.MAP");
-    for (const char* link : {"shared/storm.csv", "shared/STORM.MAP"}) giveTo(dir / link, kOtherUser, 0);
+    for (const char* link : {"shared/storm.csv", "shared/STORM.MAP"})
+        giveTo(dir / link, kOtherUser, 0);
     ::chmod((dir / "VICTIM.MAP").c_str(), 0600);
     ToolRun csv = runTool("tarvel-predict", table + "shared/storm.csv", dir.path());
     ToolRun map = runTool("tarvel-predict", kMap + ". -o shared/STORM.MAP", dir.path());
@@ -111,8 +112,8 @@ TEST(ProtectedOutput, ALinkAnotherUserPlantedInASharedFolderIsRefused) {
     }
     EXPECT_EQ(dir.read("victim.csv"), "keep");
     EXPECT_EQ(dir.read("VICTIM.MAP"), "keep map");
-    EXPECT_EQ(testing::fileNames(dir / "shared"), (std::set<std::string>{"STORM.MAP", "mine.csv",
-                                                                         "storm.csv"}));
+    EXPECT_EQ(testing::fileNames(dir / "shared"),
+              (std::set<std::string>{"STORM.MAP", "mine.csv", "storm.csv"}));
 
     // Another user's own file there, writable by all, stays theirs.
     dir.write("shared/theirs.csv", "theirs");
@@ -144,10 +145,11 @@ TEST(ProtectedOutput, FramesThatAreFifosOrLinksOutOfTheFolderAreRefused) {
     dir.write("other/T.1", "elsewhere");
     fs::create_symlink("other/T.1", dir / "T.1");
     dir.write("T.MOV", "old frame");
-    ToolRun run = runTool("tarvel-predict",
-                          "map --from 42,71 --flux 120 --date 3/1 --time 0000 --until 0100 --step 1 "
-                          "--kind MUF --cutoffs 7,14,21 --mode 2 --pictures . -o T.MOV",
-                          dir.path());
+    ToolRun run =
+        runTool("tarvel-predict",
+                "map --from 42,71 --flux 120 --date 3/1 --time 0000 --until 0100 --step 1 "
+                "--kind MUF --cutoffs 7,14,21 --mode 2 --pictures . -o T.MOV",
+                dir.path());
     EXPECT_EQ(run.status, 1);
     EXPECT_TRUE(mentions(run, "cannot write") && mentions(run, "T.1") &&
                 mentions(run, "the old files stay"))

@@ -134,7 +134,8 @@ void writeOutputFile(const std::string& path,
     fs::path dir = target.parent_path();
     // Another user's file in a sticky folder stays theirs.
     struct stat folder {};
-    if (exists && (::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0 || !mayReplace(folder, st)))
+    if (exists &&
+        (::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0 || !mayReplace(folder, st)))
         fail(path, std::string(std::strerror(errno)) +
                        " (another user's file in a sticky folder); the old file stays");
     std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
