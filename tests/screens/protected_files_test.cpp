@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "files/folder_lock.h"
+#include "files/system_calls.h"
 #include "screens/defaults_screen.h"
 #include "screens/make_map.h"
 #include "screens/make_movie.h"
@@ -57,6 +59,38 @@ TEST_F(ProtectedFiles, TheKeyWaitAfterAMapOrAMovieHoldsNoLock) {
     EXPECT_EQ(heldWhileDrawing, (std::vector<bool>{false, false})) << "the description is staged";
     EXPECT_EQ(freeAtTheWait, (std::vector<bool>{true, true}));
     EXPECT_TRUE(dir.exists("STORM.MAP") && dir.exists("GALE.2"));
+}
+
+// A failure at each file operation in turn while a shorter movie replaces a
+// longer one: where an old frame cannot be removed after the new ones are in
+// place, the notice says so, and the movie plays only its own frames.
+TEST_F(ProtectedFiles, AnOldFrameThatCannotBeRemovedLeavesTheNewMovieWhole) {
+    int notices = 0;
+    bool met = true;
+    for (int n = 1; met; ++n) {
+        for (int k = 0; k < 6; ++k)
+            dir.write(k == 0 ? "GALE.MOV" : "GALE." + std::to_string(k), "old");
+        fe.messages.clear();
+        fe.key(key::Tab).keys("0200");
+        tabs(4);
+        fe.keys("gale");
+        fe.check([n](const Console&) { injectFileFault(n, FaultKind::Fail); });
+        fe.key(key::F10).delay(kRunSeconds);
+        fe.check([&met](const Console&) {
+            met = injectedFaultMet();
+            injectFileFault(0, FaultKind::Fail);
+        });
+        fe.keys(" ").key(key::Esc);
+        runScreen(makeMovie);
+        injectFileFault(0, FaultKind::Fail);
+        if (fe.messages.empty() || !fe.messages.front().starts_with("Cannot remove")) continue;
+        ++notices;
+        EXPECT_TRUE(fe.messages.front().ends_with("; the new movie is whole")) << fe.messages[0];
+        EXPECT_FALSE(dir.exists("GALE.3")) << "call " << n;
+        EXPECT_EQ(dir.read("GALE.2").size(), kScreenImageFileBytes);
+        lockFolder(dir.path(), false);  // the next start removes the old frame moved aside
+    }
+    EXPECT_GT(notices, 0);
 }
 
 // A map its owner protected: the notice, and the old map stays (the superuser

@@ -167,15 +167,16 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
                             "; the old files stay"};
         case CommitEnd::NotRestored:
             throw FileError{"'" + failed.string() +
-                            "' was written in place and could not be put back as it was"};
+                            "' was written in place and could not be put back as it was: " +
+                            std::strerror(errno)};
         case CommitEnd::NotRemoved:
             throw FileError{"cannot remove the older frame '" + failed.string() +
                             "': " + std::strerror(errno) + "; the movie plays its " +
                             std::to_string(frames.size()) + " new frames"};
         case CommitEnd::Unfinished:
-            throw FileError{
-                "'" + failed.string() +
-                "' could not be put in place; the next run in the folder finishes the save"};
+            throw FileError{"'" + failed.string() + "' could not be put in place (" +
+                            std::strerror(errno) +
+                            "); the next run in the folder finishes the save"};
         case CommitEnd::Done:
             break;
     }
