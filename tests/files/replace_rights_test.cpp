@@ -11,11 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
 #include <map>
 #include <set>
 
 #include "files/file_set.h"
+#include "tests/support/folder_files.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -23,20 +23,7 @@ namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Folder = std::map<std::string, std::string>;
-
-Folder contents(const fs::path& dir) {
-    Folder out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out[e.path().filename().string()] = fs::is_symlink(e.symlink_status())
-                                                ? "-> " + fs::read_symlink(e.path()).string()
-                                                : readFileBytes(e.path()).value_or("<not a file>");
-    return out;
-}
-
-void fill(const fs::path& dir, const Folder& files) {
-    for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
-}
+using Folder = FolderFiles;
 
 struct stat statOf(mode_t mode, uid_t uid) {
     struct stat info {};
@@ -81,10 +68,10 @@ TEST(ReplaceRights, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
     fs::create_directories(shared);
     fs::create_directories(outside);
     fs::permissions(shared, fs::perms(01777));
-    fill(outside, {{"MINE", "keep"}, {"PRIVATE", "root's own"}});
+    fillFolder(outside, {{"MINE", "keep"}, {"PRIVATE", "root's own"}});
     fs::create_symlink(outside / "MINE", shared / "OWN.MAP");
     EXPECT_TRUE(writeFileWhole(shared / "OWN.MAP", "map")) << "the user's own link";
-    EXPECT_EQ(contents(outside).at("MINE"), "map");
+    EXPECT_EQ(folderFiles(outside).at("MINE"), "map");
 
     if (!runningAsRoot()) GTEST_SKIP() << "another user's link needs root to be made";
     for (const char* name : {"STORM.MAP", "STORM.DES"}) {
@@ -93,17 +80,17 @@ TEST(ReplaceRights, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
         giveTo(shared / name, kOtherUser, 0);
     }
     ::chmod((outside / "PRIVATE").c_str(), 0600);
-    const Folder sharedBefore = contents(shared), outsideBefore = contents(outside);
+    const Folder sharedBefore = folderFiles(shared), outsideBefore = folderFiles(outside);
     EXPECT_FALSE(writeFileWhole(shared / "STORM.MAP", "map over"));
     FileSet set;
     EXPECT_FALSE(stageFile(set, shared / "STORM.DES", "description"));
     abandonFileSet(set);
-    EXPECT_EQ(contents(shared), sharedBefore);
-    EXPECT_EQ(contents(outside), outsideBefore);
+    EXPECT_EQ(folderFiles(shared), sharedBefore);
+    EXPECT_EQ(folderFiles(outside), outsideBefore);
     // The same link in a folder of its owner's is theirs to make: followed.
     ASSERT_EQ(::chown(shared.c_str(), kOtherUser, kOtherUser), 0);
     EXPECT_TRUE(writeFileWhole(shared / "STORM.MAP", "map over"));
-    EXPECT_EQ(contents(outside).at("MINE"), "map over");
+    EXPECT_EQ(folderFiles(outside).at("MINE"), "map over");
 }
 
 // A file its owner could not write is not replaced (the superuser, as cp,
@@ -111,7 +98,7 @@ TEST(ReplaceRights, ALinkAnotherUserPlantedInASharedFolderIsNotFollowed) {
 // user may write keeps its owner, written in place.
 TEST(ReplaceRights, AProtectedFileStaysAndAReplacedOneKeepsItsOwnerAndMode) {
     TempDir dir(TempDir::Stay);
-    fill(dir.path(), {{"TARVELII.DAT", "old"}, {"STORM.MAP", "old map"}});
+    fillFolder(dir.path(), {{"TARVELII.DAT", "old"}, {"STORM.MAP", "old map"}});
     ::chmod((dir / "TARVELII.DAT").c_str(), 0444);
     const bool root = runningAsRoot();
     EXPECT_EQ(writeFileWhole(dir / "TARVELII.DAT", "new"), root);
@@ -152,7 +139,7 @@ TEST(ReplaceRights, ReadsAreBoundedAndNeverWaitOnAFifo) {
     EXPECT_EQ(readFileBytes(dir / "X.2"), std::nullopt);
     EXPECT_EQ(errno, EINVAL);
 
-    fill(dir.path(), {{"STORM.MAP", "old"}, {".tarvel~STORM.MAP.Aa1Bb2", "staged"}});
+    fillFolder(dir.path(), {{"STORM.MAP", "old"}, {".tarvel~STORM.MAP.Aa1Bb2", "staged"}});
     const fs::path journal = dir / ".tarvel~[set].Cc3Dd4";
     const std::string text = "R .tarvel~STORM.MAP.Aa1Bb2\tSTORM.MAP\nEND\n";
     {
@@ -165,7 +152,7 @@ TEST(ReplaceRights, ReadsAreBoundedAndNeverWaitOnAFifo) {
         ::close(fd);
     }
     removeStaleTemporaries(dir.path());
-    EXPECT_EQ(contents(dir.path()), (Folder{{"STORM.MAP", "old"}, {"X.2", "<not a file>"}}));
+    EXPECT_EQ(folderFiles(dir.path()), (Folder{{"STORM.MAP", "old"}, {"X.2", "<not a file>"}}));
     const std::vector<std::string> many(kJournalMostBytes / 200, std::string(200, 'B'));
     EXPECT_EQ(journalText({{{".tarvel~A.x", "A"}}, many}), std::nullopt) << "too long to write";
 }

@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <fstream>
 #include <map>
 #include <string>
 
+#include "tests/support/folder_files.h"
 #include "tests/support/other_user.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,18 +16,7 @@ namespace tarvel {
 namespace {
 
 namespace fs = std::filesystem;
-using Folder = std::map<std::string, std::string>;
-
-Folder contents(const fs::path& dir) {
-    Folder out;
-    for (const auto& e : fs::directory_iterator(dir))
-        out[e.path().filename().string()] = readFileBytes(e.path()).value_or("<not a file>");
-    return out;
-}
-
-void fill(const fs::path& dir, const Folder& files) {
-    for (const auto& [name, bytes] : files) std::ofstream(dir / name, std::ios::binary) << bytes;
-}
+using Folder = FolderFiles;
 
 // A movie saved over an older one in a sticky folder where one old frame is
 // another user's: whether that frame is to be replaced or removed, the save
@@ -43,10 +32,10 @@ TEST(MovieFiles, AnotherUsersFrameInAStickyFolderFailsTheWholeMovie) {
         Folder old;
         for (int k = 0; k < 8; ++k)
             old[k == 0 ? "X.MOV" : "X." + std::to_string(k)] = "old " + std::to_string(k);
-        fill(shared, old);
+        fillFolder(shared, old);
         for (const auto& [name, bytes] : old)
             giveTo(shared / name, name == theirs ? kOtherUser : kSaverUser, 0666);
-        const Folder before = contents(shared);
+        const Folder before = folderFiles(shared);
         for (int round = 0; round < 2; ++round) {
             const bool saved = asUser(kSaverUser, [&] {
                 MovieFiles movie = startMovieFiles(shared, "X.MOV");
@@ -59,7 +48,7 @@ TEST(MovieFiles, AnotherUsersFrameInAStickyFolderFailsTheWholeMovie) {
                 return finishMovieFiles(movie, false, failed) == CommitEnd::Done;
             });
             EXPECT_FALSE(saved) << theirs;
-            EXPECT_EQ(contents(shared), before) << theirs << ", round " << round;
+            EXPECT_EQ(folderFiles(shared), before) << theirs << ", round " << round;
         }
     }
 }
@@ -71,7 +60,7 @@ TEST(MovieFiles, AFailedListingFailsTheMovie) {
     Folder old;
     for (int k = 0; k < 12; ++k)
         old[k == 0 ? "X.MOV" : "X." + std::to_string(k)] = "old " + std::to_string(k);
-    fill(dir.path(), old);
+    fillFolder(dir.path(), old);
     MovieFiles movie = startMovieFiles(dir.path(), "X.MOV");
     for (int k = 0; k < 3; ++k)
         ASSERT_TRUE(addMovieFrame(movie, dir / movieFrameName("X.MOV", k), "new"));
@@ -82,7 +71,7 @@ TEST(MovieFiles, AFailedListingFailsTheMovie) {
     injectFileFault(0, FaultKind::Fail);
     EXPECT_EQ(end, CommitEnd::NotWritten);
     EXPECT_EQ(failed.filename(), "X.MOV");
-    EXPECT_EQ(contents(dir.path()), old);
+    EXPECT_EQ(folderFiles(dir.path()), old);
 }
 
 }  // namespace
