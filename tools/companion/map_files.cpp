@@ -107,7 +107,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     if (!followed)
         throw FileError{"cannot write '" + output + "': " + std::strerror(errno) +
                         " (a link another user made in a shared folder); the old files stay"};
-    const fs::path target = *followed;
+    const fs::path& target = *followed;
     const fs::path folder = target.parent_path();
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw FileError{"'" + output + "' is a directory"};

@@ -126,7 +126,7 @@ void writeOutputFile(const std::string& path,
         writeDirectly(path, write);
         return;
     }
-    const fs::path target = *followed;
+    const fs::path& target = *followed;
     exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (st.st_mode & 0222) == 0) fail(path, "the file is read-only");
     if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
