@@ -17,6 +17,7 @@
 #include "files/folder_lock.h"
 #include "files/journal.h"
 #include "files/leftovers.h"
+#include "files/replace_rights.h"
 #include "files/system_calls.h"
 #include "files/whole_file.h"
 
@@ -27,18 +28,21 @@ struct StagedFile {
     std::filesystem::path target;         // in the set's folder
     std::optional<std::string> previous;  // an in-place file's old bytes
     bool synced = true;                   // false: staged without `sync`
-    bool replaces = false;                // the target was there when staged
 };
 struct FileSet {
     std::vector<StagedFile> staged;
     std::vector<std::filesystem::path> removals;  // in the same folder, removed after the renames
     std::shared_ptr<FolderLock> lock;
 };
-// Stages `bytes` for `target`; where the folder takes no new file but the
-// target exists and can be written, writes it in place (its old bytes kept to
-// put back). False when neither works, or the target is in another folder
-// than the set's; the set is then as it was, but for an old file written in
-// place that could not be put back, which abandonFileSet tries again.
+// Stages `bytes` for `target`; where the folder takes no new file, or the new
+// file cannot be given the old one's owner, but the target exists and can be
+// written, writes it in place (its old bytes kept to put back). False when
+// neither works, when the target is in another folder than the set's (or the
+// folder of a lock the set was given), when a link to it is one another user
+// planted in a shared folder, or when it is a file this user could not write
+// or may not replace there; the set is then as it was, but for an old file
+// written in place that could not be put back, which abandonFileSet tries
+// again.
 bool stageFile(FileSet& set, const std::filesystem::path& target, std::string_view bytes,
                bool sync = true);
 // Puts every staged file in place, then makes the removals. NotWritten: the

@@ -102,18 +102,19 @@ bool writeInPlace(int folder, const std::string& name, std::string_view bytes) {
     return sys::close(fd) == 0 && ok;
 }
 
-std::optional<std::string> readEntry(int folder, const std::string& name) {
+std::optional<std::string> readEntry(int folder, const std::string& name, std::size_t limit) {
     int fd = sys::openAt(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     std::optional<std::string> bytes;
-    if (sys::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (sys::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+        static_cast<std::size_t>(info.st_size) <= limit) {
         std::string text;
         char buffer[16384];
-        ssize_t n;
-        while ((n = sys::read(fd, buffer, sizeof buffer)) > 0)
+        ssize_t n = 0;
+        while (text.size() <= limit && (n = sys::read(fd, buffer, sizeof buffer)) > 0)
             text.append(buffer, static_cast<std::size_t>(n));
-        if (n == 0) bytes = std::move(text);
+        if (n == 0 && text.size() <= limit) bytes = std::move(text);
     }
     sys::close(fd);
     return bytes;

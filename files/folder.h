@@ -47,8 +47,9 @@ std::optional<std::string> writeTemporary(int folder, std::string_view forName,
 // Overwrites the regular file `name` in place and syncs it.
 bool writeInPlace(int folder, const std::string& name, std::string_view bytes);
 // A regular file's bytes (a symbolic link is not followed); nullopt when it
-// is not one or cannot be read.
-std::optional<std::string> readEntry(int folder, const std::string& name);
+// is not one, cannot be read or holds more than `limit` bytes.
+std::optional<std::string> readEntry(int folder, const std::string& name,
+                                     std::size_t limit = std::string::npos);
 bool syncFolder(int folder);
 // Syncs an existing file by name.
 bool syncEntry(int folder, const std::string& name);

@@ -44,7 +44,9 @@ std::optional<std::string> journalText(const Journal& journal) {
         if (!isTarget(name)) return std::nullopt;
         text += "D " + name + "\n";
     }
-    return text + "END\n";
+    text += "END\n";
+    if (text.size() > kJournalMostBytes) return std::nullopt;
+    return text;
 }
 
 std::optional<Journal> readJournal(std::string_view text) {

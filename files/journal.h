@@ -5,6 +5,7 @@
 // folder is refused when written and ignored when read.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -15,6 +16,8 @@ namespace tarvel {
 
 // Every file of ours in a folder starts with this, which no DOS name can.
 inline constexpr std::string_view kTemporaryPrefix = ".tarvel~";
+// No journal is longer: one of a movie of 100,000 frames fits.
+inline constexpr std::size_t kJournalMostBytes = 8 << 20;
 // The journal's names: kTemporaryPrefix + this + "." + six characters.
 inline constexpr std::string_view kJournalTag = "[set]";
 
@@ -32,7 +35,7 @@ struct Journal {
 
 // The journal's text; nullopt when a name is refused (a rename that is not
 // from one of our staged names to a name that is not ours, or a removal of a
-// name that is not bare or is ours).
+// name that is not bare or is ours) or it would be longer than kJournalMostBytes.
 std::optional<std::string> journalText(const Journal& journal);
 // The journal in `text`; nullopt when it is not complete (no "END" line at the
 // end). Lines that are not well formed are left out.

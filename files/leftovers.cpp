@@ -87,7 +87,7 @@ void finishLeftovers(const FolderLock& lock) {
             if (isStagedName(name)) staged.push_back(name);
             continue;
         }
-        std::optional<std::string> text = readEntry(folder, name);
+        std::optional<std::string> text = readEntry(folder, name, kJournalMostBytes);
         std::optional<Journal> journal = text ? readJournal(*text) : std::nullopt;
         if (journal && shared) {
             reportOnce(lock.folder.path(), name, "others can write to the folder");

@@ -18,15 +18,17 @@ std::atomic<int> countdown{0};  // the tools stage frames on many threads
 std::atomic<bool> met{false};
 std::atomic<FaultKind> kind{FaultKind::Fail};
 std::atomic<bool> failing{false};
+std::atomic<FaultCalls> counted{FaultCalls::Any};
 
 // False when this call is the one the fault is armed for, or comes after it
 // with FailOnward.
-bool allowed(int failure = ENOSPC) {
+bool allowed(int failure = ENOSPC, bool listing = false) {
     if (failing.load(std::memory_order_relaxed)) {
         errno = failure;
         return false;
     }
     if (countdown.load(std::memory_order_relaxed) <= 0) return true;
+    if (!listing && counted == FaultCalls::Listings) return true;
     if (countdown.fetch_sub(1) != 1) return true;
     met = true;
     if (kind == FaultKind::Kill) ::_exit(137);
@@ -37,8 +39,9 @@ bool allowed(int failure = ENOSPC) {
 
 }  // namespace
 
-void injectFileFault(int nthCall, FaultKind faultKind) {
+void injectFileFault(int nthCall, FaultKind faultKind, FaultCalls calls) {
     kind = faultKind;
+    counted = calls;
     met = false;
     failing = false;
     countdown = nthCall;
@@ -89,6 +92,14 @@ int fchmod(int fd, mode_t mode) {
     return allowed() ? ::fchmod(fd, mode) : -1;
 }
 
+int accessAt(int dir, const char* name, int how) {
+    return allowed(EIO) ? ::faccessat(dir, name, how, AT_EACCESS | AT_SYMLINK_NOFOLLOW) : -1;
+}
+
+int chownAt(int dir, const char* name, uid_t owner, gid_t group) {
+    return allowed() ? ::fchownat(dir, name, owner, group, AT_SYMLINK_NOFOLLOW) : -1;
+}
+
 int fstat(int fd, struct stat* info) {
     return allowed(EIO) ? ::fstat(fd, info) : -1;
 }
@@ -119,7 +130,7 @@ int fileFlags(int fd, int* flags) {
 }
 
 std::optional<std::vector<std::string>> listFolder(int dir) {
-    if (!allowed(EIO)) return std::nullopt;
+    if (!allowed(EIO, true)) return std::nullopt;
     int copy = ::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* d = copy < 0 ? nullptr : ::fdopendir(copy);
     if (d == nullptr) {

@@ -20,6 +20,10 @@ ssize_t write(int fd, const void* buffer, std::size_t size);
 int fsync(int fd);
 int syncfs(int fd);
 int fchmod(int fd, mode_t mode);
+// faccessat with the effective ids (AT_EACCESS), a link not followed.
+int accessAt(int dir, const char* name, int how);
+// fchownat, a link not followed; -1 leaves that id as it is.
+int chownAt(int dir, const char* name, uid_t owner, gid_t group);
 int fstat(int fd, struct stat* info);
 int fstatAt(int dir, const char* name, struct stat* info, int flags);
 int renameAt(int dir, const char* from, const char* to);
@@ -35,11 +39,13 @@ std::optional<std::vector<std::string>> listFolder(int dir);
 
 namespace tarvel {
 
-// For tests: the Nth call from now fails (errno EIO for a sync, ENOSPC
-// otherwise), or it and every later one fails (a disk that has gone), or it
-// ends the process at once with status 137. 0 turns it off.
+// For tests: the Nth call from now fails (errno EIO for a sync or a listing,
+// ENOSPC otherwise), or it and every later one fails (a disk that has gone),
+// or it ends the process at once with status 137; with Listings only the
+// folder listings are counted. 0 turns it off.
 enum class FaultKind { Fail, FailOnward, Kill };
-void injectFileFault(int nthCall, FaultKind kind);
+enum class FaultCalls { Any, Listings };
+void injectFileFault(int nthCall, FaultKind kind, FaultCalls calls = FaultCalls::Any);
 // True when the fault armed last has been met.
 bool injectedFaultMet();
 

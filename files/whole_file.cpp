@@ -14,18 +14,6 @@
 namespace tarvel {
 namespace fs = std::filesystem;
 
-fs::path resolvedTarget(const fs::path& target) {
-    fs::path path = target;
-    for (int hops = 0; hops < 40; ++hops) {
-        std::error_code ec;
-        if (!fs::is_symlink(path, ec)) break;
-        fs::path next = fs::read_symlink(path, ec);
-        if (ec) break;
-        path = next.is_absolute() ? next : path.parent_path() / next;
-    }
-    return path;
-}
-
 bool writeFileWhole(const fs::path& target, std::string_view bytes) {
     FileSet set;
     if (!stageFile(set, target, bytes)) {
@@ -50,12 +38,14 @@ bool writeFileWhole(const fs::path& target, std::string_view bytes) {
 std::optional<std::string> readFileBytes(const fs::path& path, std::size_t limit) {
     int fd = -1;
     do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) return std::nullopt;
     struct stat info {};
     std::optional<std::string> bytes;
-    if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) {
+    const bool seen = ::fstat(fd, &info) == 0;
+    if (seen && !S_ISREG(info.st_mode)) errno = S_ISDIR(info.st_mode) ? EISDIR : EINVAL;
+    if (seen && S_ISREG(info.st_mode)) {
         std::string text;
         char buffer[16384];
         ssize_t n = 1;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 #include "console/error.h"
 #include "files/file_services.h"
@@ -54,7 +55,7 @@ void loadWorldPicture(Console& con, const Settings& settings) {
 }
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
-                       const MapRun& run) {
+                       MapRun run) {
     const bool singleMap = isSingleMap(run);
 
     int mode = pictureMode(settings);
@@ -72,7 +73,7 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     RunResult result;
     int k = 0;
     MovieFiles movie;
-    movie.files = run.staged;
+    movie.files = std::move(run.staged);
     auto finish = [&](RunEnd end) {
         result.end = end;
         result.framesSaved = k;

@@ -25,8 +25,11 @@ struct RunResult {
 // failure, with the failed file named in `folder` (a DOS path).
 RunResult putResult(CommitEnd put, const std::string& folder, const std::filesystem::path& failed);
 
+// Draws and saves the run. The files staged with it go in place with its
+// frames, or are dropped: either way, when it returns the run holds no file
+// and no folder lock.
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,
-                       const MapRun& run);
+                       MapRun run);
 // Selects the mode of displayMode and loads WORLD1.PIC or WORLD2.PIC; raises
 // when the picture cannot be loaded.
 void loadWorldPicture(Console& con, const Settings& settings);

@@ -3,7 +3,8 @@
 
 #include <cctype>
 #include <map>
-#include <system_error>
+#include <optional>
+#include <vector>
 
 namespace tarvel {
 namespace fs = std::filesystem;
@@ -54,14 +55,22 @@ bool addMovieFile(MovieFiles& movie, const fs::path& target, std::string_view by
 }
 
 CommitEnd finishMovieFiles(MovieFiles& movie, bool caseBlind, fs::path& failed) {
-    std::map<int, fs::path> older;
-    std::error_code ec;
     if (movie.frames == 0) return commitFileSet(movie.files, failed);
-    fs::path dir = movie.folder.empty() ? fs::path(".") : movie.folder;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        int k = frameNumber(it->path().filename().string(), movie.base, caseBlind);
+    // The folder is listed under the lock the frames were staged with; a
+    // listing that fails could leave older frames after the new ones.
+    std::optional<std::vector<std::string>> names;
+    if (movie.files.lock) names = sys::listFolder(movie.files.lock->folder.fd());
+    if (!names) {
+        failed = movie.files.staged.empty() ? movie.folder : movie.files.staged.front().target;
+        movie.frames = 0;
+        return abandonFileSet(movie.files, &failed) ? CommitEnd::NotWritten
+                                                    : CommitEnd::NotRestored;
+    }
+    std::map<int, fs::path> older;
+    for (const std::string& name : *names) {
+        int k = frameNumber(name, movie.base, caseBlind);
         // A non-file of such a name is kept in the chain: the commit reports it.
-        if (k >= movie.frames && k > 0) older.emplace(k, movie.folder / it->path().filename());
+        if (k >= movie.frames && k > 0) older.emplace(k, movie.folder / name);
     }
     for (int k = movie.frames;; ++k) {
         auto found = older.find(k);

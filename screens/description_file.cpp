@@ -9,6 +9,9 @@
 namespace tarvel {
 
 namespace {
+// Only a description's first line counts, and it is far shorter than this.
+constexpr std::size_t kDescriptionMostBytes = 4096;
+
 std::string descriptionBytes(const std::string& description) {
     return description + "\r\n\x1A";
 }
@@ -29,7 +32,7 @@ std::string readDescriptionFile(const std::string& path) {
     auto host = findHostPath(path);
     std::error_code ec;
     if (!host || !std::filesystem::is_regular_file(*host, ec)) return "";
-    std::string bytes = readFileBytes(*host).value_or("");
+    std::string bytes = readFileBytes(*host, kDescriptionMostBytes).value_or("");
     // The line ends at its carriage return; a file without one ends at the
     // end-of-file byte that closing a text file adds.
     std::size_t end = bytes.find_first_of(std::string_view("\r\x1A", 2));

@@ -13,6 +13,7 @@ namespace tarvel {
 namespace {
 constexpr std::size_t kMessageRoom = 78;
 constexpr std::string_view kOldFilesStay = "; the old files stay";
+constexpr std::string_view kNewMovieStands = "; the new movie is whole";
 }  // namespace
 
 void printAt(Console& con, int row, int column, std::string_view text) {
@@ -66,7 +67,9 @@ void reportRunFailure(Program& p, const RunResult& result) {
                                    result.oldFilesStay ? kOldFilesStay : ""));
             break;
         case RunEnd::RemoveFailed:
-            showMessage(p.con, p.settings, fileNotice("Cannot remove", result.failedFile));
+            // The old frame is out of the movie's way: the new movie plays whole.
+            showMessage(p.con, p.settings,
+                        fileNotice("Cannot remove", result.failedFile, kNewMovieStands));
             break;
         case RunEnd::Completed:
         case RunEnd::Escaped:

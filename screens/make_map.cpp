@@ -3,6 +3,7 @@
 #include "screens/make_map.h"
 
 #include <array>
+#include <utility>
 
 #include "console/number_text.h"
 #include "forms/validation.h"
@@ -126,7 +127,8 @@ void makeTheMap(Program& p, MapForm& form) {
     run.dayStep = 1;
     run.hourFrom = run.hourTo = hours;
     run.hourStep = 1;
-    RunResult result = generateMaps(p.con, p.settings, p.sprites, run);
+    // The run's files and the folder's lock go with it: the key wait holds nothing.
+    RunResult result = generateMaps(p.con, p.settings, p.sprites, std::move(run));
     endRun(p);
     drawForm(p, form);
     reportRunFailure(p, result);

@@ -5,6 +5,7 @@
 #include "screens/make_movie.h"
 
 #include <array>
+#include <utility>
 
 #include "forms/form_clock.h"
 #include "forms/validation.h"
@@ -326,7 +327,8 @@ void makeTheMovie(Program& p, MovieForm& m) {
         showMessage(p.con, p.settings, "Initial Date must be earlier than Final Date");
         return;
     }
-    RunResult result = generateMaps(p.con, p.settings, p.sprites, run);
+    // The run's files and the folder's lock go with it: the key wait holds nothing.
+    RunResult result = generateMaps(p.con, p.settings, p.sprites, std::move(run));
     endRun(p);
     drawWholeScreen(p, m);
     reportRunFailure(p, result);

@@ -107,7 +107,7 @@ void loadSettings(Settings& settings) {
     std::error_code ec;
     if (std::filesystem::is_directory(*host, ec))
         raiseError(kPathFileAccessError, site::SettingsOpen);
-    std::optional<std::string> content = readFileBytes(*host);
+    std::optional<std::string> content = readFileBytes(*host, kSettingsFileMostBytes);
     if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
     if (!settingsFromFileBytes(std::move(*content), settings))
         raiseError(kInputPastEnd, site::SettingsRead);

@@ -1,12 +1,16 @@
 // Loading and saving the Settings record to the scrambled settings file.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 
 #include "settings/settings.h"
 
 namespace tarvel {
+
+// The most of a settings file that is read: its 28 lines are far shorter.
+inline constexpr std::size_t kSettingsFileMostBytes = 65536;
 
 // Fills every field from TARVELII.DAT in the current directory; raises 53 when
 // it is missing and 62 when it holds fewer than 28 lines.

@@ -3,6 +3,7 @@
 // and written into the settings' solar flux on request.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include "console/version.h"
 #include "files/folder_lock.h"
+#include "files/replace_rights.h"
 #include "files/whole_file.h"
 #include "settings/settings_file.h"
 #include "solar/solar_cache.h"
@@ -240,10 +242,11 @@ void setDefaultFlux(const ParsedArgs& args, const fs::path& cache) {
     }
     Settings settings = readSettingsFile(*file);
     settings.solarFlux = static_cast<float>(latest->flux);
-    const fs::path path = resolvedTarget(fs::absolute(*file));
-    auto lock = lockFolder(path.parent_path(), true);
-    if (!lock || !saveSettingsAt(settings, path)) {
-        throw FileError{"cannot write '" + *file + "'; the old file stays"};
+    const std::optional<fs::path> path = followedTarget(fs::absolute(*file));
+    auto lock = path ? lockFolder(path->parent_path(), true) : nullptr;
+    if (!lock || !saveSettingsAt(settings, *path)) {
+        throw FileError{"cannot write '" + *file + "': " + std::strerror(errno) +
+                        "; the old file stays"};
     }
     std::printf("Solar flux %d (observed on %s) set in '%s'\n", latest->flux,
                 solar::isoDate(latest->date).c_str(), file->c_str());

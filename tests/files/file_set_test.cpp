@@ -17,8 +17,8 @@
 #include <map>
 #include <set>
 
-#include "tests/support/temp_dir.h"
 #include "tests/support/immutable.h"
+#include "tests/support/temp_dir.h"
 
 namespace tarvel {
 namespace {
@@ -169,10 +169,13 @@ TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
                         EXPECT_EQ(contents(dir), c.before) << at;
                         break;
                     case CommitEnd::NotRemoved: {  // the new files, and old ones still to remove
-                        Folder rest = now;
+                        // but never the first, so the new movie ends at its own last frame
+                        EXPECT_EQ(now.count(c.removals.front()), 0u) << at;
+                        EXPECT_NE(now, c.after) << at;
+                        removeStaleTemporaries(dir.path());
+                        Folder rest = contents(dir);
                         for (const auto& name : c.removals) rest.erase(name);
                         EXPECT_EQ(rest, c.after) << at;
-                        EXPECT_NE(now, c.after) << at;
                         break;
                     }
                     case CommitEnd::Unfinished: {  // the next owner of the folder finishes it

@@ -526,28 +526,31 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     unrelatedIntact();
 }
 
-TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
+// An old frame the save would have to remove but cannot (immutable as root, a
+// folder taking no new file otherwise) is found before anything changes: the
+// save fails and the old movie stays whole.
+TEST(MapGenerator, FrameThatCannotBeRemovedKeepsTheOldMovie) {
     TempDir dir;
     writeWorldPictures();
-    fs::create_directory("MAPS");
+    const Folder before = oldMovie("GALE", 4);
     Settings s = mapSettings();
     s.mapPath = "MAPS\\";
-    Generator four(s);
-    ASSERT_EQ(four.run(timeMovie(0, 3, 1, "GALE.MOV")).framesSaved, 4);
     Generator two(s);
     RunResult res;
     if (::geteuid() == 0) {  // permissions do not bind the superuser; the flag does
         Immutable guard("MAPS/GALE.2");
         if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
         res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));
+        EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
     } else {
         fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
-        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // overwrites in place
+        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // written in place, then put back
         fs::permissions("MAPS", fs::perms::owner_all);
     }
-    EXPECT_EQ(res.end, RunEnd::RemoveFailed);
-    EXPECT_EQ(res.framesSaved, 2);
-    EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
+    EXPECT_EQ(res.end, RunEnd::SaveFailed);
+    EXPECT_EQ(res.framesSaved, 0);
+    EXPECT_TRUE(res.oldFilesStay);
+    EXPECT_EQ(folderBytes("MAPS"), before);
 }
 
 // Saves under injected faults: a kill at any file operation leaves, after the
@@ -653,8 +656,10 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                 break;
             }
             ++failures;
-            if (res.end == RunEnd::SaveFailed && !res.oldFilesStay)
-                removeStaleTemporaries("MAPS");  // the next start finishes the save
+            // The next start finishes the save, or removes the old frame moved aside.
+            if ((res.end == RunEnd::SaveFailed && !res.oldFilesStay) ||
+                res.end == RunEnd::RemoveFailed)
+                removeStaleTemporaries("MAPS");
             Folder now = folderBytes("MAPS");
             for (const auto& [name, bytes] : now)
                 EXPECT_FALSE(name.starts_with(".")) << at << ": " << name;
@@ -666,9 +671,11 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                     EXPECT_EQ(res.framesSaved, 0) << at;
                     EXPECT_EQ(now, res.oldFilesStay ? before : after) << at;
                     break;
-                case RunEnd::RemoveFailed:  // the new files, an old frame behind them
+                case RunEnd::RemoveFailed:  // the new files, and a later old frame not next to them
                     for (const auto& [name, bytes] : after) EXPECT_EQ(now.at(name), bytes) << at;
-                    EXPECT_EQ(now.size(), after.size() + 1) << at;
+                    for (const auto& [name, bytes] : now)
+                        EXPECT_TRUE(after.count(name) == 1 || name == "DAY.4")
+                            << at << ": " << name << " (the movie plays only its own frames)";
                     break;
                 case RunEnd::Escaped:
                     ADD_FAILURE() << at;

@@ -321,10 +321,13 @@ TEST(PredictMapFaults, AKilledOrFailedMovieSaveLeavesTheOldMovieOrTheNew) {
         } else if (said.find("the next run in the folder finishes") != std::string::npos) {
             removeStaleTemporaries(t.dir.path());
             EXPECT_EQ(folderBytes(t.dir.path()), after) << at;
-        } else {  // an older frame that could not be removed stays behind the new ones
+        } else {  // an older frame that could not be removed stays, but never next to the new
             ASSERT_NE(said.find("cannot remove the older frame"), std::string::npos) << at;
+            EXPECT_NE(said.find("the movie plays its 5 new frames"), std::string::npos) << at;
+            removeStaleTemporaries(t.dir.path());  // as the next run does
             Folder now = folderBytes(t.dir.path());
             for (const auto& [name, bytes] : after) EXPECT_EQ(now.at(name), bytes) << at;
+            EXPECT_EQ(now.count("T.5"), 0u) << at;
         }
         EXPECT_EQ(temporaries(t.dir.path()), std::vector<std::string>{}) << at;
     }

@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -20,6 +23,7 @@
 #include "render/movie_files.h"
 #include "render/screen_image.h"
 #include "screens/catalog.h"
+#include "tools/companion/input_files.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/tool_errors.h"
 
@@ -48,6 +52,7 @@ PageBytes worldPage(const Settings& settings, const std::string& picture,
 struct FrameOutcome {
     FileSet staged;
     bool unwritten = false;
+    std::string reason;  // the system's, when unwritten
     std::exception_ptr error;
 };
 
@@ -56,7 +61,8 @@ struct FrameOutcome {
 // after the first frame that fails.
 std::vector<FrameOutcome> drawAndStage(const Settings& settings, const BandSprites& sprites,
                                        const PageBytes& world, const std::vector<FrameTime>& times,
-                                       const std::vector<fs::path>& paths, int jobs) {
+                                       const std::vector<fs::path>& paths,
+                                       const std::shared_ptr<FolderLock>& lock, int jobs) {
     std::vector<FrameOutcome> frames(times.size());
     const auto threads = std::min<std::size_t>(static_cast<std::size_t>(jobs),
                                                std::max<std::size_t>(times.size(), 1));
@@ -68,8 +74,10 @@ std::vector<FrameOutcome> drawAndStage(const Settings& settings, const BandSprit
             try {
                 drawMapFrame(con, settings, sprites, world, times[i]);
                 MovieFiles one;
+                one.files.lock = lock;  // a frame staged elsewhere is refused
                 if (!addMovieFrame(one, paths[i], screenImageBytes(con))) {
                     frames[i].unwritten = true;
+                    frames[i].reason = std::strerror(errno);
                     stop = true;
                 }
                 frames[i].staged = std::move(one.files);
@@ -97,11 +105,14 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     Console con(front);
     const BandSprites sprites = buildBandSprites(con, settings);
 
-    const fs::path target = resolvedTarget(fs::absolute(output));
+    const std::optional<fs::path> followed = followedTarget(fs::absolute(output));
+    if (!followed)
+        throw FileError{"cannot write '" + output + "': " + std::strerror(errno) +
+                        " (a link another user made in a shared folder); the old files stay"};
+    const fs::path& target = *followed;
     const fs::path folder = target.parent_path();
     std::error_code ec;
     if (fs::is_directory(target, ec)) throw FileError{"'" + output + "' is a directory"};
-    removeStaleTemporaries(folder);
     const std::string name = target.filename().string();
 
     std::vector<FrameTime> times;
@@ -117,11 +128,19 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         }
     }
     std::vector<fs::path> paths;
-    for (std::size_t k = 0; k < times.size(); ++k)
+    for (std::size_t k = 0; k < times.size(); ++k) {
         paths.push_back(folder / movieFrameName(name, static_cast<int>(k)));
+        refuseOwnInput(paths.back().string());
+    }
 
+    // Every frame is staged in the target's folder, under its lock (taking it
+    // finishes what a killed run left there).
+    const std::shared_ptr<FolderLock> lock = lockFolder(folder, true);
+    if (!lock)
+        throw FileError{"cannot write '" + output + "': " + std::strerror(errno) +
+                        "; the old files stay"};
     std::vector<FrameOutcome> frames =
-        drawAndStage(settings, sprites, world, times, paths, threadCount(jobs));
+        drawAndStage(settings, sprites, world, times, paths, lock, threadCount(jobs));
     // The frames go in place in order; the first that failed drops them all.
     MovieFiles movie = startMovieFiles(folder, name);
     std::string why;
@@ -134,7 +153,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
                 why = std::string("the map could not be drawn (") + e.what() + ")";
             }
         } else if (why.empty() && f.unwritten) {
-            why = "cannot write '" + paths[k].string() + "'";
+            why = "cannot write '" + paths[k].string() + "': " + f.reason + "; the old files stay";
         }
         for (StagedFile& s : f.staged.staged) movie.files.staged.push_back(std::move(s));
         if (!movie.files.lock) movie.files.lock = f.staged.lock;
@@ -157,17 +176,20 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     fs::path failed;
     switch (finishMovieFiles(movie, false, failed)) {
         case CommitEnd::NotWritten:
-            throw FileError{"'" + failed.string() +
-                            "' could not be put in place; the old files stay"};
+            throw FileError{"cannot write '" + failed.string() + "': " + std::strerror(errno) +
+                            "; the old files stay"};
         case CommitEnd::NotRestored:
             throw FileError{"'" + failed.string() +
-                            "' was written in place and could not be put back as it was"};
+                            "' was written in place and could not be put back as it was: " +
+                            std::strerror(errno)};
         case CommitEnd::NotRemoved:
-            throw FileError{"cannot remove the older frame '" + failed.string() + "'"};
+            throw FileError{"cannot remove the older frame '" + failed.string() +
+                            "': " + std::strerror(errno) + "; the movie plays its " +
+                            std::to_string(frames.size()) + " new frames"};
         case CommitEnd::Unfinished:
-            throw FileError{
-                "'" + failed.string() +
-                "' could not be put in place; the next run in the folder finishes the save"};
+            throw FileError{"'" + failed.string() + "' could not be put in place (" +
+                            std::strerror(errno) +
+                            "); the next run in the folder finishes the save"};
         case CommitEnd::Done:
             break;
     }

@@ -4,6 +4,8 @@
 #include "tools/companion/movie_frames.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "files/whole_file.h"
+#include "render/screen_image.h"
+#include "tools/companion/input_files.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -41,8 +45,10 @@ std::string readInputFile(const std::string& path) {
     std::error_code ec;
     if (!fs::exists(path, ec)) throw FileError{"'" + path + "' not found"};
     if (fs::is_directory(path, ec)) throw FileError{"'" + path + "' is a directory"};
-    std::optional<std::string> bytes = readFileBytes(path);
-    if (!bytes) throw FileError{"cannot read '" + path + "'"};
+    // No input is longer than a screen image; one byte more shows a longer file.
+    std::optional<std::string> bytes = readFileBytes(path, kScreenImageFileBytes + 1);
+    if (!bytes) throw FileError{"cannot read '" + path + "': " + std::strerror(errno)};
+    noteInput(path);
     return *bytes;
 }
 

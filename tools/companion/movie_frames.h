@@ -13,7 +13,9 @@ namespace tarvel::tools {
 // of the movie); UsageError when `first` names a map (NAME.MAP).
 std::vector<std::string> movieFrameFiles(const std::string& first);
 
-// The whole content of a file; raises FileError naming it.
+// The content of a map, frame or picture file (at most a byte more than a
+// screen image; never a FIFO or device), noted as an input; raises FileError
+// naming it with the reason.
 std::string readInputFile(const std::string& path);
 
 // The file `given` names, spelled as it is on disk: the name as given when it

@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "files/file_set.h"
+#include "tools/companion/input_files.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -23,7 +25,9 @@ namespace {
 // rename fails.
 bool moveIntoPlace(const fs::path& temporary, const fs::path& target) {
     if (::rename(temporary.c_str(), target.c_str()) == 0) return true;
+    const int why = errno;
     ::unlink(temporary.c_str());
+    errno = why;
     return false;
 }
 
@@ -106,19 +110,34 @@ void writeOutputFile(const std::string& path,
             throw FileError{"cannot write standard output" + (why.empty() ? "" : ": " + why)};
         return;
     }
+    refuseOwnInput(path);
+    // The file a link names (which need not exist yet) is the one replaced, in
+    // its own folder; a link another user planted in a shared folder is not followed.
+    const std::optional<fs::path> followed = followedTarget(path);
+    if (!followed)
+        fail(path, std::string(std::strerror(errno)) +
+                       " (a link another user made in a shared folder); the old file stays");
+    // What the system reaches through the path tells its kind: the links of
+    // /proc to pipes and terminals name nothing a path can reach again.
     struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
+    bool exists = ::stat(path.c_str(), &st) == 0;
     if (exists && S_ISDIR(st.st_mode)) fail(path, "it is a directory");
     if (exists && !S_ISREG(st.st_mode)) {
         writeDirectly(path, write);
         return;
     }
+    const fs::path& target = *followed;
+    exists = ::stat(target.c_str(), &st) == 0;
     if (exists && (st.st_mode & 0222) == 0) fail(path, "the file is read-only");
-    if (exists && ::access(path.c_str(), W_OK) != 0) fail(path, std::strerror(errno));
-    // The file a symbolic link names (which need not exist yet) is the one
-    // replaced, in its own folder.
-    fs::path target = resolvedTarget(path);
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        fail(path, std::strerror(errno));
     fs::path dir = target.parent_path();
+    // Another user's file in a sticky folder stays theirs.
+    struct stat folder {};
+    if (exists &&
+        (::stat(dir.empty() ? "." : dir.c_str(), &folder) != 0 || !mayReplace(folder, st)))
+        fail(path, std::string(std::strerror(errno)) +
+                       " (another user's file in a sticky folder); the old file stays");
     std::string pattern = ((dir.empty() ? fs::path(".") : dir) /
                            (std::string(kTemporaryPrefix) + target.filename().string() + ".XXXXXX"))
                               .string();
@@ -152,8 +171,10 @@ void writeOutputFile(const std::string& path,
         ::unlink(pattern.c_str());
         fail(path, why);
     }
-    if (!moveIntoPlace(pattern, target)) fail(path, "the new file could not be put in place");
-    if (!syncFolderOf(target)) fail(path, "the new file could not be made durable");
+    if (!moveIntoPlace(pattern, target))
+        fail(path, std::string("the new file could not be put in place: ") + std::strerror(errno));
+    if (!syncFolderOf(target))
+        fail(path, std::string("the new file could not be made durable: ") + std::strerror(errno));
 }
 
 }  // namespace tarvel::tools

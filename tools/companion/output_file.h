@@ -2,10 +2,11 @@
 // content goes to a temporary file in the target's directory, which is renamed
 // over the target only when every byte is written; on failure the temporary
 // file is removed and an existing target stays as it was. A symbolic link is
-// written through to the file it names, and the replaced file keeps its mode
-// and owner. A device, a FIFO or a socket is written directly, never replaced.
-// A file the user may not write, or one with no write permission at all, is
-// refused. "-" writes to standard output.
+// written through to the file it names, unless another user made it in a
+// shared sticky folder, and the replaced file keeps its mode and owner. A
+// device, a FIFO or a socket is written directly, never replaced. A file the
+// user may not write, one with no write permission at all, and one the tool
+// has read as its input are refused. "-" writes to standard output.
 #pragma once
 
 #include <cstdio>

@@ -2,7 +2,9 @@
 // reading of the settings file.
 #include "tools/companion/settings_at_path.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -10,6 +12,7 @@
 
 #include "files/whole_file.h"
 #include "settings/settings_file.h"
+#include "tools/companion/input_files.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -55,8 +58,10 @@ Settings readSettingsFile(const std::string& path) {
     if (!fs::exists(path, ec)) throw FileError{"settings file '" + path + "' not found"};
     if (!fs::is_regular_file(path, ec))
         throw FileError{"settings file '" + path + "' is not a file"};
-    std::optional<std::string> bytes = readFileBytes(path);
-    if (!bytes) throw FileError{"cannot read settings file '" + path + "'"};
+    std::optional<std::string> bytes = readFileBytes(path, kSettingsFileMostBytes);
+    if (!bytes)
+        throw FileError{"cannot read settings file '" + path + "': " + std::strerror(errno)};
+    noteInput(path);
     Settings settings;
     if (!settingsFromFileBytes(std::move(*bytes), settings))
         throw FileError{"'" + path + "' is not a settings file (fewer than 28 lines)"};
