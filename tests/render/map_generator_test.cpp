@@ -453,8 +453,7 @@ TEST(MapGenerator, AFramePutBackBadlyIsReported) {
         RunResult res;
         bool met = false;
         {
-            Immutable guard("MAPS");
-            if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+            ImmutableToFiles guard("MAPS");
             injectFileFault(n, FaultKind::FailOnward);
             res = g.run(timeMovie(0, 5, 1, "DAY.MOV"));  // DAY.4 cannot be made
             met = injectedFaultMet();
@@ -536,14 +535,9 @@ TEST(MapGenerator, FrameThatCannotBeRemovedIsReported) {
     ASSERT_EQ(four.run(timeMovie(0, 3, 1, "GALE.MOV")).framesSaved, 4);
     Generator two(s);
     RunResult res;
-    if (::geteuid() == 0) {  // permissions do not bind the superuser; the flag does
-        Immutable guard("MAPS/GALE.2");
-        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+    {
+        ImmutableToFiles guard("MAPS/GALE.2");
         res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));
-    } else {
-        fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
-        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // overwrites in place
-        fs::permissions("MAPS", fs::perms::owner_all);
     }
     EXPECT_EQ(res.end, RunEnd::RemoveFailed);
     EXPECT_EQ(res.framesSaved, 2);
@@ -688,8 +682,7 @@ TEST(MapGenerator, AMapThatCannotBeReplacedKeepsItsDescription) {
     {
         fs::create_directory("MAPS");
         writeFile("MAPS/STORM.MAP", "locked");
-        Immutable guard("MAPS/STORM.MAP");
-        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+        ImmutableToFiles guard("MAPS/STORM.MAP");
         Settings s = mapSettings();
         s.mapPath = "MAPS\\";
         writeFile("MAPS/STORM.des", "old\r\n\x1a");
