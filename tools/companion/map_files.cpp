@@ -19,6 +19,7 @@
 #include "render/movie_files.h"
 #include "render/screen_image.h"
 #include "tools/companion/movie_frames.h"
+#include "tools/companion/page_picture.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -37,8 +38,7 @@ PageBytes worldPage(const Settings& settings, const std::string& picture,
     HeadlessFrontEnd front;
     Console con(front);
     graphicsMode(con, pictureMode(settings));
-    if (loadScreenImageBytes(con, picture) != LoadOutcome::Loaded)
-        throw FileError{"'" + picturePath + "' is not a screen image"};
+    loadScreenImageFile(con, picture, picturePath);
     return con.graphics;
 }
 
