@@ -20,16 +20,16 @@ CMAKE_OPTIONS = -DTARVEL_WERROR=$(WERROR)
 PACKAGES         = cmake g++ make pkg-config libncurses-dev libpng-dev libgif-dev \
                    libsixel-dev zlib1g-dev libsleef-dev libsdl2-dev
 GTEST_PACKAGES   = libgtest-dev libgmock-dev googletest
-TEST_PACKAGES    = $(GTEST_PACKAGES) tmux ncurses-term xvfb xterm xfonts-base xdotool \
+PACKAGES_test    = $(GTEST_PACKAGES) tmux ncurses-term xvfb xterm xfonts-base xdotool \
                    imagemagick gdal-bin dpkg-dev file lintian
-BENCH_PACKAGES   = libbenchmark-dev
-PACKAGE_PACKAGES = dpkg-dev file
-TIDY_PACKAGES    = clang-tidy
-FUZZ_PACKAGES    = $(GTEST_PACKAGES) clang libclang-rt-dev
-ICON_PACKAGES    = imagemagick
+PACKAGES_bench   = libbenchmark-dev
+PACKAGES_package = dpkg-dev file
+PACKAGES_tidy    = clang-tidy
+PACKAGES_fuzz    = $(GTEST_PACKAGES) clang libclang-rt-dev
+PACKAGES_icon    = imagemagick
 
-.PHONY: all deps deps-test deps-bench deps-package deps-tidy deps-fuzz deps-icon configure \
-        build run test test-fast test-asan bench install package clean fuzz icon tidy
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz \
+        icon tidy
 
 all: build
 
@@ -54,18 +54,10 @@ endef
 
 deps:
 	$(call check-packages,building and running,$(PACKAGES))
-deps-test: deps
-	$(call check-packages,make test,$(TEST_PACKAGES))
-deps-bench: deps
-	$(call check-packages,make bench,$(BENCH_PACKAGES))
-deps-package: deps
-	$(call check-packages,make package,$(PACKAGE_PACKAGES))
-deps-tidy: deps
-	$(call check-packages,make tidy,$(TIDY_PACKAGES))
-deps-fuzz: deps
-	$(call check-packages,make fuzz,$(FUZZ_PACKAGES))
-deps-icon: deps
-	$(call check-packages,make icon,$(ICON_PACKAGES))
+# deps-test, deps-bench, ...: the packages of that target (not phony, so that
+# the pattern applies).
+deps-%: deps
+	$(call check-packages,make $*,$(PACKAGES_$*))
 
 # Configured on every build (a fraction of a second once the cache exists), so
 # that WERROR given on the command line always reaches the build.
