@@ -13,33 +13,52 @@ JOBS       ?= $(shell nproc)
 WERROR     ?= OFF
 CMAKE_OPTIONS = -DTARVEL_WERROR=$(WERROR)
 
-# Debian packages the build, the tests, the tools and the package need; each
-# is checked with dpkg-query, so nothing is installed when nothing is missing.
-PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev googletest \
-           libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
-           libsleef-dev clang libclang-rt-dev dpkg-dev file \
-           ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
-           libsdl2-dev gdal-bin lintian clang-tidy libcurl4-openssl-dev nlohmann-json3-dev
+# Debian packages, each list checked by the targets that need it with
+# dpkg-query (nothing is installed when nothing is missing): PACKAGES to build
+# and run the program and its tools (make, make run, make install), the others
+# only for their own targets.
+PACKAGES         = cmake g++ make pkg-config libncurses-dev libpng-dev libgif-dev \
+                   libsixel-dev zlib1g-dev libsleef-dev libsdl2-dev \
+                   libcurl4-openssl-dev nlohmann-json3-dev
+GTEST_PACKAGES   = libgtest-dev libgmock-dev googletest
+PACKAGES_test    = $(GTEST_PACKAGES) tmux ncurses-term xvfb xterm xfonts-base xdotool \
+                   imagemagick gdal-bin dpkg-dev file lintian python3
+PACKAGES_bench   = libbenchmark-dev
+PACKAGES_package = dpkg-dev file
+PACKAGES_tidy    = clang-tidy
+PACKAGES_fuzz    = $(GTEST_PACKAGES) clang libclang-rt-dev
+PACKAGES_icon    = imagemagick
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
+.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz \
+        icon tidy
 
 all: build
 
+# $(call check-packages,WHAT,PACKAGES): as root the missing ones are installed,
+# otherwise the apt-get line is printed and make stops.
+define check-packages
+@if ! command -v dpkg-query >/dev/null 2>&1; then \
+  echo "dpkg-query not found: not checking the Debian packages"; exit 0; fi; \
+missing=""; for p in $(2); do \
+  dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q ' installed$$' || \
+    missing="$$missing $$p"; done; \
+if [ -n "$$missing" ]; then \
+  if [ "$$(id -u)" = 0 ]; then \
+    echo "Installing for $(1):$$missing"; \
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+  else \
+    echo "Missing Debian packages for $(1). Run:"; \
+    echo "  sudo apt-get install -y$$missing"; exit 1; \
+  fi; \
+fi
+endef
+
 deps:
-	@if ! command -v dpkg-query >/dev/null 2>&1; then \
-	  echo "dpkg-query not found: not checking the Debian packages"; exit 0; fi; \
-	missing=""; for p in $(PACKAGES); do \
-	  dpkg-query -W -f='$${Status}' "$$p" 2>/dev/null | grep -q ' installed$$' || \
-	    missing="$$missing $$p"; done; \
-	if [ -n "$$missing" ]; then \
-	  if [ "$$(id -u)" = 0 ]; then \
-	    echo "Installing:$$missing"; \
-	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
-	  else \
-	    echo "Missing Debian packages. Run:"; \
-	    echo "  sudo apt-get install -y$$missing"; exit 1; \
-	  fi; \
-	fi
+	$(call check-packages,building and running,$(PACKAGES))
+# deps-test, deps-bench, ...: the packages of that target (not phony, so that
+# the pattern applies).
+deps-%: deps
+	$(call check-packages,make $*,$(PACKAGES_$*))
 
 # Configured on every build (a fraction of a second once the cache exists), so
 # that WERROR given on the command line always reaches the build.
@@ -58,29 +77,29 @@ run: configure
 	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
 	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/app/tarvel"
 
-test-fast: build
-	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
+test-fast: deps-test build
+	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j$(JOBS)
 
-test-asan: deps
+test-asan: deps-test
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j$(JOBS)
+	  ctest --output-on-failure --no-tests=error -j$(JOBS)
 
 test: test-fast test-asan
 
-bench: build
+bench: deps-bench build
 	$(BUILD)/bench/tarvel_bench
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)
 
-package: build
+package: deps-package build
 	cd $(BUILD) && cpack -G DEB
 
 # make icon - the package's icon, packaging/tarvel2.png: a June map at 1800 in
 # the cyan and magenta palette, shrunk to 64 x 64 with its four colours kept.
-icon: build
+icon: deps-icon build
 	@tmp=$$(mktemp -d) && trap 'rm -rf "$$tmp"' EXIT && \
 	$(BUILD)/tools/tarvel-predict map --settings install/TARVELII.DAT --pictures install \
 	  --date 06/21 --time 1800 --mode 1 -o "$$tmp/ICON.MAP" && \
@@ -93,7 +112,7 @@ icon: build
 # sources, from the normal build's compile_commands.json (the fuzz targets from
 # the fuzz build's, once make fuzz has made it); fails on a finding.
 TIDY_FOLDERS = app bench console files forms frontends model render screens settings solar tests tools
-tidy: configure
+tidy: deps-tidy configure
 	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
 	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'
 	@if [ -f $(FUZZ_BUILD)/compile_commands.json ]; then \
@@ -110,7 +129,7 @@ FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 10
 FUZZ_TARGETS  = $(basename $(notdir $(wildcard tests/fuzz/fuzz_*.cpp)))
 
-fuzz: deps
+fuzz: deps-fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVEL_FUZZ=ON $(CMAKE_OPTIONS)
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target fuzz_targets
 	@for t in $(FUZZ_TARGETS); do \

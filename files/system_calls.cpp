@@ -7,9 +7,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <utility>
 
 namespace tarvel {
 namespace {
@@ -37,7 +40,54 @@ bool allowed(int failure = ENOSPC, bool listing = false) {
     return false;
 }
 
+// The inodes emulateImmutable() marks.
+using InodeKey = std::pair<dev_t, ino_t>;
+std::atomic<bool> emulating{false};
+std::mutex emulatedMutex;
+std::vector<InodeKey> emulated;  // under emulatedMutex
+
+bool marked(int statResult, const struct stat& info) {
+    if (statResult != 0) return false;
+    std::lock_guard<std::mutex> guard(emulatedMutex);
+    return std::find(emulated.begin(), emulated.end(), InodeKey{info.st_dev, info.st_ino}) !=
+           emulated.end();
+}
+
+bool markedFile(int fd) {
+    struct stat info {};
+    return emulating && marked(::fstat(fd, &info), info);
+}
+
+bool markedEntry(int dir, const char* name) {
+    struct stat info {};
+    return emulating && marked(::fstatat(dir, name, &info, AT_SYMLINK_NOFOLLOW), info);
+}
+
+// The folder that holds the entry `name` of `dir`.
+bool markedParent(int dir, const char* name) {
+    if (!emulating) return false;
+    const std::string path = name;
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return markedEntry(dir, ".");
+    return markedEntry(dir, slash == 0 ? "/" : path.substr(0, slash).c_str());
+}
+
+bool refused() {
+    errno = EPERM;
+    return true;
+}
+
 }  // namespace
+
+void emulateImmutable(const std::string& path, bool on) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return;
+    const InodeKey key{info.st_dev, info.st_ino};
+    std::lock_guard<std::mutex> guard(emulatedMutex);
+    emulated.erase(std::remove(emulated.begin(), emulated.end(), key), emulated.end());
+    if (on) emulated.push_back(key);
+    emulating = !emulated.empty();
+}
 
 void injectFileFault(int nthCall, FaultKind faultKind, FaultCalls calls) {
     kind = faultKind;
@@ -55,6 +105,14 @@ namespace sys {
 
 int openAt(int dir, const char* name, int flags, mode_t mode) {
     if (!allowed()) return -1;
+    if (emulating) {
+        struct stat info {};
+        const bool there = ::fstatat(dir, name, &info, 0) == 0;
+        const bool writes = (flags & (O_WRONLY | O_RDWR | O_TRUNC)) != 0;
+        const bool refuse =
+            there ? writes && marked(0, info) : (flags & O_CREAT) != 0 && markedParent(dir, name);
+        if (refuse && refused()) return -1;
+    }
     int fd;
     do {
         fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
@@ -89,11 +147,13 @@ int syncfs(int fd) {
 }
 
 int fchmod(int fd, mode_t mode) {
-    return allowed() ? ::fchmod(fd, mode) : -1;
+    if (!allowed() || (markedFile(fd) && refused())) return -1;
+    return ::fchmod(fd, mode);
 }
 
 int accessAt(int dir, const char* name, int how) {
-    return allowed(EIO) ? ::faccessat(dir, name, how, AT_EACCESS | AT_SYMLINK_NOFOLLOW) : -1;
+    if (!allowed(EIO) || ((how & W_OK) && markedEntry(dir, name) && refused())) return -1;
+    return ::faccessat(dir, name, how, AT_EACCESS | AT_SYMLINK_NOFOLLOW);
 }
 
 int chownAt(int dir, const char* name, uid_t owner, gid_t group) {
@@ -109,11 +169,18 @@ int fstatAt(int dir, const char* name, struct stat* info, int flags) {
 }
 
 int renameAt(int dir, const char* from, const char* to) {
-    return allowed() ? ::renameat(dir, from, dir, to) : -1;
+    if (!allowed()) return -1;
+    if ((markedParent(dir, from) || markedParent(dir, to) || markedEntry(dir, from) ||
+         markedEntry(dir, to)) &&
+        refused())
+        return -1;
+    return ::renameat(dir, from, dir, to);
 }
 
 int unlinkAt(int dir, const char* name, int flags) {
-    return allowed(EIO) ? ::unlinkat(dir, name, flags) : -1;
+    if (!allowed(EIO) || ((markedParent(dir, name) || markedEntry(dir, name)) && refused()))
+        return -1;
+    return ::unlinkat(dir, name, flags);
 }
 
 int flock(int fd, int operation) {
@@ -126,7 +193,11 @@ int flock(int fd, int operation) {
 }
 
 int fileFlags(int fd, int* flags) {
-    return allowed(EIO) ? ::ioctl(fd, FS_IOC_GETFLAGS, flags) : -1;
+    if (!allowed(EIO)) return -1;
+    const int rc = ::ioctl(fd, FS_IOC_GETFLAGS, flags);
+    if (!markedFile(fd)) return rc;
+    *flags = (rc == 0 ? *flags : 0) | FS_IMMUTABLE_FL;
+    return 0;
 }
 
 std::optional<std::vector<std::string>> listFolder(int dir) {

@@ -48,5 +48,11 @@ enum class FaultCalls { Any, Listings };
 void injectFileFault(int nthCall, FaultKind kind, FaultCalls calls = FaultCalls::Any);
 // True when the fault armed last has been met.
 bool injectedFaultMet();
+// For tests: the file layer treats the file or folder at `path` as immutable,
+// as the inode flag makes it for any user (the flag needs privileges): it
+// cannot be written, removed, renamed or replaced, a folder's entries cannot
+// be added, removed or renamed (EPERM), and its flags show the flag. `on`
+// false ends it.
+void emulateImmutable(const std::string& path, bool on);
 
 }  // namespace tarvel

@@ -1,5 +1,6 @@
 // The message line: an error shown bright white on red, centred in a block of
-// three rows above the footer, with a tone, for the user's message time.
+// three rows above the footer, with a tone, for the user's message time (or,
+// held, until cleared).
 #include <string>
 
 #include "forms/validation.h"
@@ -20,7 +21,7 @@ void blankRow(Console& con, int row) {
 
 }  // namespace
 
-void showMessage(Console& con, const Settings& settings, std::string_view message) {
+void holdMessage(Console& con, std::string_view message) {
     std::string text(message.substr(0, kLongestMessage));  // longer ones are cut
     if (text.size() % 2 != 0) text += ' ';
     const auto half = text.size() / 2;
@@ -31,10 +32,17 @@ void showMessage(Console& con, const Settings& settings, std::string_view messag
     printText(con, std::string(40 - half, ' ') + text + std::string(39 - half, ' '), false);
     blankRow(con, kLastRow);
     tone(con, 800, 10);
-    waitSeconds(con, static_cast<double>(settings.messageSeconds));
+}
 
+void clearMessage(Console& con) {
     setColours(con, 15, 0);
     for (int row = kFirstRow; row <= kLastRow; ++row) blankRow(con, row);
+}
+
+void showMessage(Console& con, const Settings& settings, std::string_view message) {
+    holdMessage(con, message);
+    waitSeconds(con, static_cast<double>(settings.messageSeconds));
+    clearMessage(con);
 }
 
 }  // namespace tarvel

@@ -13,40 +13,34 @@ namespace {
 constexpr double kDaySeconds = 86400;
 constexpr double kPauseSeconds = 0.1;
 
-struct Wait {
-    std::string file;
-    double start = 0;
-    bool noticed = false;
-};
-
-bool pause(Program& p, Wait& wait, int pauses) {
-    if (pauses == 0) {
-        wait.start = secondsSinceMidnight(p.con);
-        wait.noticed = false;
-    }
-    double waited = secondsSinceMidnight(p.con) - wait.start;
+bool pause(ScreenLockWait::Wait& wait, int pauses) {
+    Console& con = wait.p.con;
+    if (pauses == 0) wait.start = secondsSinceMidnight(con);
+    double waited = secondsSinceMidnight(con) - wait.start;
     if (waited < 0) waited += kDaySeconds;  // midnight passed
-    if (waited >= kLockGiveUpSeconds) return false;
-    if (waited >= kLockNoticeSeconds && !wait.noticed) {
-        wait.noticed = true;
-        showMessage(p.con, p.settings,
-                    fileNotice("Another program is saving; waiting to write", wait.file));
-    } else {
-        sleepSeconds(p.con, kPauseSeconds);
+    if (waited >= kLockGiveUpSeconds) {
+        if (wait.shown) clearMessage(con);
+        wait.shown = false;
+        return false;
     }
+    if (waited >= kLockNoticeSeconds && !wait.shown) {
+        wait.shown = true;
+        holdMessage(con, fileNotice("Another program is saving; waiting to write", wait.file));
+    }
+    sleepSeconds(con, kPauseSeconds);
     return true;
 }
 
 }  // namespace
 
 ScreenLockWait::ScreenLockWait(Program& p, std::string file)
-    : before_(setLockWaitPause(
-          [&p, wait = Wait{std::move(file)}](const std::filesystem::path&, int pauses) mutable {
-              return pause(p, wait, pauses);
-          })) {}
+    : wait_{p, std::move(file)},
+      before_(setLockWaitPause(
+          [this](const std::filesystem::path&, int pauses) { return pause(wait_, pauses); })) {}
 
 ScreenLockWait::~ScreenLockWait() {
     setLockWaitPause(std::move(before_));
+    if (wait_.shown) clearMessage(wait_.p.con);
 }
 
 }  // namespace tarvel

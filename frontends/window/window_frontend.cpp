@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <deque>
 #include <optional>
@@ -333,20 +334,13 @@ std::string userShell() {
     return "/bin/sh";
 }
 
-// $TERMINAL as it is, or x-terminal-emulator running the user's shell, in the
-// working folder (the current one). The window is kept drawn meanwhile; keys
-// typed into it are dropped, and closing it ends the program after the shell.
-// Without a terminal emulator a notice says so and the program goes on.
-bool WindowFrontEnd::runCommandInterpreter() {
-    std::vector<std::string> argv;
-    if (const char* terminal = std::getenv("TERMINAL"); terminal && *terminal)
-        argv = {terminal};
-    else
-        argv = {"x-terminal-emulator", "-e", userShell()};
+// Starts `argv` in the working folder (the current one); the exec's errno
+// when it cannot start, else 0 with the child's id in `child`.
+int startProgram(std::vector<std::string> argv, pid_t& child) {
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return false;
+    if (pipe2(report, O_CLOEXEC) != 0) return errno;
     std::fflush(nullptr);
-    pid_t child = fork();
+    child = fork();
     if (child == 0) {
         close(report[0]);
         std::vector<char*> args;
@@ -359,30 +353,67 @@ bool WindowFrontEnd::runCommandInterpreter() {
         (void)ignored;
         _exit(127);
     }
+    const int forkError = errno;
     close(report[1]);
-    bool started = false;
+    int err = 0;
     if (child > 0) {
-        int err = 0;
         ssize_t n;
         do n = read(report[0], &err, sizeof err);
         while (n < 0 && errno == EINTR);
-        started = n == 0;  // the pipe closed on a successful exec
-        for (;;) {
-            int status = 0;
-            pid_t got = waitpid(child, &status, WNOHANG);
-            if (got == child || (got < 0 && errno != EINTR)) break;
-            SDL_Event ev;
-            if (sdl_.WaitEventTimeout(&ev, 100)) {
-                handle(ev);
-                if (dirty_ && heldBack_) drawNow(*heldBack_);
-            }
-        }
+        if (n == 0) err = 0;  // the pipe closed on a successful exec
+        if (err != 0) waitpid(child, nullptr, 0);
+    } else {
+        err = forkError;
     }
     close(report[0]);
+    return err;
+}
+
+// $TERMINAL as it is, else (or when it cannot start) x-terminal-emulator
+// running the user's shell, in the working folder. The window is kept drawn
+// meanwhile; keys typed into it are dropped, and closing it ends the program
+// after the shell. When neither starts a notice names what was tried and the
+// program goes on.
+bool WindowFrontEnd::runCommandInterpreter() {
+    std::vector<std::vector<std::string>> tries;
+    const char* terminal = std::getenv("TERMINAL");
+    const bool terminalSet = terminal != nullptr && *terminal != '\0';
+    if (terminalSet) tries.push_back({terminal});
+    tries.push_back({"x-terminal-emulator", "-e", userShell()});
+    std::vector<std::string> tried;
+    pid_t child = -1;
+    bool started = false;
+    for (const std::vector<std::string>& argv : tries) {
+        const int err = startProgram(argv, child);
+        if (err == 0) {
+            started = true;
+            break;
+        }
+        tried.push_back((argv.size() == 1 ? "TERMINAL " + argv[0] : argv[0]) + ": " +
+                        std::strerror(err));
+    }
+    while (started) {
+        int status = 0;
+        pid_t got = waitpid(child, &status, WNOHANG);
+        if (got == child || (got < 0 && errno != EINTR)) break;
+        SDL_Event ev;
+        if (sdl_.WaitEventTimeout(&ev, 100)) {
+            handle(ev);
+            if (dirty_ && heldBack_) drawNow(*heldBack_);
+        }
+    }
     keys_.clear();
-    if (!started)
-        showNotice({"No terminal emulator could be started for the shell.",
-                    "Set TERMINAL, or install x-terminal-emulator.", "", "Press a key to go on."});
+    if (!started) {
+        std::vector<std::string> lines = {"No terminal emulator could be started for the shell.",
+                                          "Tried:"};
+        for (const std::string& t : tried) lines.push_back("  " + t);
+        lines.insert(lines.end(), {"",
+                                   terminalSet ? "Set TERMINAL to a terminal emulator, or install "
+                                                 "x-terminal-emulator."
+                                               : "Set TERMINAL, or install x-terminal-emulator.",
+                                   "", "Press a key to go on."});
+        showNotice(lines);
+    }
     keys_.clear();
     dirty_ = true;
     if (closed_) closeAndExit();

@@ -344,6 +344,21 @@ TEST(WholeFile, APlantedJournalChangesNothingOutsideItsFolderOrForAnotherUser) {
     EXPECT_EQ(contents(outside), (Folder{{"VICTIM", "keep"}, {"TARGET", "keep too"}}));
     EXPECT_EQ(contents(shared), Folder{}) << "our own journal and temporary file, finished";
 
+    // Our own journal, in a folder anyone can add files to, without the sticky bit.
+    TempDir open(TempDir::Stay);
+    const Folder ours{{".tarvel~[set].Ee5Ff6", "R .tarvel~MAP.zzzzzz\tSTORM.MAP\nEND\n"},
+                      {".tarvel~MAP.zzzzzz", "planted as if ours"},
+                      {"STORM.MAP", "mine"}};
+    fill(open, ours);
+    fs::permissions(open.path(), fs::perms(0777));
+    ::testing::internal::CaptureStderr();
+    removeStaleTemporaries(open.path());
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("others can write"), std::string::npos);
+    EXPECT_EQ(contents(open), ours);
+    fs::permissions(open.path(), fs::perms(01777));
+    removeStaleTemporaries(open.path());
+    EXPECT_EQ(contents(open), (Folder{{"STORM.MAP", "planted as if ours"}}));
+
     if (::geteuid() != 0) GTEST_SKIP() << "another user's files need root to be made";
     const uid_t nobody = 65534;
     const Folder theirs{
@@ -361,21 +376,6 @@ TEST(WholeFile, APlantedJournalChangesNothingOutsideItsFolderOrForAnotherUser) {
     EXPECT_EQ(contents(shared), theirs);
     EXPECT_NE(err.find(".tarvel~[set].Cc3Dd4"), std::string::npos) << err;
     EXPECT_EQ(err.find(".tarvel~[set].Cc3Dd4"), err.rfind(".tarvel~[set].Cc3Dd4")) << "once";
-
-    // Our own journal, in a folder anyone can add files to, without the sticky bit.
-    TempDir open(TempDir::Stay);
-    const Folder ours{{".tarvel~[set].Ee5Ff6", "R .tarvel~MAP.zzzzzz\tSTORM.MAP\nEND\n"},
-                      {".tarvel~MAP.zzzzzz", "planted as if ours"},
-                      {"STORM.MAP", "mine"}};
-    fill(open, ours);
-    fs::permissions(open.path(), fs::perms(0777));
-    ::testing::internal::CaptureStderr();
-    removeStaleTemporaries(open.path());
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("others can write"), std::string::npos);
-    EXPECT_EQ(contents(open), ours);
-    fs::permissions(open.path(), fs::perms(01777));
-    removeStaleTemporaries(open.path());
-    EXPECT_EQ(contents(open), (Folder{{"STORM.MAP", "planted as if ours"}}));
 }
 
 // One owner per folder: while a process holds the lock the clean-up of

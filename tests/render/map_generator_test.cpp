@@ -453,8 +453,7 @@ TEST(MapGenerator, AFramePutBackBadlyIsReported) {
         RunResult res;
         bool met = false;
         {
-            Immutable guard("MAPS");
-            if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+            ImmutableToFiles guard("MAPS");
             injectFileFault(n, FaultKind::FailOnward);
             res = g.run(timeMovie(0, 5, 1, "DAY.MOV"));  // DAY.4 cannot be made
             met = injectedFaultMet();
@@ -526,9 +525,8 @@ TEST(MapGenerator, OlderFramesBeyondTheNewMovieAreRemoved) {
     unrelatedIntact();
 }
 
-// An old frame the save would have to remove but cannot (immutable as root, a
-// folder taking no new file otherwise) is found before anything changes: the
-// save fails and the old movie stays whole.
+// An old frame the save would have to remove but cannot (immutable) is found
+// before anything changes: the save fails and the old movie stays whole.
 TEST(MapGenerator, FrameThatCannotBeRemovedKeepsTheOldMovie) {
     TempDir dir;
     writeWorldPictures();
@@ -537,18 +535,13 @@ TEST(MapGenerator, FrameThatCannotBeRemovedKeepsTheOldMovie) {
     s.mapPath = "MAPS\\";
     Generator two(s);
     RunResult res;
-    if (::geteuid() == 0) {  // permissions do not bind the superuser; the flag does
-        Immutable guard("MAPS/GALE.2");
-        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+    {
+        ImmutableToFiles guard("MAPS/GALE.2");
         res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));
-        EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
-    } else {
-        fs::permissions("MAPS", fs::perms::owner_read | fs::perms::owner_exec);
-        res = two.run(timeMovie(0, 1, 1, "GALE.MOV"));  // written in place, then put back
-        fs::permissions("MAPS", fs::perms::owner_all);
     }
     EXPECT_EQ(res.end, RunEnd::SaveFailed);
     EXPECT_EQ(res.framesSaved, 0);
+    EXPECT_EQ(res.failedFile, "MAPS\\GALE.2");
     EXPECT_TRUE(res.oldFilesStay);
     EXPECT_EQ(folderBytes("MAPS"), before);
 }
@@ -695,8 +688,7 @@ TEST(MapGenerator, AMapThatCannotBeReplacedKeepsItsDescription) {
     {
         fs::create_directory("MAPS");
         writeFile("MAPS/STORM.MAP", "locked");
-        Immutable guard("MAPS/STORM.MAP");
-        if (!guard.isSet()) GTEST_SKIP() << "no immutable flag on this file system";
+        ImmutableToFiles guard("MAPS/STORM.MAP");
         Settings s = mapSettings();
         s.mapPath = "MAPS\\";
         writeFile("MAPS/STORM.des", "old\r\n\x1a");

@@ -32,6 +32,7 @@ class FormFrontEnd : public HeadlessFrontEnd {
     std::vector<int> runPolls;          // keyboard polls between F10/F6 and the beep
     int escAtRunPoll = 0;               // > 0: Esc arrives at this poll of the next run
     std::function<void(const std::string&)> onMessage;  // runs as each message is shown
+    std::function<void()> onSleep;                      // runs after each sleep
     int reads() const { return reads_; }
 
     void present(const Console& con, bool force) override {
@@ -47,6 +48,10 @@ class FormFrontEnd : public HeadlessFrontEnd {
         auto k = HeadlessFrontEnd::readKey();
         if (k && (*k == key::F10 || *k == key::F6)) readsAtStart_ = reads_;
         return k;
+    }
+    void sleep(const Console& con, double seconds) override {
+        HeadlessFrontEnd::sleep(con, seconds);
+        if (onSleep) onSleep();
     }
     void tone(double hertz, double ticks) override {
         if (hertz == 800 && ticks == 10 && shown_ != nullptr) {

@@ -134,5 +134,64 @@ TEST_F(LockWaitTest, TheSettingsFileWaitsTooAndThenFails) {
     EXPECT_FALSE(dir.exists(kSettingsFileName));
 }
 
+// The message line (row 22 without its blanks) after each sleep of a wait
+// for the settings file's folder, by virtual seconds from the start.
+// F10 saves; a failed save stays on the screen, left with Esc.
+std::vector<std::pair<double, std::string>> settingsWait(LockWaitTest& t, bool saves) {
+    std::vector<std::pair<double, std::string>> seen;
+    t.fe.onSleep = [&] {
+        std::string row = rowText(t.con, 22);
+        const std::size_t first = row.find_first_not_of(' ');
+        row = first == std::string::npos ? ""
+                                         : row.substr(first, row.find_last_not_of(' ') + 1 - first);
+        seen.emplace_back(t.fe.clockSeconds() - kStart, row);
+    };
+    t.fe.key(key::F10);
+    if (!saves) t.fe.key(key::Esc);
+    t.runScreen(setDefaults);
+    t.fe.onSleep = nullptr;
+    return seen;
+}
+
+const std::string kWaitingForSettings = "Another program is saving; waiting to write TARVELII.DAT";
+
+// The notice stays while the wait lasts, long past the message time (one
+// second here), and goes when the wait gives up.
+TEST_F(LockWaitTest, TheNoticeStaysOnTheMessageLineWhileTheWaitLasts) {
+    OtherOwner other(dir.path());
+    ASSERT_TRUE(other.locked());
+    const auto seen = settingsWait(*this, false);
+    int during = 0;
+    for (const auto& [at, row] : seen) {
+        if (at < kLockNoticeSeconds) {
+            EXPECT_NE(row, kWaitingForSettings) << at;
+        } else if (at >= kLockNoticeSeconds + 0.2 && at < kLockGiveUpSeconds) {
+            EXPECT_EQ(row, kWaitingForSettings) << at;
+            ++during;
+        }
+    }
+    EXPECT_GE(during, 250);  // a pause each tenth of a second
+    ASSERT_FALSE(seen.empty());
+    EXPECT_GE(seen.back().first, kLockGiveUpSeconds);
+    EXPECT_EQ(seen.back().second, "The settings file could not be written");
+    EXPECT_EQ(rowText(con, 22), std::string(80, ' '));
+}
+
+// A lock let go while the notice is shown: the notice goes when the wait ends.
+TEST_F(LockWaitTest, TheNoticeGoesWhenTheLockComes) {
+    OtherOwner other(dir.path());
+    ASSERT_TRUE(other.locked());
+    int sleepsShown = 0;
+    fe.onMessage = [&](const std::string& m) {
+        if (m == kWaitingForSettings) other.release();
+    };
+    const auto seen = settingsWait(*this, true);
+    for (const auto& [at, row] : seen) sleepsShown += row == kWaitingForSettings ? 1 : 0;
+    EXPECT_EQ(fe.messages, std::vector<std::string>{kWaitingForSettings});
+    EXPECT_EQ(sleepsShown, 1);  // the pause after the notice, then the lock
+    EXPECT_TRUE(dir.exists(kSettingsFileName));
+    EXPECT_EQ(rowText(con, 22), std::string(80, ' '));
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+#include "files/system_calls.h"
+
 namespace tarvel {
 
 class Immutable {
@@ -37,6 +39,26 @@ class Immutable {
   private:
     int fd_;
     bool set_ = false;
+};
+
+// The immutable flag as the file layer sees it, for any user: the real flag
+// where it can be set (the superuser, a file system that has it), else the
+// file layer's emulation of it. Only the file layer's own calls see the
+// emulation.
+class ImmutableToFiles {
+  public:
+    explicit ImmutableToFiles(const std::filesystem::path& path) : real_(path), path_(path) {
+        if (!real_.isSet()) emulateImmutable(path_.string(), true);
+    }
+    ~ImmutableToFiles() {
+        if (!real_.isSet()) emulateImmutable(path_.string(), false);
+    }
+    ImmutableToFiles(const ImmutableToFiles&) = delete;
+    ImmutableToFiles& operator=(const ImmutableToFiles&) = delete;
+
+  private:
+    Immutable real_;
+    std::filesystem::path path_;
 };
 
 }  // namespace tarvel

@@ -144,8 +144,8 @@ TEST(ExportPng, PixelsAreThePageInBothModes) {
 TEST(ExportPng, ModeFromSettingsFileAndPartialImage) {
     TempDir dir;
     ASSERT_TRUE(saveSettings(testSettings({.displayMode = 2})));
-    // A screen image of the first bank only: the odd lines stay blank.
-    std::string half = testing::screenImageFile(testing::patternPage(3)).substr(0, 7 + 8000);
+    // A screen image whose data is the first bank only: the odd lines stay blank.
+    std::string half = testing::screenImageFile(testing::patternPage(3));
     half[5] = static_cast<char>(8000 & 0xFF);
     half[6] = static_cast<char>(8000 >> 8);
     dir.write("HALF.PIC", half);
@@ -404,6 +404,9 @@ TEST(ExportErrors, EachFailureIsNamedAndLeavesNoOutput) {
     wrongType[0] = '\xFE';
     dir.write("WRONG.MAP", wrongType);
     dir.write("SHORT.MAP", image.substr(0, 9000));
+    dir.write("LONG.MAP", image + "\r\n");
+    dir.write("LONG.MOV", image);
+    dir.write("LONG.1", image + "\r\n");
     dir.write("GAP.MOV", image);
     dir.write("GAP.1", image);
     dir.write("GAP.3", image);
@@ -445,7 +448,11 @@ TEST(ExportErrors, EachFailureIsNamedAndLeavesNoOutput) {
         {"gif GAP.MOV -o x.gif --delay -1", 2, "--delay: '-1' is out of range"},
         {"png NONE.MAP -o x.png", 1, "'NONE.MAP' not found"},
         {"png WRONG.MAP -o x.png", 1, "'WRONG.MAP' is not a screen image"},
-        {"png SHORT.MAP -o x.png", 1, "'SHORT.MAP' is not a screen image"},
+        {"png SHORT.MAP -o x.png", 1,
+         "'SHORT.MAP' is not a screen image: 9000 bytes, where a screen image has 16391"},
+        {"png LONG.MAP -o x.png", 1,
+         "'LONG.MAP' is not a screen image: 16393 bytes, where a screen image has 16391"},
+        {"gif LONG.MOV -o x.gif", 1, "'LONG.1' is not a screen image: 16393 bytes"},
         {"png GOOD.MAP -o no/dir/x.png", 1, "cannot write 'no/dir/x.png'"},
         {"png GOOD.MAP -o adir", 1, "cannot write 'adir': it is a directory"},
         {"png GOOD.MAP -o x.png --settings NONE.DAT", 1, "settings file 'NONE.DAT' not found"},

@@ -367,6 +367,8 @@ TEST(PredictGrid, JsonCarriesTheSameCellsAsCsv) {
 TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
     TempDir dir;
     dir.write("SHORT.DAT", "only\r\nthree\r\nlines\r\n");
+    std::filesystem::create_directory("long");
+    dir.write("long/WORLD1.PIC", std::string(kScreenImageFileBytes + 2, '\0'));
     Settings s = testSettings({.cutoff1 = 14, .cutoff2 = 7, .solarFlux = 150});
     ASSERT_TRUE(saveSettings(s));
     std::filesystem::rename("TARVELII.DAT", "BADCUT.DAT");
@@ -430,6 +432,9 @@ TEST(PredictErrors, EachBadInputIsNamedWithItsStatusAndNothingIsWritten) {
         {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21 "
          "-o X.MAP",
          1, "'./WORLD1.PIC' not found"},
+        {"map --from 42,71 --date 6/21 --flux 150 --time 1200 --kind MUF --cutoffs 7,14,21 "
+         "--pictures long -o X.MAP",
+         1, "'long/WORLD1.PIC' is not a screen image: 16393 bytes, where a screen image has 16391"},
         {grid + " --cutoffs 14,7,21", 2,
          "--cutoffs: '14,7,21' does not increase: the 1st, 2nd and 3rd cutoff frequencies must "
          "increase in frequency"},

@@ -180,6 +180,7 @@ TEST_F(WindowTest, KeysMakeAMapAndRetrieveShowsItAsTheExport) {
         << "the doubled-rows window differs from the --pixel-double export";
 }
 
+// $TERMINAL first, then x-terminal-emulator; a notice names both when neither starts.
 TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
     // A stand-in terminal emulator: it notes where it runs, then ends on its own.
     const fs::path emulator = folder / "emulator.sh";
@@ -202,11 +203,37 @@ TEST_F(WindowTest, TheShellRunsInATerminalEmulatorOrANoticeSaysThereIsNone) {
         w.key("F7");
         EXPECT_EQ(w.exitStatus(), 0);
     }
-    WindowSession w(display, folder, {{"TERMINAL", (folder / "no-such-emulator").string()}});
+    // A TERMINAL that cannot start: x-terminal-emulator (a stand-in on PATH) runs the shell.
+    const fs::path bin = folder / "bin";
+    fs::create_directory(bin);
+    {
+        std::ofstream out(bin / "x-terminal-emulator");
+        out << "#!/bin/sh\necho \"$*\" > '" << (folder / "ran-with").string() << "'\n";
+    }
+    fs::permissions(bin / "x-terminal-emulator", fs::perms::owner_all);
+    const std::string missing = (folder / "no-such-emulator").string();
+    {
+        WindowSession w(display, folder,
+                        {{"TERMINAL", missing}, {"PATH", bin.string()}, {"SHELL", "/bin/sh"}});
+        ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
+        ASSERT_TRUE(showing(w, "MAIN MENU"));
+        w.key("F6");
+        ASSERT_TRUE(waitUntil([&] { return fs::exists(folder / "ran-with"); }));
+        EXPECT_EQ(fileBytes(folder / "ran-with"), "-e /bin/sh\n");
+        EXPECT_TRUE(showing(w, "MAIN MENU"));
+        w.key("F7");
+        EXPECT_EQ(w.exitStatus(), 0);
+    }
+    // Neither starts: the notice names both and what to do.
+    fs::remove(bin / "x-terminal-emulator");
+    WindowSession w(display, folder, {{"TERMINAL", missing}, {"PATH", bin.string()}});
     ASSERT_TRUE(w.findWindow()) << fileBytes(folder / "window.log");
     ASSERT_TRUE(showing(w, "MAIN MENU"));
     w.key("F6");
     ASSERT_TRUE(showing(w, "No terminal emulator could be started"));
+    EXPECT_TRUE(showing(w, "TERMINAL " + missing.substr(0, 60)));
+    EXPECT_TRUE(showing(w, "x-terminal-emulator: No such file or directory"));
+    EXPECT_TRUE(showing(w, "Set TERMINAL to a terminal emulator, or install x-terminal-emulator."));
     w.key("space");
     EXPECT_TRUE(showing(w, "MAIN MENU"));
     w.key("F7");

@@ -25,6 +25,7 @@
 #include "screens/catalog.h"
 #include "tools/companion/input_files.h"
 #include "tools/companion/movie_frames.h"
+#include "tools/companion/page_picture.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -43,8 +44,7 @@ PageBytes worldPage(const Settings& settings, const std::string& picture,
     HeadlessFrontEnd front;
     Console con(front);
     graphicsMode(con, pictureMode(settings));
-    if (loadScreenImageBytes(con, picture) != LoadOutcome::Loaded)
-        throw FileError{"'" + picturePath + "' is not a screen image"};
+    loadScreenImageFile(con, picture, picturePath);
     return con.graphics;
 }
 

@@ -48,6 +48,13 @@ std::string readInputFile(const std::string& path) {
     // No input is longer than a screen image; one byte more shows a longer file.
     std::optional<std::string> bytes = readFileBytes(path, kScreenImageFileBytes + 1);
     if (!bytes) throw FileError{"cannot read '" + path + "': " + std::strerror(errno)};
+    if (bytes->size() > kScreenImageFileBytes) {
+        // Cut at the limit: the message gives the file's own size.
+        const std::uintmax_t size = fs::file_size(path, ec);
+        throw FileError{
+            "'" + path + "' is not a screen image: " + std::to_string(ec ? bytes->size() : size) +
+            " bytes, where a screen image has " + std::to_string(kScreenImageFileBytes)};
+    }
     noteInput(path);
     return *bytes;
 }

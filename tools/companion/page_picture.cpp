@@ -79,14 +79,22 @@ int labelledMode(const std::string& bytes) {
     return found;
 }
 
+void loadScreenImageFile(Console& con, const std::string& bytes, const std::string& name) {
+    if (bytes.size() != kScreenImageFileBytes)
+        throw FileError{"'" + name + "' is not a screen image: " + std::to_string(bytes.size()) +
+                        " bytes, where a screen image has " +
+                        std::to_string(kScreenImageFileBytes)};
+    if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded)
+        throw FileError{"'" + name + "' is not a screen image"};
+}
+
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
                                   const PictureColours& c, int scale, bool pixelDouble) {
     HeadlessFrontEnd front;
     Console con(front);
     graphicsMode(con, c.mode);
     if (c.mode == 1) setMapColours(con, c.background, c.palette);
-    if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded)
-        throw FileError{"'" + name + "' is not a screen image"};
+    loadScreenImageFile(con, bytes, name);
 
     const int pageWidth = c.mode == 1 ? 320 : 640;
     const int sx = (c.mode == 1 ? 2 : 1) * scale;  // to square pixels, then the scale

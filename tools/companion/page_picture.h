@@ -31,6 +31,11 @@ struct IndexedPicture {
 
 std::vector<Rgb> pageColours(const PictureColours& c);
 
+// Loads the file bytes `bytes` onto `con`'s page as the catalog takes a
+// screen image: exactly kScreenImageFileBytes long, with the format's header;
+// raises FileError naming `name` (and a wrong size) otherwise.
+void loadScreenImageFile(Console& con, const std::string& bytes, const std::string& name);
+
 // The screen image in `bytes` on a page of mode c.mode; raises FileError
 // naming `name` when it is not a screen image.
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
