@@ -271,12 +271,16 @@ TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
     }
 }
 
-TEST_F(Xterm, LocaleCGetsLinesFromTheLineDrawingSetAndOnlyAscii) {
+// The main menu with its frame's lines, Set Defaults after a map as before
+// it, no byte above 0x7F written and the line-drawing set used, in `locale`.
+void checkNarrowLocale(const VirtualDisplay& display, const std::string& locale,
+                       const std::vector<std::string>& env) {
+    SCOPED_TRACE(locale);
     const SeededDir seeded;
     const fs::path& dir = seeded.path();
     const fs::path log = dir / "xterm.log";
     {
-        XtermSession xterm(display(), dir, {.locale = "C", .log = log});
+        XtermSession xterm(display, dir, {.locale = locale, .env = env, .log = log});
         ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         auto menu = [](const RgbImage& img) {
             return menuInProgramColours(img, 12) && frameDrawnAsLines(img);
@@ -306,6 +310,20 @@ TEST_F(Xterm, LocaleCGetsLinesFromTheLineDrawingSetAndOnlyAscii) {
     const std::string drawn = inLineDrawingSet(bytes);
     EXPECT_GE(std::count(drawn.begin(), drawn.end(), 'q'), 2 * 78) << drawn;
     for (char corner : {'l', 'k', 'm', 'j'}) EXPECT_NE(drawn.find(corner), std::string::npos);
+}
+
+TEST_F(Xterm, LocaleCGetsLinesFromTheLineDrawingSetAndOnlyAscii) {
+    checkNarrowLocale(display(), "C", {});
+}
+
+TEST_F(Xterm, Latin1LocaleGetsLinesFromTheLineDrawingSetToo) {
+    // The locale made for the test, where nothing needs root.
+    const TempDir locales(TempDir::Stay);
+    const std::string made = runCommand("localedef -i en_US -f ISO-8859-1 '" +
+                                        (locales.path() / "en_US.ISO-8859-1").string() +
+                                        "' >/dev/null 2>&1 && echo made");
+    if (made != "made\n") GTEST_SKIP() << "localedef cannot make en_US.ISO-8859-1";
+    checkNarrowLocale(display(), "en_US.ISO-8859-1", {"LOCPATH=" + locales.path().string()});
 }
 
 TEST_F(Xterm, TermXtermGetsTheProgramsColoursFromWhatXtermSays) {

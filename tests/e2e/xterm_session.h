@@ -155,7 +155,8 @@ struct XtermOptions {
     std::vector<std::string> resources{};  // e.g. "XTerm*maxGraphicSize: 2000x2000"
     // The locale of xterm and the program (LANG, with no LC_ALL or LC_CTYPE).
     std::string locale = "C.UTF-8";
-    std::filesystem::path log{};  // where xterm writes every byte the program sends
+    std::vector<std::string> env{};  // more for both, e.g. "LOCPATH=/tmp/locales"
+    std::filesystem::path log{};     // where xterm writes every byte the program sends
     // Shell commands run in the window before the program starts and after it ends.
     std::string before{}, after{};
 };
@@ -182,7 +183,9 @@ class XtermSession {
         if (!o.before.empty()) script += o.before + "; ";
         script += o.after.empty() ? "exec " + program : program + "; " + o.after;
         argv.insert(argv.end(), {"-e", "sh", "-c", script});
-        pid_ = spawn(argv, {"DISPLAY=" + display_, "LANG=" + o.locale}, {"LC_ALL", "LC_CTYPE"});
+        std::vector<std::string> env = {"DISPLAY=" + display_, "LANG=" + o.locale};
+        env.insert(env.end(), o.env.begin(), o.env.end());
+        pid_ = spawn(argv, env, {"LC_ALL", "LC_CTYPE"});
         window_ =
             runCommand(x("xdotool search --sync --pid " + std::to_string(pid_) + " | head -1"));
         while (!window_.empty() && window_.back() == '\n') window_.pop_back();

@@ -50,7 +50,7 @@ TEST(LocaleGlyphs, EachCharacterAsTheSetHasIt) {
         {"NO-SUCH-SET", 0xDA, {U'l', true, "l"}},
     };
     for (const Case& c : cases) {
-        const NarrowGlyph& g = localeGlyphs(c.codeset).cp437[c.ch];
+        const NarrowGlyph g = localeGlyphs(c.codeset).cp437[c.ch];
         EXPECT_EQ(g.wide, c.shown.wide) << c.codeset << " " << int(c.ch);
         EXPECT_EQ(g.lineDrawing, c.shown.lineDrawing) << c.codeset << " " << int(c.ch);
         EXPECT_EQ(g.bytes, c.shown.bytes) << c.codeset << " " << int(c.ch);
