@@ -230,9 +230,10 @@ class TerminalFrontEnd final : public FrontEnd {
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
     bool truecolor_ = false;
-    bool indexed256_ = false;            // 256 colours the terminal has beyond its entry
-    LocaleGlyphs glyphs_;                // the locale's character set
-    const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
+    bool indexed256_ = false;             // 256 colours the terminal has beyond its entry
+    LocaleGlyphs glyphs_;                 // the locale's character set
+    std::string lineSetOn_, lineSetOff_;  // choosing and leaving the terminal's line-drawing set
+    const Console* heldBack_ = nullptr;   // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
     std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg << 16 | bg
     ColourChoices colourChoices_;
@@ -296,6 +297,8 @@ TerminalFrontEnd::TerminalFrontEnd() {
     }
     g_instance = true;
     dropPaletteReset();
+    lineSetOn_ = capability("smacs");
+    lineSetOff_ = capability("rmacs");
     raw();
     noecho();
     nonl();
@@ -419,9 +422,9 @@ GlyphBytes TerminalFrontEnd::glyphBytes() const {
             out += ch;
             return;
         }
-        out += capability("smacs");
+        out += lineSetOn_;
         out += ch;
-        out += capability("rmacs");
+        out += lineSetOff_;
     };
 }
 
@@ -635,17 +638,18 @@ const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
     auto [at, added] = colourBytes_.try_emplace(colourPairKey(fg, bg));
     if (added) {
         const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
-        auto sequence = [this](const char* name, int colour) {
+        // `layer`: 38 foreground, 48 background, in the sequences of 256
+        // colours the terminal's entry does not have.
+        auto sequence = [this](const char* name, int layer, int colour) {
             if (indexed256_)
-                return "\x1b[" + std::string(name[3] == 'f' ? "38" : "48") + ";5;" +
-                       std::to_string(colour) + "m";
+                return "\x1b[" + std::to_string(layer) + ";5;" + std::to_string(colour) + "m";
             const char* cap = stringCapability(name);
             if (cap == nullptr) return std::string();
             const char* bytes = tiparm(cap, colour);
             return bytes ? std::string(bytes) : std::string();
         };
         const char* bold = tc.bold ? stringCapability("bold") : nullptr;
-        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg), bold ? bold : ""};
+        at->second = {sequence("setaf", 38, tc.fg), sequence("setab", 48, tc.bg), bold ? bold : ""};
     }
     return at->second;
 }

@@ -194,17 +194,29 @@ TEST(TerminalPty, TheCLocaleGetsOnlyAsciiPicturesToo) {
                              [](char c) { return static_cast<unsigned char>(c) > 0x7F; }));
 }
 
-TEST(TerminalPty, DirectColoursWhereTheTerminalSaysItHasThem) {
-    for (bool answered : {false, true}) {
+TEST(TerminalPty, MoreColoursWhereTheTerminalSaysItHasThem) {
+    struct Case {
+        const char* answer;
+        const char* grey;  // the menu's light grey text as sent
+    };
+    const Case cases[] = {
+        {"", "\x1b[37m"},
+        {"\x1bP>|XTerm(379)\x1b\\", "\x1b[38;2;170;170;170m"},
+        {"\x1bP1+r636F6C6F7273=323536\x1b\\", "\x1b[38;5;248m"},
+    };
+    for (const Case& c : cases) {
         FrontEndInPty pty("xterm");  // 8 colours in its entry
         ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
         EXPECT_NE(pty.output().find("\x1b[>q\x1bP+q524742\x1b\\"), std::string::npos);
-        pty.send(std::string(answered ? "\x1bP>|XTerm(379)\x1b\\" : "") + "\x1b[?1;2c");
+        const std::size_t before = pty.output().size();
+        pty.send(std::string(c.answer) + "\x1b[?1;2c");
         pause(300);
         pty.send("q");
         EXPECT_EQ(pty.keysAfterExit(), "113/0 ");
-        EXPECT_EQ(pty.output().find("\x1b[38;2;170;170;170m") != std::string::npos, answered)
-            << (answered ? "answered" : "not answered");
+        // The menu drawn again in those colours, or not at all.
+        const std::string after = pty.output().substr(before);
+        EXPECT_EQ(after.find(kMenu) != std::string::npos, c.answer[0] != 0) << c.answer;
+        EXPECT_NE(pty.output().find(c.grey), std::string::npos) << c.answer;
     }
     // The Linux console is not asked: it would show the strings.
     FrontEndInPty console("linux");
