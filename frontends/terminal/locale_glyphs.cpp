@@ -107,12 +107,15 @@ LocaleGlyphs localeGlyphs(std::string_view codeset) {
             static_cast<std::uint8_t>(ch);
     if (out.utf8) return out;
     iconv_t to = iconv_open(std::string(codeset).c_str(), "UTF-8");
+    // iconv_open's documented answer for a set it does not know.
+    const auto unknown = reinterpret_cast<iconv_t>(-1);  // NOLINT(performance-no-int-to-ptr)
+    const bool known = to != unknown;
     for (int ch = 0; ch < 256; ++ch) {
         const auto byte = static_cast<std::uint8_t>(ch);
         NarrowGlyph& g = out.cp437[static_cast<std::size_t>(ch)];
         char32_t u = cp437ToUnicode(byte);
         if (u == U'\u00A0' || ch == 0) u = U' ';
-        std::string bytes = to == reinterpret_cast<iconv_t>(-1) ? std::string() : converted(to, u);
+        std::string bytes = known ? converted(to, u) : std::string();
         // A control byte would act on the terminal, not show.
         bool printable =
             !bytes.empty() && !(bytes.size() == 1 &&
@@ -126,7 +129,7 @@ LocaleGlyphs localeGlyphs(std::string_view codeset) {
             g = {static_cast<char32_t>(s), false, std::string(1, s)};
         }
     }
-    if (to != reinterpret_cast<iconv_t>(-1)) iconv_close(to);
+    if (known) iconv_close(to);
     return out;
 }
 
