@@ -197,7 +197,8 @@ void renderCellsInto(std::vector<ShownCell>& out, const PageBytes& page, int mod
     out.reserve(static_cast<std::size_t>(cols) * rows);
     const int width = pageWidth(mode);
     const int values = mode == 2 ? 2 : 4;
-    const int across = 2, down = kind == CellParts::Sextants ? 3 : 2;
+    const int across = kind == CellParts::Whole ? 1 : 2;
+    const int down = kind == CellParts::Sextants ? 3 : across;
     std::array<Linear, 4> valueLight{};
     std::array<Rgb, 4> valueRgb{}, valueShown{};  // shown: through linear light and back
     for (int v = 0; v < 4; ++v) {
@@ -461,7 +462,8 @@ namespace {
 // the cell sent last (none at first).
 template <class Colours>
 std::string changedCells(const std::vector<ShownCell>& cells, const std::vector<ShownCell>& before,
-                         int cols, int top, int left, Colours colours) {
+                         int cols, int top, int left, const GlyphBytes& glyphBytes,
+                         Colours colours) {
     std::string out;
     if (cols <= 0) return out;
     const bool compare = before.size() == cells.size();
@@ -481,7 +483,10 @@ std::string changedCells(const std::vector<ShownCell>& cells, const std::vector<
             placed = true;
             colours(out, last, cells[i]);
             last = &cells[i];
-            appendUtf8(out, cells[i].glyph);
+            if (glyphBytes)
+                glyphBytes(out, cells[i].glyph);
+            else
+                appendUtf8(out, cells[i].glyph);
         }
     }
     return out;
@@ -490,14 +495,15 @@ std::string changedCells(const std::vector<ShownCell>& cells, const std::vector<
 }  // namespace
 
 std::string truecolorCells(const std::vector<ShownCell>& cells,
-                           const std::vector<ShownCell>& before, int cols, int top, int left) {
+                           const std::vector<ShownCell>& before, int cols, int top, int left,
+                           const GlyphBytes& glyphBytes) {
     auto colour = [](std::string& out, int layer, Rgb c) {
         out += "\x1b[" + std::to_string(layer) + ";2;" + std::to_string(c.r) + ";" +
                std::to_string(c.g) + ";" + std::to_string(c.b) + "m";
     };
     // A blank shows only its background and a full block only its foreground.
     std::optional<Rgb> sentFg, sentBg;
-    return changedCells(cells, before, cols, top, left,
+    return changedCells(cells, before, cols, top, left, glyphBytes,
                         [&](std::string& out, const ShownCell*, const ShownCell& cell) {
                             if (cell.glyph != U' ' && sentFg != cell.fg) {
                                 colour(out, 38, cell.fg);
@@ -513,12 +519,12 @@ std::string truecolorCells(const std::vector<ShownCell>& cells,
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
                              const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours,
-                             const std::string& reset) {
+                             const std::string& reset, const GlyphBytes& glyphBytes) {
     // A blank shows only its background and a full block only its foreground.
     const std::string *sentFg = nullptr, *sentBg = nullptr;
     std::string sentAttributes;
     const ColourBytes* lastBytes = nullptr;
-    return changedCells(cells, before, cols, top, left,
+    return changedCells(cells, before, cols, top, left, glyphBytes,
                         [&](std::string& out, const ShownCell* last, const ShownCell& cell) {
                             if (!last || !(cell.fg == last->fg) || !(cell.bg == last->bg))
                                 lastBytes = &colours(cell.fg, cell.bg);

@@ -28,7 +28,9 @@ struct ShownCell {
     friend bool operator==(const ShownCell&, const ShownCell&) = default;
 };
 
-enum class CellParts { Quadrants, Sextants };
+// Whole: one part a cell, shown as a coloured blank (for terminals that have
+// no block glyphs in their character set).
+enum class CellParts { Quadrants, Sextants, Whole };
 
 // The glyph whose set parts are the bits of `mask`, in reading order (bit 0
 // upper left, bit 1 upper right, then the next row).
@@ -67,11 +69,15 @@ const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes
                                           int background, int palette, int cols, int rows,
                                           CellParts kind, CellColours colours, bool& changed);
 
+// Adds a cell's glyph to the bytes; none given: as UTF-8.
+using GlyphBytes = std::function<void(std::string& out, char32_t glyph)>;
+
 // Bytes that draw `cells` (cols wide) with 24-bit colours, the top-left cell
 // at terminal cell (top, left), 0-based; cells equal to the same cell of
 // `before` (when it is as large) are skipped. Colours are left as set.
 std::string truecolorCells(const std::vector<ShownCell>& cells,
-                           const std::vector<ShownCell>& before, int cols, int top, int left);
+                           const std::vector<ShownCell>& before, int cols, int top, int left,
+                           const GlyphBytes& glyphBytes = {});
 
 // The terminal's sequences for a cell's foreground and background colour.
 struct ColourBytes {
@@ -86,7 +92,7 @@ struct ColourBytes {
 std::string cellsWithColours(const std::vector<ShownCell>& cells,
                              const std::vector<ShownCell>& before, int cols, int top, int left,
                              const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours,
-                             const std::string& reset = {});
+                             const std::string& reset = {}, const GlyphBytes& glyphBytes = {});
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

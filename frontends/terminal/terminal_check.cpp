@@ -15,6 +15,14 @@ const char* stringCapability(const char* name) {
     return s == notString ? nullptr : s;
 }
 
+void dropPaletteReset() {
+    // The library sends its own copy of the string, the one tigetstr gives:
+    // that is made empty.
+    char* reset = tigetstr("oc");
+    const auto* notString = reinterpret_cast<char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+    if (reset != nullptr && reset != notString) reset[0] = '\0';
+}
+
 std::string terminalTypeProblem(const char* term) {
     if (term == nullptr || term[0] == '\0') return "TERM is not set";
     const std::string name = term;

@@ -18,4 +18,9 @@ std::string terminalProblem();
 // `name` is not a string capability.
 const char* stringCapability(const char* name);
 
+// The loaded terminal's "orig_colors" made empty: the terminal library would
+// otherwise send it on coming back from a shell and put back the terminal's
+// default palette over the user's.
+void dropPaletteReset();
+
 }  // namespace tarvel

@@ -28,6 +28,29 @@ bool isLight(int pc) {
     return pc == 7 || pc >= 9;
 }
 
+// How light a terminal's standard colour 0-7 commonly is (xterm's defaults),
+// as relative luminance in thousandths. Bold is not counted on to brighten.
+constexpr std::array<int, 8> kAnsiLuminance = {0, 130, 437, 566, 62, 174, 481, 784};
+
+// The contrast ratio of two standard colours, times 100.
+int ansiContrast(int a, int b) {
+    int la = kAnsiLuminance[a & 7], lb = kAnsiLuminance[b & 7];
+    return 100 * (std::max(la, lb) + 50) / (std::min(la, lb) + 50);
+}
+
+// Bright foregrounds by bold.
+TerminalColours ansi8(int pcFg, int pcBg) {
+    return {ansiIndex(pcFg & 7), ansiIndex(pcBg & 7), (pcFg & 15) >= 8};
+}
+
+// Text too near its background in 8 colours (white on light grey both 7, for
+// one) is shown in black or grey, whichever stands out more.
+TerminalColours readableOn8(TerminalColours tc) {
+    if (ansiContrast(tc.fg, tc.bg) >= kMinAnsi8Contrast) return tc;
+    if (ansiContrast(0, tc.bg) >= ansiContrast(7, tc.bg)) return {0, tc.bg, false};
+    return {7, tc.bg, tc.bold};
+}
+
 }  // namespace
 
 Rgb pcColourRgb(int pc) {
@@ -61,8 +84,8 @@ TerminalColours terminalColoursFor(ColourScheme scheme, int colours, Rgb fg, Rgb
             return {directColour(fg), directColour(bg)};
         case ColourScheme::Xterm256:
             return {nearestXterm256(fg), nearestXterm256(bg)};
-        case ColourScheme::Ansi8:
-            return terminalColours(scheme, colours, nearestPcColour(fg), nearestPcColour(bg, true));
+        case ColourScheme::Ansi8:  // pictures keep their colours
+            return ansi8(nearestPcColour(fg), nearestPcColour(bg, true));
         case ColourScheme::Ansi16:
         case ColourScheme::None:
             break;
@@ -121,7 +144,7 @@ TerminalColours terminalColours(ColourScheme scheme, int /*colours*/, int pcFg, 
         case ColourScheme::Ansi16:
             return {ansiIndex(pcFg), ansiIndex(pcBg)};
         case ColourScheme::Ansi8:
-            return {ansiIndex(pcFg & 7), ansiIndex(pcBg & 7), pcFg >= 8};
+            return pcFg == pcBg ? ansi8(pcFg, pcBg) : readableOn8(ansi8(pcFg, pcBg));
         case ColourScheme::None:
             break;
     }

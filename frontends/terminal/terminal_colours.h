@@ -36,6 +36,10 @@ struct TerminalColours {
     bool reverse = false;
     friend bool operator==(const TerminalColours&, const TerminalColours&) = default;
 };
+// In 8 colours a foreground whose contrast with its background is below
+// this (a ratio, times 100) is shown in black or grey instead, unless both
+// are the same PC colour.
+inline constexpr int kMinAnsi8Contrast = 200;
 TerminalColours terminalColours(ColourScheme scheme, int colours, int pcFg, int pcBg);
 
 // How a foreground and background of any colour are shown: the nearest

@@ -45,7 +45,9 @@
 #include "console/wall_clock.h"
 #include "frontends/terminal/block_picture.h"
 #include "frontends/terminal/key_decoding.h"
+#include "frontends/terminal/locale_glyphs.h"
 #include "frontends/terminal/terminal_check.h"
+#include "frontends/terminal/terminal_colour_query.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "frontends/terminal/terminal_pictures.h"
 #include "frontends/terminal/terminal_replies.h"
@@ -194,6 +196,10 @@ class TerminalFrontEnd final : public FrontEnd {
     bool pumpInput();
     bool readTerminal();
     void picturesAnswered();
+    void coloursAnswered();
+    std::vector<ShownCell> textCells(const Console& con) const;
+    void setNarrowCell(cchar_t& cell, char32_t glyph, attr_t attrs, short pair) const;
+    GlyphBytes glyphBytes() const;
     std::int64_t nowMs() const;
     bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
@@ -224,7 +230,10 @@ class TerminalFrontEnd final : public FrontEnd {
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
     bool truecolor_ = false;
-    const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
+    bool indexed256_ = false;             // 256 colours the terminal has beyond its entry
+    LocaleGlyphs glyphs_;                 // the locale's character set
+    std::string lineSetOn_, lineSetOff_;  // choosing and leaving the terminal's line-drawing set
+    const Console* heldBack_ = nullptr;   // the console last presented (the program has one)
     CellParts cellParts_ = CellParts::Quadrants;
     std::unordered_map<std::uint32_t, short> colourPairs_;  // by terminal fg << 16 | bg
     ColourChoices colourChoices_;
@@ -271,8 +280,10 @@ TerminalFrontEnd::TerminalFrontEnd() {
         throw std::runtime_error(std::string("cannot read the terminal: ") + std::strerror(errno));
     }
 
+    // The user's character set, whatever it is: characters it lacks are
+    // drawn from the terminal's line-drawing set or by stand-ins.
     std::setlocale(LC_CTYPE, "");
-    if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0) std::setlocale(LC_CTYPE, "C.UTF-8");
+    glyphs_ = localeGlyphs(nl_langinfo(CODESET));
 
     g_haveSavedModes = tcgetattr(STDIN_FILENO, &g_savedModes) == 0;
     set_escdelay(kEscapeDelayMs);
@@ -285,6 +296,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
                                  (term ? term : "(unset)"));
     }
     g_instance = true;
+    dropPaletteReset();
+    lineSetOn_ = capability("smacs");
+    lineSetOff_ = capability("rmacs");
     raw();
     noecho();
     nonl();
@@ -309,11 +323,17 @@ TerminalFrontEnd::TerminalFrontEnd() {
     env_ = environmentNow(tigetflag("RGB") > 0 || tigetflag("Tc") > 0);
     truecolor_ = hasTruecolor(env_);
     cellParts_ = useSextants(glyphSetting_, env_) ? CellParts::Sextants : CellParts::Quadrants;
+    if (!glyphs_.utf8) cellParts_ = CellParts::Whole;
     setUpColours();
-    // The replies come when they come; the program starts meanwhile.
+    // The replies come when they come; the program starts meanwhile. The
+    // device attributes asked last end them.
     std::string query = pictureQueryFor(pictureSetting_, env_);
-    if (!query.empty()) writeAll(query);
-    awaitingReplies_ = !query.empty();
+    if (query.empty()) query = "\x1b[c";
+    // The Linux console shows strings it does not know.
+    if (!(env_.term && std::strcmp(env_.term, "linux") == 0))
+        query = std::string(kColourQuery) + query;
+    writeAll(query);
+    awaitingReplies_ = true;
 
     prepareResetBytes(false);
     g_active = 1;
@@ -350,6 +370,62 @@ void TerminalFrontEnd::picturesAnswered() {
     pictures_ = support;
     prepareResetBytes(pictures_.usable() && pictures_.kitty);
     if (pictures_.usable()) dirty_ = true;
+    coloursAnswered();
+}
+
+// More colours than the terminal's entry has, where the terminal says so.
+void TerminalFrontEnd::coloursAnswered() {
+    const bool entryDirect = truecolor_ || scheme_ == ColourScheme::Direct;
+    switch (colourUse(parseColourReplies(filter_.replies), colours_, entryDirect)) {
+        case ColourUse::Terminfo:
+            return;
+        case ColourUse::Direct:
+            truecolor_ = true;
+            break;
+        case ColourUse::Indexed256:
+            indexed256_ = true;
+            break;
+    }
+    setUpColours();
+    dirty_ = true;
+}
+
+// A character of the page for the terminal library, in the locale's character
+// set.
+void TerminalFrontEnd::setNarrowCell(cchar_t& cell, char32_t glyph, attr_t attrs,
+                                     short pair) const {
+    wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
+    if (!glyphs_.utf8) {
+        const NarrowGlyph& narrow = narrowGlyph(glyphs_, glyph);
+        text[0] = static_cast<wchar_t>(narrow.wide);
+        if (narrow.lineDrawing) attrs |= A_ALTCHARSET;
+    }
+    setcchar(&cell, text, attrs, pair, nullptr);
+}
+
+// How characters are written past the library: as UTF-8, or in the locale's
+// character set with lines and corners from the terminal's line-drawing set.
+GlyphBytes TerminalFrontEnd::glyphBytes() const {
+    if (glyphs_.utf8) return {};
+    return [this](std::string& out, char32_t glyph) {
+        const NarrowGlyph& narrow = narrowGlyph(glyphs_, glyph);
+        if (!narrow.lineDrawing) {
+            out += narrow.bytes;
+            return;
+        }
+        // The library's table: the terminal's character, or a plain one where
+        // the terminal has none.
+        chtype shown = acs_map[static_cast<unsigned char>(narrow.wide)];
+        char ch = static_cast<char>(shown & A_CHARTEXT);
+        if (ch == 0) ch = '+';
+        if (!(shown & A_ALTCHARSET)) {
+            out += ch;
+            return;
+        }
+        out += lineSetOn_;
+        out += ch;
+        out += lineSetOff_;
+    };
 }
 
 void TerminalFrontEnd::setUpColours() {
@@ -361,6 +437,10 @@ void TerminalFrontEnd::setUpColours() {
     }
     // The terminal's palette is left as it is: its own colours are chosen from.
     scheme_ = chooseColourScheme(colours_, pairLimit_);
+    if (indexed256_) {  // drawn past the library, which knows only its entry's colours
+        scheme_ = ColourScheme::Xterm256;
+        colours_ = 256;
+    }
     pairs_.fill(0);
     colourPairs_.clear();
     resetColourChoices(colourChoices_, scheme_, colours_);
@@ -416,21 +496,30 @@ void TerminalFrontEnd::drawTooSmall(int rows, int cols) {
     }
 }
 
+// The text page's cells in its own colours.
+std::vector<ShownCell> TerminalFrontEnd::textCells(const Console& con) const {
+    std::vector<ShownCell> cells(static_cast<std::size_t>(kTextRows * kTextCols));
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const Cell& cell = con.text.cells[i];
+        char32_t glyph = cp437ToUnicode(cell.ch);
+        if (glyph == U'\u00A0') glyph = U' ';
+        cells[i] = {glyph, pcColourRgb(attrForeground(cell.attr)),
+                    pcColourRgb(attrBackground(cell.attr))};
+    }
+    return cells;
+}
+
 void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
     int top = (rows - kTextRows) / 2, left = (cols - kTextCols) / 2;
-    if (truecolor_ && scheme_ != ColourScheme::Direct) {
-        // 24-bit colours the library cannot send: the cells go out after its
+    if ((truecolor_ && scheme_ != ColourScheme::Direct) || indexed256_) {
+        // Colours the library cannot send: the cells go out after its
         // refresh, over the blanks it keeps there.
-        std::vector<ShownCell> cells(static_cast<std::size_t>(kTextRows * kTextCols));
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const Cell& cell = con.text.cells[i];
-            char32_t glyph = cp437ToUnicode(cell.ch);
-            if (glyph == U'\u00A0') glyph = U' ';
-            cells[i] = {glyph, pcColourRgb(attrForeground(cell.attr)),
-                        pcColourRgb(attrBackground(cell.attr))};
-        }
+        std::vector<ShownCell> cells = textCells(con);
         refresh();
-        sendTruecolorCells(cells, kTextCols, top, left);
+        if (truecolor_)
+            sendTruecolorCells(cells, kTextCols, top, left);
+        else
+            sendIndexedCells(cells, kTextCols, top, left);
         return;
     }
     cchar_t line[kTextCols];
@@ -441,8 +530,7 @@ void TerminalFrontEnd::drawText(const Console& con, int rows, int cols) {
             short pair = pairFor(attrForeground(cell.attr), attrBackground(cell.attr), attrs);
             char32_t glyph = cp437ToUnicode(cell.ch);
             if (glyph == U'\u00A0') glyph = U' ';
-            wchar_t text[2] = {static_cast<wchar_t>(glyph), 0};
-            setcchar(&line[c], text, attrs, pair, nullptr);
+            setNarrowCell(line[c], glyph, attrs, pair);
         }
         mvadd_wchnstr(top + r, left, line, kTextCols);
     }
@@ -478,8 +566,7 @@ void TerminalFrontEnd::drawGraphics(const Console& con, int rows, int cols, bool
             const ShownCell& b = cells[static_cast<std::size_t>(r) * area.cols + c];
             attr_t attrs = A_NORMAL;
             short pair = pairFor(b.fg, b.bg, attrs);
-            wchar_t text[2] = {static_cast<wchar_t>(b.glyph), 0};
-            setcchar(&line[c], text, attrs, pair, nullptr);
+            setNarrowCell(line[c], b.glyph, attrs, pair);
         }
         mvadd_wchnstr(top + r, left, line.data(), area.cols);
     }
@@ -551,14 +638,18 @@ const ColourBytes& TerminalFrontEnd::colourBytes(Rgb fg, Rgb bg) {
     auto [at, added] = colourBytes_.try_emplace(colourPairKey(fg, bg));
     if (added) {
         const TerminalColours tc = chooseColours(colourChoices_, fg, bg);
-        auto sequence = [](const char* name, int colour) {
+        // `layer`: 38 foreground, 48 background, in the sequences of 256
+        // colours the terminal's entry does not have.
+        auto sequence = [this](const char* name, int layer, int colour) {
+            if (indexed256_)
+                return "\x1b[" + std::to_string(layer) + ";5;" + std::to_string(colour) + "m";
             const char* cap = stringCapability(name);
             if (cap == nullptr) return std::string();
             const char* bytes = tiparm(cap, colour);
             return bytes ? std::string(bytes) : std::string();
         };
         const char* bold = tc.bold ? stringCapability("bold") : nullptr;
-        at->second = {sequence("setaf", tc.fg), sequence("setab", tc.bg), bold ? bold : ""};
+        at->second = {sequence("setaf", 38, tc.fg), sequence("setab", 48, tc.bg), bold ? bold : ""};
     }
     return at->second;
 }
@@ -572,7 +663,8 @@ void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int
     const std::string reset = plain ? plain : "\033[0m";
     std::string bytes = cellsWithColours(
         cells, cellsShown_, cols, top, left,
-        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); }, reset);
+        [this](Rgb fg, Rgb bg) -> const ColourBytes& { return colourBytes(fg, bg); }, reset,
+        glyphBytes());
     cellsShown_ = cells;
     if (bytes.empty()) return;
     writeAll("\0337" + reset + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8
@@ -582,7 +674,7 @@ void TerminalFrontEnd::sendIndexedCells(const std::vector<ShownCell>& cells, int
 // and colours are saved and restored around them.
 void TerminalFrontEnd::sendTruecolorCells(const std::vector<ShownCell>& cells, int cols, int top,
                                           int left) {
-    std::string bytes = truecolorCells(cells, cellsShown_, cols, top, left);
+    std::string bytes = truecolorCells(cells, cellsShown_, cols, top, left, glyphBytes());
     cellsShown_ = cells;
     if (bytes.empty()) return;
     writeAll("\0337" + bytes + "\033[0m\0338");  // ESC 7 ... ESC 8

@@ -42,10 +42,11 @@ void keepReply(ReplyFilter& f, const std::string& bytes) {
 }
 
 // The answers we asked for: device attributes, window and cell sizes, sixel
-// limits and kitty picture replies.
+// limits, kitty picture replies, the terminal's version and capabilities.
 bool askedFor(const std::string& s) {
     if (s.size() < 3) return false;
     if (s[1] == '_') return s[2] == 'G';
+    if (s[1] == 'P') return s.rfind("\x1bP>|", 0) == 0 || s.rfind("\x1bP1+r", 0) == 0;
     if (s[1] != '[') return false;
     char final = s.back();
     std::string_view params(s.data() + 2, s.size() - 3);

@@ -2,7 +2,7 @@
 // key decoder, everything else is taken out. Control sequences (CSI) pass on
 // only when they are keys; strings (OSC, DCS, APC, PM, SOS) never do. The
 // answers to our queries (device attributes, sizes, sixel limits, kitty
-// picture replies) are kept for reading. No terminal I/O here; times are
+// picture replies, version and capabilities) are kept for reading. No terminal I/O here; times are
 // milliseconds of any steady clock.
 #pragma once
 

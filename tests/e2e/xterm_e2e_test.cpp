@@ -1,8 +1,13 @@
 // The real binary in xterm on Xvfb: a retrieved map shown as sixels equals
-// the exported picture, and the main menu shows the program's colours.
+// the exported picture, the main menu shows the program's colours (also with
+// TERM=xterm), the C locale gets lines and only ASCII, and the user's palette
+// stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "tests/e2e/xterm_session.h"
@@ -31,9 +36,9 @@ std::string missingTool() {
 RgbImage exportedPicture(const fs::path& dir, const std::string& map, int scale) {
     fs::path png = dir / "export.png", ppm = dir / "export.ppm";
     runCommand("'" + std::string(TARVEL_BINARY_DIR) + "/tools/tarvel-export' png '" +
-               (dir / map).string() + "' --pixel-double --settings '" + (dir / "TARVELII.DAT").string() +
-               "' -o '" + png.string() + "' && convert '" + png.string() + "' -depth 8 '" +
-               ppm.string() + "'");
+               (dir / map).string() + "' --pixel-double --settings '" +
+               (dir / "TARVELII.DAT").string() + "' -o '" + png.string() + "' && convert '" +
+               png.string() + "' -depth 8 '" + ppm.string() + "'");
     return scaledUp(readPpm(ppm), scale);
 }
 
@@ -92,6 +97,93 @@ bool menuInProgramColours(const RgbImage& img, int tolerance) {
            cellShows(img, 25, 1, kLightGrey, kLightBlue, tolerance);
 }
 
+// The cell (1-based) shows a line across ('-') or down ('|') through it, in
+// a colour other than its background; ' ' for neither.
+char lineIn(const RgbImage& img, int row, int col) {
+    if (img.width < col * kCellWidth || img.height < row * kCellHeight) return ' ';
+    const int x0 = (col - 1) * kCellWidth, y0 = (row - 1) * kCellHeight;
+    const std::uint8_t* bg = img.at(x0, y0);  // a corner of the cell
+    auto lit = [&](int x, int y) {
+        return !near(img.at(x0 + x, y0 + y), {bg[0], bg[1], bg[2]}, 24);
+    };
+    int fullRows = 0, emptyRows = 0, fullCols = 0, emptyCols = 0;
+    for (int y = 0; y < kCellHeight; ++y) {
+        int n = 0;
+        for (int x = 0; x < kCellWidth; ++x) n += lit(x, y);
+        fullRows += n == kCellWidth;
+        emptyRows += n == 0;
+    }
+    for (int x = 0; x < kCellWidth; ++x) {
+        int n = 0;
+        for (int y = 0; y < kCellHeight; ++y) n += lit(x, y);
+        fullCols += n == kCellHeight;
+        emptyCols += n == 0;
+    }
+    if (fullRows >= 1 && fullRows <= 4 && emptyRows + fullRows == kCellHeight) return '-';
+    if (fullCols >= 1 && fullCols <= 4 && emptyCols + fullCols == kCellWidth) return '|';
+    return ' ';
+}
+
+// The main menu's frame (rows 1-3) drawn as lines: across its top and down
+// its sides.
+bool frameDrawnAsLines(const RgbImage& img) {
+    for (int col = 2; col <= 79; ++col)
+        if (lineIn(img, 1, col) != '-' || lineIn(img, 3, col) != '-') return false;
+    return lineIn(img, 2, 1) == '|' && lineIn(img, 2, 80) == '|';
+}
+
+std::string fileText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The characters written while the line-drawing set was chosen (from ESC ( 0
+// to ESC ( B), control sequences and strings left out, repeats written out.
+std::string inLineDrawingSet(const std::string& bytes) {
+    std::string out;
+    bool lines = false;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] != '\x1b') {
+            if (lines && bytes[i] > ' ' && bytes[i] < 0x7F) out += bytes[i];
+            continue;
+        }
+        if (++i >= bytes.size()) break;
+        char kind = bytes[i];
+        if (kind == '(' && i + 1 < bytes.size()) {
+            lines = bytes[++i] == '0';
+        } else if (kind == '[') {  // to the final byte; "CSI n b" repeats the last character
+            std::size_t start = i + 1;
+            while (i + 1 < bytes.size() && (bytes[++i] < 0x40 || bytes[i] > 0x7E)) {
+            }
+            if (bytes[i] == 'b' && lines && !out.empty())
+                out.append(static_cast<std::size_t>(std::atoi(bytes.c_str() + start)), out.back());
+        } else if (kind == ']' || kind == 'P' || kind == '_') {  // to BEL or ESC backslash
+            while (++i < bytes.size() && bytes[i] != '\a' &&
+                   !(bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '\\')) {
+            }
+            if (i < bytes.size() && bytes[i] == '\x1b') ++i;
+        }
+    }
+    return out;
+}
+
+// Makes the map "e2emap" from the main menu and goes back to the menu.
+void makeMap(XtermSession& xterm, const fs::path& dir) {
+    xterm.key("F1");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xterm.key("Tab Tab Tab");
+    xterm.type("e2emap");
+    xterm.key("F10");
+    for (int i = 0; i < 600 && !fs::exists(dir / "E2EMAP.MAP"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(dir / "E2EMAP.MAP"));
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    xterm.key("x");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    xterm.key("Escape");
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 // A virtual X server for each test, which is skipped without the tools.
 class Xterm : public ::testing::Test {
   protected:
@@ -119,18 +211,7 @@ TEST_F(Xterm, RetrievedSixelMapEqualsTheExport) {
         XtermSession xterm(display(), dir, {.sixel = true});
         ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
         xterm.waitFor([](const RgbImage& img) { return menuInProgramColours(img, 12); });
-        xterm.key("F1");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        xterm.key("Tab Tab Tab");
-        xterm.type("e2emap");
-        xterm.key("F10");
-        for (int i = 0; i < 600 && !fs::exists(dir / "E2EMAP.MAP"); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(fs::exists(dir / "E2EMAP.MAP"));
-        xterm.key("x");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        xterm.key("Escape");
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+        makeMap(xterm, dir);
         retrieve(xterm);
         RgbImage picture = exportedPicture(dir, "E2EMAP.MAP", 1);
         ASSERT_FALSE(picture.empty());
@@ -188,6 +269,102 @@ TEST_F(Xterm, MainMenuShowsTheProgramsColoursAlsoAfterTheShell) {
         throughTheShell(xterm, "alt+6", "alt-six-ran");
         EXPECT_TRUE(exact(xterm.waitFor(exact))) << "TERM=xterm-direct, after Alt+6 and exit";
     }
+}
+
+// The main menu with its frame's lines, Set Defaults after a map as before
+// it, no byte above 0x7F written and the line-drawing set used, in `locale`.
+void checkNarrowLocale(const VirtualDisplay& display, const std::string& locale,
+                       const std::vector<std::string>& env) {
+    SCOPED_TRACE(locale);
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
+    const fs::path log = dir / "xterm.log";
+    {
+        XtermSession xterm(display, dir, {.locale = locale, .env = env, .log = log});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
+        auto menu = [](const RgbImage& img) {
+            return menuInProgramColours(img, 12) && frameDrawnAsLines(img);
+        };
+        EXPECT_TRUE(menu(xterm.waitFor(menu))) << "the main menu";
+        // Set Defaults after a map shows nothing of the map: the same as
+        // before it.
+        xterm.key("F5");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        RgbImage defaults = xterm.screenshot();
+        xterm.key("Escape");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        makeMap(xterm, dir);
+        xterm.key("F5");
+        auto same = [&](const RgbImage& img) { return differingPixels(img, defaults, 0) == 0; };
+        EXPECT_TRUE(same(xterm.waitFor(same, 5))) << "Set Defaults after a map";
+        xterm.key("Escape");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xterm.key("F7");
+        EXPECT_TRUE(xterm.ended(10));
+    }
+    const std::string bytes = fileText(log);
+    ASSERT_GT(bytes.size(), 1000u) << "xterm wrote no log";
+    EXPECT_TRUE(std::none_of(bytes.begin(), bytes.end(),
+                             [](char c) { return static_cast<unsigned char>(c) > 0x7F; }));
+    // The frames' lines and corners in the line-drawing set (ESC ( 0).
+    const std::string drawn = inLineDrawingSet(bytes);
+    EXPECT_GE(std::count(drawn.begin(), drawn.end(), 'q'), 2 * 78) << drawn;
+    for (char corner : {'l', 'k', 'm', 'j'}) EXPECT_NE(drawn.find(corner), std::string::npos);
+}
+
+TEST_F(Xterm, LocaleCGetsLinesFromTheLineDrawingSetAndOnlyAscii) {
+    checkNarrowLocale(display(), "C", {});
+}
+
+TEST_F(Xterm, Latin1LocaleGetsLinesFromTheLineDrawingSetToo) {
+    // The locale made for the test, where nothing needs root.
+    const TempDir locales(TempDir::Stay);
+    const std::string made = runCommand("localedef -i en_US -f ISO-8859-1 '" +
+                                        (locales.path() / "en_US.ISO-8859-1").string() +
+                                        "' >/dev/null 2>&1 && echo made");
+    if (made != "made\n") GTEST_SKIP() << "localedef cannot make en_US.ISO-8859-1";
+    checkNarrowLocale(display(), "en_US.ISO-8859-1", {"LOCPATH=" + locales.path().string()});
+}
+
+TEST_F(Xterm, TermXtermGetsTheProgramsColoursFromWhatXtermSays) {
+    const SeededDir seeded;
+    XtermSession xterm(display(), seeded.path(), {.term = "xterm"});
+    ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
+    auto inColours = [](const RgbImage& img) { return menuInProgramColours(img, 12); };
+    EXPECT_TRUE(inColours(xterm.waitFor(inColours))) << "TERM=xterm (8 colours in its entry)";
+}
+
+TEST_F(Xterm, ThePaletteSetBeforeTheStartIsThereAfterTheShellAndTheEnd) {
+    const SeededDir seeded;
+    const fs::path& dir = seeded.path();
+    // Asks xterm for palette entry 1 and keeps its answer.
+    {
+        std::ofstream script(dir / "query.sh");
+        script << "stty raw -echo\n"
+                  "printf '\\033]4;1;?\\033\\\\'\n"
+                  "timeout --foreground 1 cat > \"reply-$1\"\n"
+                  "stty sane\n";
+    }
+    const std::string set = "printf '\\033]4;1;rgb:12/34/56\\033\\\\'";
+    {
+        XtermSession xterm(display(), dir,
+                           {.before = set + "; sh query.sh start", .after = "sh query.sh end"});
+        ASSERT_TRUE(xterm.ready()) << "no xterm window of 10 x 20 pixel cells";
+        auto menu = [](const RgbImage& img) { return menuInProgramColours(img, 12); };
+        EXPECT_TRUE(menu(xterm.waitFor(menu)));
+        xterm.key("F6");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        xterm.type("sh query.sh shell; exit");
+        xterm.key("Return");
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+        EXPECT_TRUE(menu(xterm.waitFor(menu))) << "after the shell";
+        xterm.key("F7");
+        EXPECT_TRUE(xterm.ended(10));
+    }
+    for (const char* when : {"start", "shell", "end"})
+        EXPECT_NE(fileText(dir / (std::string("reply-") + when)).find("rgb:1212/3434/5656"),
+                  std::string::npos)
+            << when << ": " << fileText(dir / (std::string("reply-") + when));
 }
 
 }  // namespace

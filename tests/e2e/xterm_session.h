@@ -81,10 +81,13 @@ inline bool haveCommand(const std::string& name) {
     return runCommand("command -v '" + name + "' >/dev/null 2>&1 && echo yes") == "yes\n";
 }
 
-// Starts `argv` with `env` added to ours; its process id (-1 on failure).
-inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+// Starts `argv` with `env` added to ours and `unset` taken out; its process
+// id (-1 on failure).
+inline pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                   const std::vector<std::string>& unset = {}) {
     pid_t pid = fork();
     if (pid != 0) return pid;
+    for (const std::string& name : unset) unsetenv(name.c_str());
     for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
@@ -150,6 +153,12 @@ struct XtermOptions {
     std::string term = "xterm-256color";
     bool sixel = false;                    // xterm as a VT340
     std::vector<std::string> resources{};  // e.g. "XTerm*maxGraphicSize: 2000x2000"
+    // The locale of xterm and the program (LANG, with no LC_ALL or LC_CTYPE).
+    std::string locale = "C.UTF-8";
+    std::vector<std::string> env{};  // more for both, e.g. "LOCPATH=/tmp/locales"
+    std::filesystem::path log{};     // where xterm writes every byte the program sends
+    // Shell commands run in the window before the program starts and after it ends.
+    std::string before{}, after{};
 };
 
 class XtermSession {
@@ -166,12 +175,17 @@ class XtermSession {
             "-geometry",
             std::to_string(o.cols) + "x" + std::to_string(o.rows) + "+0+0"};
         if (o.sixel) argv.insert(argv.end(), {"-ti", "vt340"});
+        if (!o.log.empty()) argv.insert(argv.end(), {"-l", "-lf", o.log.string()});
         for (const std::string& r : o.resources) argv.insert(argv.end(), {"-xrm", r});
-        argv.insert(argv.end(),
-                    {"-e", "sh", "-c",
-                     "cd '" + workDir.string() + "' && exec env -u COLORTERM TERM=" + o.term +
-                         " SHELL=/bin/sh '" + TARVEL_BINARY_DIR + "/app/tarvel'"});
-        pid_ = spawn(argv, {"DISPLAY=" + display_, "LC_ALL=C.UTF-8"});
+        std::string program = "env -u COLORTERM TERM=" + o.term + " SHELL=/bin/sh '" +
+                              TARVEL_BINARY_DIR + "/app/tarvel'";
+        std::string script = "cd '" + workDir.string() + "' && ";
+        if (!o.before.empty()) script += o.before + "; ";
+        script += o.after.empty() ? "exec " + program : program + "; " + o.after;
+        argv.insert(argv.end(), {"-e", "sh", "-c", script});
+        std::vector<std::string> env = {"DISPLAY=" + display_, "LANG=" + o.locale};
+        env.insert(env.end(), o.env.begin(), o.env.end());
+        pid_ = spawn(argv, env, {"LC_ALL", "LC_CTYPE"});
         window_ =
             runCommand(x("xdotool search --sync --pid " + std::to_string(pid_) + " | head -1"));
         while (!window_.empty() && window_.back() == '\n') window_.pop_back();
@@ -190,6 +204,18 @@ class XtermSession {
     bool ready() {
         RgbImage img = screenshot();
         return img.width == cols_ * kCellWidth && img.height == rows_ * kCellHeight;
+    }
+    // The window closed by itself within `seconds` (the program and what runs
+    // after it ended).
+    bool ended(double seconds) {
+        for (int i = 0; i < seconds * 50; ++i) {
+            if (waitpid(pid_, nullptr, WNOHANG) == pid_) {
+                pid_ = -1;
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
     }
     // X key names ("F2", "Return") through XTEST, as typed.
     void key(const std::string& names) { runCommand(x("xdotool key --delay 80 " + names)); }

@@ -63,6 +63,28 @@ TEST(TerminalColours, PairsForEachScheme) {
     EXPECT_EQ(terminalColours(ColourScheme::None, 0, 15, 1), (TerminalColours{7, 0, true, false}));
 }
 
+TEST(TerminalColours, EightColourTextStandsOutFromItsBackground) {
+    struct Case {
+        int fg, bg;
+        TerminalColours shown;
+    };
+    const Case cases[] = {
+        {15, 7, {0, 7, false}},  // the header's white on light grey: black
+        {14, 4, {3, 1, true}},   // yellow on red as it is
+        {7, 9, {7, 4, false}},   // the footer's light grey on light blue as it is
+        {8, 0, {7, 0, true}},    // dark grey on black: grey
+        {9, 1, {7, 4, true}},    // light blue on blue: grey
+        {0, 0, {0, 0, false}},   // the same colour is meant to hide
+        {14, 6, {0, 3, false}},  // yellow on brown: black
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(terminalColours(ColourScheme::Ansi8, 8, c.fg, c.bg), c.shown)
+            << c.fg << " on " << c.bg;
+    // Pictures keep their colours: bright yellow on brown stays.
+    EXPECT_EQ(terminalColoursFor(ColourScheme::Ansi8, 8, pcColourRgb(14), pcColourRgb(6)),
+              (TerminalColours{3, 3, true}));
+}
+
 TEST(TerminalColours, RememberedChoicesFollowTheScheme) {
     const Rgb orange{255, 128, 0}, navy{0, 0, 100};
     ColourChoices choices;

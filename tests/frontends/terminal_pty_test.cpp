@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -171,6 +172,56 @@ TEST(TerminalPty, AltDigitsAreFunctionKeysAndReportsAreNot) {
     pty.send(";8tq");
     // F1, F10; Shift-F3 is a key the program has no use for.
     EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
+}
+
+TEST(TerminalPty, TheCLocaleGetsOnlyAsciiPicturesToo) {
+    const char* was = std::getenv("LC_ALL");
+    const std::string saved = was ? was : "";
+    setenv("LC_ALL", "C", 1);  // for the child
+    FrontEndInPty pty("xterm-256color");
+    if (was)
+        setenv("LC_ALL", saved.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+    pty.send("\x1b[?1;2cg");  // no pictures; the graphics page
+    pause(500);
+    pty.send("q");
+    pty.keysAfterExit();
+    const std::string& out = pty.output();
+    EXPECT_NE(out.find("\x1b[48;5;"), std::string::npos) << "no coloured cells";
+    EXPECT_TRUE(std::none_of(out.begin(), out.end(),
+                             [](char c) { return static_cast<unsigned char>(c) > 0x7F; }));
+}
+
+TEST(TerminalPty, MoreColoursWhereTheTerminalSaysItHasThem) {
+    struct Case {
+        const char* answer;
+        const char* grey;  // the menu's light grey text as sent
+    };
+    const Case cases[] = {
+        {"", "\x1b[37m"},
+        {"\x1bP>|XTerm(379)\x1b\\", "\x1b[38;2;170;170;170m"},
+        {"\x1bP1+r636F6C6F7273=323536\x1b\\", "\x1b[38;5;248m"},
+    };
+    for (const Case& c : cases) {
+        FrontEndInPty pty("xterm");  // 8 colours in its entry
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+        EXPECT_NE(pty.output().find("\x1b[>q\x1bP+q524742\x1b\\"), std::string::npos);
+        const std::size_t before = pty.output().size();
+        pty.send(std::string(c.answer) + "\x1b[?1;2c");
+        pause(300);
+        pty.send("q");
+        EXPECT_EQ(pty.keysAfterExit(), "113/0 ");
+        // The menu drawn again in those colours, or not at all.
+        const std::string after = pty.output().substr(before);
+        EXPECT_EQ(after.find(kMenu) != std::string::npos, c.answer[0] != 0) << c.answer;
+        EXPECT_NE(pty.output().find(c.grey), std::string::npos) << c.answer;
+    }
+    // The Linux console is not asked: it would show the strings.
+    FrontEndInPty console("linux");
+    ASSERT_TRUE(console.waitForOutput(kMenu)) << console.output();
+    EXPECT_EQ(console.output().find("\x1bP+q"), std::string::npos);
 }
 
 }  // namespace

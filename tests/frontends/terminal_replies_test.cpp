@@ -148,6 +148,11 @@ TEST(TerminalReplies, RepliesAreKeptForReading) {
     filterInput(g, "\x1b[6;20;10t\x1b]11;rgb:0/0/0\x07\x1b[12;5R", 0);
     EXPECT_FALSE(g.attributesSeen);
     EXPECT_EQ(g.replies, "\x1b[6;20;10t");
+    // The version and capabilities; other strings are dropped.
+    ReplyFilter h;
+    EXPECT_EQ(filterInput(h, "\x1bP>|XTerm(379)\x1b\\a\x1bP1+r524742=38\x1b\\\x1bP0+r\x1b\\", 0),
+              "a");
+    EXPECT_EQ(h.replies, "\x1bP>|XTerm(379)\x1b\\\x1bP1+r524742=38\x1b\\");
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 // never fails, holds no more than one sequence's worth, and no lone Esc stays
 // held once its time is up. (What it passes on cannot be judged from the
 // bytes alone: a lone Esc key followed by typed text looks like a sequence.)
+// The colour answers kept are read too.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "frontends/terminal/terminal_colour_query.h"
 #include "frontends/terminal/terminal_replies.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -30,5 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     out += expireHeld(f, now + kEscapeHoldMs);
     if (!f.open.empty() && f.open.front().kind == 0 && f.open.size() == 1) std::abort();
+    TerminalColourReport colours = parseColourReplies(f.replies);
+    if (colours.colours < 0) std::abort();
     return 0;
 }
