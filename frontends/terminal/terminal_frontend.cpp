@@ -64,6 +64,9 @@ constexpr int kPictureId = 1983;
 // in the reply filter.
 constexpr int kEscapeDelayMs = 5;
 constexpr std::size_t kMaxQueuedKeys = 256;
+// How long after the start the terminal's answers are awaited at most (the
+// device attributes reply, the last asked for, ends the wait sooner).
+constexpr int kAnswerWaitMs = 2000;
 
 // ---- restoring the terminal from anywhere -----------------------------------
 // Signal handlers may only use async-signal-safe calls, so the bytes that put
@@ -75,6 +78,9 @@ std::size_t g_resetLength = 0;
 termios g_savedModes{};
 bool g_haveSavedModes = false;
 bool g_instance = false;
+// Alt was sent with the eighth bit before we asked for Esc: put back on leaving.
+bool g_altModeToRestore = false;
+constexpr char kAltModeOff[] = "\x1b[?1036l";
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                    SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -127,6 +133,7 @@ void prepareResetBytes(bool kittyPicture) {
     bytes += capability("rmkx");
     bytes += capability("cnorm");
     bytes += capability("rmcup");
+    if (g_altModeToRestore) bytes += kAltModeOff;
     bytes += "\r\n";
     g_resetLength = std::min(bytes.size(), sizeof g_resetBytes);
     std::memcpy(g_resetBytes, bytes.data(), g_resetLength);
@@ -162,6 +169,7 @@ extern "C" void restoreAtExit() {
     if (!g_active) return;
     g_active = 0;
     endwin();
+    if (g_altModeToRestore) writeRaw(kAltModeOff, sizeof kAltModeOff - 1);
 }
 
 // ---- the front end ------------------------------------------------------------
@@ -194,6 +202,7 @@ class TerminalFrontEnd final : public FrontEnd {
     bool pumpInput();
     bool readTerminal();
     void picturesAnswered();
+    void altModeAnswered();
     std::int64_t nowMs() const;
     bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     short pairFor(int pcFg, int pcBg, attr_t& attrs);
@@ -220,6 +229,7 @@ class TerminalFrontEnd final : public FrontEnd {
     PictureSetting pictureSetting_ = PictureSetting::Auto;
     GlyphSetting glyphSetting_ = GlyphSetting::Auto;
     bool awaitingReplies_ = false;
+    bool altModeKnown_ = false;
     ReplyFilter filter_;
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
@@ -291,7 +301,7 @@ TerminalFrontEnd::TerminalFrontEnd() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    meta(stdscr, TRUE);
+    // No meta(): its "meta on" makes xterm send Alt as 8-bit characters.
     curs_set(0);
     typeahead(-1);
     for (const ExtraSequence& s : extraKeySequences())
@@ -312,8 +322,9 @@ TerminalFrontEnd::TerminalFrontEnd() {
     setUpColours();
     // The replies come when they come; the program starts meanwhile.
     std::string query = pictureQueryFor(pictureSetting_, env_);
-    if (!query.empty()) writeAll(query);
     awaitingReplies_ = !query.empty();
+    writeAll(std::string(kAltModeQuery) + query);
+    filter_.answersAwaitedUntil = nowMs() + kAnswerWaitMs;
 
     prepareResetBytes(false);
     g_active = 1;
@@ -329,7 +340,9 @@ TerminalFrontEnd::~TerminalFrontEnd() {
         removePicture();
         g_active = 0;
         endwin();
+        if (g_altModeToRestore) writeAll(kAltModeOff);
     }
+    g_altModeToRestore = false;
     removeRestoreHandlers();
     if (screen_) delscreen(screen_);
     std::fclose(libraryInput_);
@@ -350,6 +363,16 @@ void TerminalFrontEnd::picturesAnswered() {
     pictures_ = support;
     prepareResetBytes(pictures_.usable() && pictures_.kitty);
     if (pictures_.usable()) dirty_ = true;
+}
+
+// The answers on how the terminal sends Alt are in (if it answers at all).
+void TerminalFrontEnd::altModeAnswered() {
+    std::optional<AltMode> mode = altModeFrom(filter_.modeReports);
+    if (!mode) return;
+    altModeKnown_ = true;
+    filter_.eightBitAlt = mode->eightBit;
+    g_altModeToRestore = mode->restoreOff;
+    prepareResetBytes(pictures_.usable() && pictures_.kitty);
 }
 
 void TerminalFrontEnd::setUpColours() {
@@ -649,6 +672,7 @@ bool TerminalFrontEnd::readTerminal() {
     }
     keys += expireHeld(filter_, nowMs());
     if (awaitingReplies_ && filter_.attributesSeen) picturesAnswered();
+    if (!altModeKnown_) altModeAnswered();
     // The pipe holds far more than the key queue; what does not fit is lost
     // like keys typed into a full queue.
     for (std::string_view rest = keys; !rest.empty();) {
@@ -767,6 +791,7 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     removePicture();
     def_prog_mode();
     endwin();
+    if (g_altModeToRestore) writeAll(kAltModeOff);
     g_active = 0;
 
     // While the shell runs its keyboard signals are its own.
@@ -824,6 +849,7 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     reset_prog_mode();
+    if (g_altModeToRestore) writeAll("\x1b[?1036h");
     g_active = 1;
     curs_set(0);
     clearok(curscr, TRUE);
