@@ -113,8 +113,6 @@ bool keyShaped(std::string_view s) {
 
 namespace {
 
-void step(ReplyFilter& f, char c, std::int64_t now, std::string& out);
-
 void keepIfAsked(ReplyFilter& f, const Open& done) {
     if (!askedFor(done.bytes)) return;
     if (done.kind == '[' && done.bytes.back() == 'c') f.attributesSeen = true;
@@ -124,10 +122,14 @@ void keepIfAsked(ReplyFilter& f, const Open& done) {
     keepReply(f, done.bytes);
 }
 
-// What followed a lone Esc that was let go is typed text after all.
-void typedAfterAll(ReplyFilter& f, const Open& done, std::int64_t now, std::string& out) {
+// What followed a lone Esc that was let go is typed text after all: its
+// printable bytes, read as nothing else.
+void typedAfterAll(ReplyFilter& f, const Open& done, std::string& out) {
     f.orphansUntil = 0;
-    for (char c : std::string_view(done.bytes).substr(1)) step(f, c, now, out);
+    for (char c : std::string_view(done.bytes).substr(1)) {
+        const auto uc = static_cast<unsigned char>(c);
+        if (uc >= 0x20 && uc != 0x7F && !f.pasting) out += c;
+    }
 }
 
 // Characters that follow "CSI M" (X10 mouse), "CSI t" and "CSI T" (highlight
@@ -152,7 +154,7 @@ void finish(ReplyFilter& f, std::string& out) {
         if (replyShaped(done))
             keepIfAsked(f, done);
         else
-            typedAfterAll(f, done, f.lastByte, out);
+            typedAfterAll(f, done, out);
         return;
     }
     if (done.kind == '[') {
@@ -455,7 +457,7 @@ std::string expireHeld(ReplyFilter& f, std::int64_t now) {
             // What comes within the answer's time after it may still be an answer.
             f.orphansUntil = outer.since + kAnswerHoldMs;
         } else if (outer.orphan && !outer.tooLong) {
-            typedAfterAll(f, outer, now, out);
+            typedAfterAll(f, outer, out);
         }
     }
     if ((f.leadC2 || f.mouseLeft > 0) && now >= f.lastByte + kSequenceGapMs) {
