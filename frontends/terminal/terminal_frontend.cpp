@@ -230,6 +230,7 @@ class TerminalFrontEnd final : public FrontEnd {
     GlyphSetting glyphSetting_ = GlyphSetting::Auto;
     bool awaitingReplies_ = false;
     bool altModeKnown_ = false;
+    std::int64_t lastLook_ = 0;  // when the input was last found empty
     ReplyFilter filter_;
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
@@ -647,9 +648,14 @@ bool TerminalFrontEnd::pumpInput() {
 
 // Reads what the terminal has sent, takes the replies out and hands the rest
 // to the library. True when anything arrived.
+//
+// Bytes found waiting may have come at any time since the input was last
+// found empty: only what was due by then is let go before them, and nothing
+// after them in the same call, so a busy program never cuts a sequence.
 bool TerminalFrontEnd::readTerminal() {
     bool arrived = false;
     std::string keys;
+    const std::int64_t lastLook = lastLook_;
     for (int reads = 0; reads < 64; ++reads) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, 0);
@@ -666,11 +672,12 @@ bool TerminalFrontEnd::readTerminal() {
             raise(SIGHUP);
             break;
         }
+        if (!arrived) keys += expireHeld(filter_, lastLook);
         arrived = true;
-        keys +=
-            filterInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+        keys += feedInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
     }
-    keys += expireHeld(filter_, nowMs());
+    lastLook_ = nowMs();
+    if (!arrived) keys += expireHeld(filter_, lastLook_);
     if (awaitingReplies_ && filter_.attributesSeen) picturesAnswered();
     if (!altModeKnown_) altModeAnswered();
     // The pipe holds far more than the key queue; what does not fit is lost

@@ -433,10 +433,15 @@ std::optional<AltMode> altModeFrom(const std::vector<ReplyFilter::ModeReport>& r
     return AltMode{escMode[0] == 2, on(eightBitInput) && !on(escMode[1])};
 }
 
-std::string filterInput(ReplyFilter& filter, std::string_view input, std::int64_t now) {
-    std::string out = expireHeld(filter, now);
+std::string feedInput(ReplyFilter& filter, std::string_view input, std::int64_t now) {
+    std::string out;
     for (char c : input) step(filter, c, now, out);
     return out;
+}
+
+std::string filterInput(ReplyFilter& filter, std::string_view input, std::int64_t now) {
+    std::string out = expireHeld(filter, now);
+    return out + feedInput(filter, input, now);
 }
 
 std::optional<std::int64_t> heldDeadline(const ReplyFilter& f) {

@@ -88,9 +88,13 @@ struct AltMode {
 };
 std::optional<AltMode> altModeFrom(const std::vector<ReplyFilter::ModeReport>& reports);
 
-// The bytes of `input` (read at time `now`) that are keys. A sequence cut off
-// at the end of `input` is held for the next call.
+// The bytes of `input` (read at time `now`) that are keys, once what was due
+// by then is let go. A sequence cut off at the end of `input` is held for the
+// next call.
 std::string filterInput(ReplyFilter& filter, std::string_view input, std::int64_t now);
+// The same without letting anything go first: for bytes that may have come
+// at any time up to `now`.
+std::string feedInput(ReplyFilter& filter, std::string_view input, std::int64_t now);
 // Passes on a lone Esc whose time is up and drops whatever else has waited
 // too long.
 std::string expireHeld(ReplyFilter& filter, std::int64_t now);

@@ -22,7 +22,8 @@ namespace {
 constexpr const char* kMenu = "MENU DRAWN";
 
 // The front end in a child on a pseudo-terminal: it shows kMenu, then reports
-// each key it reads as "ch/scan " on a pipe; 'g' shows a graphics page, 'q' ends.
+// each key it reads as "ch/scan " on a pipe; 'g' shows a graphics page, 'b'
+// keeps it busy for half a second (reading nothing), 'q' ends.
 class FrontEndInPty {
   public:
     explicit FrontEndInPty(const char* term) {
@@ -107,6 +108,7 @@ class FrontEndInPty {
             ssize_t n = write(report, line.data(), line.size());
             (void)n;
             if (k->ch == 'q') return;
+            if (k->ch == 'b') std::this_thread::sleep_for(std::chrono::milliseconds(500));
             if (k->ch == 'g') {
                 graphicsMode(con, 2);
                 fillBox(con, 0, 0, 100, 100, 1);
@@ -204,6 +206,17 @@ TEST(TerminalPty, KeysWorkAgainAfterAnAnswerCutShort) {
         pty.send("q");
         EXPECT_EQ(pty.keysAfterExit(), repeated("0/80 ", 60) + "0/65 13/0 27/0 113/0 ") << cut + 1;
     }
+}
+
+TEST(TerminalPty, AnAnswerFinishedWhileTheProgramIsBusyIsNoKeys) {
+    AnsweredPty pty;
+    ASSERT_TRUE(pty.ready) << pty.output();
+    pty.send("b\x1b[12");
+    pause(50);
+    pty.send(";4R\x1b[B");
+    pause(600);
+    pty.send("q");
+    EXPECT_EQ(pty.keysAfterExit(), "98/0 0/80 113/0 ");
 }
 
 TEST(TerminalPty, StartUpAnswersSplitAfterTheirEscAreNoKeys) {
