@@ -158,6 +158,18 @@ struct Case {
     std::string keys;
 };
 
+// Each case's keys from a fresh filter, with nothing held at the end.
+template <std::size_t N>
+void expectKeys(const Case (&cases)[N], std::int64_t answersAwaitedUntil = 0) {
+    for (const Case& c : cases) {
+        ReplyFilter f;
+        f.answersAwaitedUntil = answersAwaitedUntil;
+        EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
+        EXPECT_TRUE(f.open.empty()) << c.what;
+        EXPECT_FALSE(f.pasting) << c.what;
+    }
+}
+
 TEST(TerminalReplies, WhatStopsComingIsDroppedInTimeAndTheNextKeyWorks) {
     const std::string down = "\x1b[B";
     const Case cases[] = {
@@ -176,11 +188,7 @@ TEST(TerminalReplies, WhatStopsComingIsDroppedInTimeAndTheNextKeyWorks) {
         {"a C1 control cut in its UTF-8", {{0, "\xc2"}, {kSequenceGapMs, down}}, down},
         {"a paste never ended", {{0, "\x1b[200~abc"}, {kStringGapMs, down}}, "abc" + down},
     };
-    for (const Case& c : cases) {
-        ReplyFilter f;
-        EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
-        EXPECT_TRUE(f.open.empty()) << c.what;
-    }
+    expectKeys(cases);
 }
 
 TEST(TerminalReplies, WhileAnswersAreAwaitedAnEscMayBeginOne) {
@@ -202,12 +210,7 @@ TEST(TerminalReplies, WhileAnswersAreAwaitedAnEscMayBeginOne) {
            "1"}},
          "\x1b[11~"},
     };
-    for (const Case& c : cases) {
-        ReplyFilter f;
-        f.answersAwaitedUntil = 2000;
-        EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
-        EXPECT_TRUE(f.open.empty()) << c.what;
-    }
+    expectKeys(cases, 2000);
     // The Esc is held for as long as an answer may follow it, and no longer
     // once the wait is over.
     ReplyFilter f;
@@ -232,11 +235,7 @@ TEST(TerminalReplies, AnAnswerBehindALetGoEscIsStillAnAnswer) {
         {"a bracket typed after Esc, alone", {{0, "\x1b"}, {100, "["}}, "\x1b["},
         {"a report a second after its Esc is typed", {{0, "\x1b"}, {1100, "[12;4R"}}, "\x1b[12;4R"},
     };
-    for (const Case& c : cases) {
-        ReplyFilter f;
-        EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
-        EXPECT_TRUE(f.open.empty()) << c.what;
-    }
+    expectKeys(cases);
 }
 
 TEST(TerminalReplies, MouseC1AndPastesAreNeverKeys) {
@@ -279,12 +278,7 @@ TEST(TerminalReplies, MouseC1AndPastesAreNeverKeys) {
         {"8-bit text in a paste", {{0, "\x1b[200~\xc3\xa9\xc2\xb1\x1b[201~"}}, "\xc3\xa9\xc2\xb1"},
         {"paste marks split", {{0, "\x1b[20"}, {5, "0~x\x1b[2"}, {10, "01~\x1b[B"}}, "x\x1b[B"},
     };
-    for (const Case& c : cases) {
-        ReplyFilter f;
-        EXPECT_EQ(run(f, c.pieces, 5000), c.keys) << c.what;
-        EXPECT_TRUE(f.open.empty()) << c.what;
-        EXPECT_FALSE(f.pasting) << c.what;
-    }
+    expectKeys(cases);
     // Answers in C1 controls are still answers.
     ReplyFilter f;
     EXPECT_EQ(filterInput(f, "\xc2\x9b?62;4c", 0), "");
