@@ -8,6 +8,7 @@
 // milliseconds of a clock the caller hands in.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -29,7 +30,8 @@ inline constexpr int kStringGapMs = 1000;
 // after it: a lone Esc is held so long, and an answer so begun is taken whole.
 inline constexpr int kAnswerHoldMs = 1000;
 // The longest anything is held after the last byte came.
-inline constexpr int kLongestHoldMs = 1000;
+inline constexpr int kLongestHoldMs =
+    std::max({kEscapeHoldMs, kSequenceGapMs, kStringGapMs, kAnswerHoldMs});
 // Longer sequences are dropped whole, however they end.
 inline constexpr std::size_t kMaxSequence = 4096;
 

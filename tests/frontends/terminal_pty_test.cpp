@@ -83,6 +83,7 @@ class FrontEndInPty {
         return out;
     }
     const std::string& output() const { return output_; }
+    void terminate() { kill(pid_, SIGTERM); }
 
   private:
     static bool readSome(int fd, std::string& into) {
@@ -294,6 +295,17 @@ TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
         EXPECT_EQ(pty.keysAfterExit(), "0/59 241/0 113/0 ");
         EXPECT_NE(pty.output().find("\x1b[?1036h"), std::string::npos);
         EXPECT_EQ(pty.output().find("\x1b[?1034h"), std::string::npos) << "meta on";
+        EXPECT_NE(pty.output().find("\x1b[?1036l", pty.output().find(kMenu)), std::string::npos)
+            << "Alt not put back";
+    }
+    {
+        // Ended by a signal: the mode is put back too.
+        FrontEndInPty pty("xterm");
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+        pty.send("\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y\x1b[?62;4c");
+        pause(100);
+        pty.terminate();
+        pty.keysAfterExit();
         EXPECT_NE(pty.output().find("\x1b[?1036l", pty.output().find(kMenu)), std::string::npos)
             << "Alt not put back";
     }
