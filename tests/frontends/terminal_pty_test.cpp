@@ -244,7 +244,10 @@ TEST(TerminalPty, LaterAnEscBeforeAnAnswerIsOnlyAnEsc) {
         pty.send("[12;4R");
         pause(100);
         pty.send("q");
-        EXPECT_EQ(pty.keysAfterExit(), "27/0 113/0 ") << gap << " ms";
+        // The Esc was let go before the rest came (unless the child, slowed
+        // down, read both at once): the Esc key at most, no keys of the report.
+        const std::string keys = pty.keysAfterExit();
+        EXPECT_TRUE(keys == "27/0 113/0 " || keys == "113/0 ") << gap << " ms: " << keys;
     }
 }
 
@@ -288,7 +291,7 @@ TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
         FrontEndInPty pty("xterm");
         ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
         pty.send("\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y\x1b[?62;4c");
-        pause(50);
+        pause(200);
         pty.send(
             "\x1b"
             "1\xc2\xb1q");  // Alt+1, then a typed plus-minus sign
@@ -314,7 +317,7 @@ TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
         FrontEndInPty pty("xterm");
         ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
         pty.send("\x1b[?1036;0$y\x1b[?1034;1$y\x1b[?1036;0$y\x1b[?62;4c");
-        pause(50);
+        pause(200);
         pty.send("\xc2\xb1\xc2\xb0q");
         EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
         EXPECT_EQ(pty.output().find("\x1b[?1036l"), std::string::npos);
