@@ -285,13 +285,21 @@ TEST(TerminalPty, MouseReportsC1ControlsAndPastesAreNoFunctionKeys) {
     EXPECT_EQ(pty.keysAfterExit(), "97/0 98/0 49/0 113/0 ");
 }
 
+// Waits for the menu and gives the Alt mode's answers, then the device
+// attributes; true when the menu came.
+bool answered(FrontEndInPty& pty, const std::string& altModeAnswers) {
+    if (!pty.waitForOutput(kMenu)) return false;
+    pty.send(altModeAnswers + "\x1b[?62;4c");
+    pause(200);
+    return true;
+}
+
 TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
+    // xterm and mlterm as they come: 8-bit Alt until asked, then Esc.
+    const std::string asTheyCome = "\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y";
     {
-        // xterm and mlterm as they come: 8-bit Alt until asked, then Esc.
         FrontEndInPty pty("xterm");
-        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
-        pty.send("\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y\x1b[?62;4c");
-        pause(200);
+        ASSERT_TRUE(answered(pty, asTheyCome)) << pty.output();
         pty.send(
             "\x1b"
             "1\xc2\xb1q");  // Alt+1, then a typed plus-minus sign
@@ -304,9 +312,7 @@ TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
     {
         // Ended by a signal: the mode is put back too.
         FrontEndInPty pty("xterm");
-        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
-        pty.send("\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y\x1b[?62;4c");
-        pause(100);
+        ASSERT_TRUE(answered(pty, asTheyCome)) << pty.output();
         pty.terminate();
         pty.keysAfterExit();
         EXPECT_NE(pty.output().find("\x1b[?1036l", pty.output().find(kMenu)), std::string::npos)
@@ -315,9 +321,7 @@ TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
     {
         // A terminal that keeps 8-bit Alt: its 8-bit digits are Alt+digit.
         FrontEndInPty pty("xterm");
-        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
-        pty.send("\x1b[?1036;0$y\x1b[?1034;1$y\x1b[?1036;0$y\x1b[?62;4c");
-        pause(200);
+        ASSERT_TRUE(answered(pty, "\x1b[?1036;0$y\x1b[?1034;1$y\x1b[?1036;0$y")) << pty.output();
         pty.send("\xc2\xb1\xc2\xb0q");
         EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
         EXPECT_EQ(pty.output().find("\x1b[?1036l"), std::string::npos);
