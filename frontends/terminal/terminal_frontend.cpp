@@ -66,6 +66,9 @@ constexpr int kPictureId = 1983;
 // in the reply filter.
 constexpr int kEscapeDelayMs = 5;
 constexpr std::size_t kMaxQueuedKeys = 256;
+// How long after the start the terminal's answers are awaited at most (the
+// device attributes reply, the last asked for, ends the wait sooner).
+constexpr int kAnswerWaitMs = 2000;
 
 // ---- restoring the terminal from anywhere -----------------------------------
 // Signal handlers may only use async-signal-safe calls, so the bytes that put
@@ -77,6 +80,9 @@ std::size_t g_resetLength = 0;
 termios g_savedModes{};
 bool g_haveSavedModes = false;
 bool g_instance = false;
+// Alt was sent with the eighth bit before we asked for Esc: put back on leaving.
+bool g_altModeToRestore = false;
+constexpr char kAltModeOff[] = "\x1b[?1036l";
 
 constexpr int kRestoreSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGSEGV,
                                    SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -129,6 +135,7 @@ void prepareResetBytes(bool kittyPicture) {
     bytes += capability("rmkx");
     bytes += capability("cnorm");
     bytes += capability("rmcup");
+    if (g_altModeToRestore) bytes += kAltModeOff;
     bytes += "\r\n";
     g_resetLength = std::min(bytes.size(), sizeof g_resetBytes);
     std::memcpy(g_resetBytes, bytes.data(), g_resetLength);
@@ -164,6 +171,7 @@ extern "C" void restoreAtExit() {
     if (!g_active) return;
     g_active = 0;
     endwin();
+    if (g_altModeToRestore) writeRaw(kAltModeOff, sizeof kAltModeOff - 1);
 }
 
 // ---- the front end ------------------------------------------------------------
@@ -197,6 +205,7 @@ class TerminalFrontEnd final : public FrontEnd {
     bool readTerminal();
     void picturesAnswered();
     void coloursAnswered();
+    void altModeAnswered();
     std::vector<ShownCell> textCells(const Console& con) const;
     void setNarrowCell(cchar_t& cell, char32_t glyph, attr_t attrs, short pair) const;
     GlyphBytes glyphBytes() const;
@@ -226,6 +235,8 @@ class TerminalFrontEnd final : public FrontEnd {
     PictureSetting pictureSetting_ = PictureSetting::Auto;
     GlyphSetting glyphSetting_ = GlyphSetting::Auto;
     bool awaitingReplies_ = false;
+    bool altModeKnown_ = false;
+    std::int64_t lastLook_ = 0;  // when the input was last found empty
     ReplyFilter filter_;
     int keyPipe_[2] = {-1, -1};  // filtered input for the library
     FILE* libraryInput_ = nullptr;
@@ -305,7 +316,7 @@ TerminalFrontEnd::TerminalFrontEnd() {
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
-    meta(stdscr, TRUE);
+    // No meta(): its "meta on" makes xterm send Alt as 8-bit characters.
     curs_set(0);
     typeahead(-1);
     for (const ExtraSequence& s : extraKeySequences())
@@ -329,11 +340,13 @@ TerminalFrontEnd::TerminalFrontEnd() {
     // device attributes asked last end them.
     std::string query = pictureQueryFor(pictureSetting_, env_);
     if (query.empty()) query = "\x1b[c";
-    // The Linux console shows strings it does not know.
+    // The Linux console shows strings it does not know (and sends Alt as an
+    // Esc prefix by itself).
     if (!(env_.term && std::strcmp(env_.term, "linux") == 0))
-        query = std::string(kColourQuery) + query;
+        query = std::string(kAltModeQuery) + std::string(kColourQuery) + query;
     writeAll(query);
     awaitingReplies_ = true;
+    filter_.answersAwaitedUntil = nowMs() + kAnswerWaitMs;
 
     prepareResetBytes(false);
     g_active = 1;
@@ -349,7 +362,9 @@ TerminalFrontEnd::~TerminalFrontEnd() {
         removePicture();
         g_active = 0;
         endwin();
+        if (g_altModeToRestore) writeAll(kAltModeOff);
     }
+    g_altModeToRestore = false;
     removeRestoreHandlers();
     if (screen_) delscreen(screen_);
     std::fclose(libraryInput_);
@@ -426,6 +441,16 @@ GlyphBytes TerminalFrontEnd::glyphBytes() const {
         out += ch;
         out += lineSetOff_;
     };
+}
+
+// The answers on how the terminal sends Alt are in (if it answers at all).
+void TerminalFrontEnd::altModeAnswered() {
+    std::optional<AltMode> mode = altModeFrom(filter_.modeReports);
+    if (!mode) return;
+    altModeKnown_ = true;
+    filter_.eightBitAlt = mode->eightBit;
+    g_altModeToRestore = mode->restoreOff;
+    prepareResetBytes(pictures_.usable() && pictures_.kitty);
 }
 
 void TerminalFrontEnd::setUpColours() {
@@ -716,9 +741,14 @@ bool TerminalFrontEnd::pumpInput() {
 
 // Reads what the terminal has sent, takes the replies out and hands the rest
 // to the library. True when anything arrived.
+//
+// Bytes found waiting may have come at any time since the input was last
+// found empty: only what was due by then is let go before them, and nothing
+// after them in the same call, so a busy program never cuts a sequence.
 bool TerminalFrontEnd::readTerminal() {
     bool arrived = false;
     std::string keys;
+    const std::int64_t lastLook = lastLook_;
     for (int reads = 0; reads < 64; ++reads) {
         pollfd p{STDIN_FILENO, POLLIN, 0};
         int r = poll(&p, 1, 0);
@@ -735,12 +765,14 @@ bool TerminalFrontEnd::readTerminal() {
             raise(SIGHUP);
             break;
         }
+        if (!arrived) keys += expireHeld(filter_, lastLook);
         arrived = true;
-        keys +=
-            filterInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
+        keys += feedInput(filter_, std::string_view(buffer, static_cast<std::size_t>(n)), nowMs());
     }
-    keys += expireHeld(filter_, nowMs());
+    lastLook_ = nowMs();
+    if (!arrived) keys += expireHeld(filter_, lastLook_);
     if (awaitingReplies_ && filter_.attributesSeen) picturesAnswered();
+    if (!altModeKnown_) altModeAnswered();
     // The pipe holds far more than the key queue; what does not fit is lost
     // like keys typed into a full queue.
     for (std::string_view rest = keys; !rest.empty();) {
@@ -859,6 +891,7 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     removePicture();
     def_prog_mode();
     endwin();
+    if (g_altModeToRestore) writeAll(kAltModeOff);
     g_active = 0;
 
     // While the shell runs its keyboard signals are its own.
@@ -916,6 +949,7 @@ bool TerminalFrontEnd::runCommandInterpreter() {
     sigaction(SIGINT, &oldInt, nullptr);
     sigaction(SIGQUIT, &oldQuit, nullptr);
     reset_prog_mode();
+    if (g_altModeToRestore) writeAll("\x1b[?1036h");
     g_active = 1;
     curs_set(0);
     clearok(curscr, TRUE);

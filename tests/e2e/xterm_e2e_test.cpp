@@ -367,5 +367,34 @@ TEST_F(Xterm, ThePaletteSetBeforeTheStartIsThereAfterTheShellAndTheEnd) {
             << when << ": " << fileText(dir / (std::string("reply-") + when));
 }
 
+TEST_F(Xterm, AltOneFromADefaultXtermOpensMakeATarvel) {
+    const SeededDir seeded;
+    // xterm as it comes (8-bit Alt, TERM=xterm): the screen a key brings,
+    // from the main menu.
+    auto screenAfter = [&](const std::string& key, RgbImage& menu) {
+        XtermSession xterm(display(), seeded.path(), {.term = "xterm"});
+        if (!xterm.ready()) return RgbImage{};
+        auto drawn = [](const RgbImage& img) {  // more than one colour on the screen
+            if (img.empty()) return false;
+            for (std::size_t i = 3; i < img.rgb.size(); ++i)
+                if (img.rgb[i] != img.rgb[i % 3]) return true;
+            return false;
+        };
+        xterm.waitFor(drawn);
+        // Past the start-up wait for the terminal's answers.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        menu = xterm.screenshot();
+        xterm.key(key);
+        return xterm.waitFor([&](const RgbImage& img) { return differingPixels(img, menu, 0) > 0; },
+                             5);
+    };
+    RgbImage menuBefore, menuBeforeF1;
+    const RgbImage viaAlt = screenAfter("alt+1", menuBefore);
+    const RgbImage viaF1 = screenAfter("F1", menuBeforeF1);
+    ASSERT_FALSE(viaF1.empty()) << "no xterm window of 10 x 20 pixel cells";
+    ASSERT_GT(differingPixels(viaF1, menuBeforeF1, 0), 0) << "F1 did not leave the main menu";
+    EXPECT_EQ(differingPixels(viaAlt, viaF1, 0), 0) << "Alt+1 did not open what F1 opens";
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -15,6 +15,7 @@
 
 #include "console/console.h"
 #include "frontends/terminal/terminal_frontend.h"
+#include "frontends/terminal/terminal_replies.h"
 
 namespace tarvel {
 namespace {
@@ -22,7 +23,8 @@ namespace {
 constexpr const char* kMenu = "MENU DRAWN";
 
 // The front end in a child on a pseudo-terminal: it shows kMenu, then reports
-// each key it reads as "ch/scan " on a pipe; 'g' shows a graphics page, 'q' ends.
+// each key it reads as "ch/scan " on a pipe; 'g' shows a graphics page, 'b'
+// keeps it busy for half a second (reading nothing), 'q' ends.
 class FrontEndInPty {
   public:
     explicit FrontEndInPty(const char* term) {
@@ -82,6 +84,7 @@ class FrontEndInPty {
         return out;
     }
     const std::string& output() const { return output_; }
+    void terminate() { kill(pid_, SIGTERM); }
 
   private:
     static bool readSome(int fd, std::string& into) {
@@ -107,6 +110,7 @@ class FrontEndInPty {
             ssize_t n = write(report, line.data(), line.size());
             (void)n;
             if (k->ch == 'q') return;
+            if (k->ch == 'b') std::this_thread::sleep_for(std::chrono::milliseconds(500));
             if (k->ch == 'g') {
                 graphicsMode(con, 2);
                 fillBox(con, 0, 0, 100, 100, 1);
@@ -168,7 +172,7 @@ TEST(TerminalPty, AltDigitsAreFunctionKeysAndReportsAreNot) {
         "0\x1b[1;2R\x1b]11;rgb:0/0/0\x07\x1b[?7;1$y");
     pause(100);
     pty.send("\x1b[6;16");
-    pause(1500);
+    pause(60);
     pty.send(";8tq");
     // F1, F10; Shift-F3 is a key the program has no use for.
     EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
@@ -222,6 +226,157 @@ TEST(TerminalPty, MoreColoursWhereTheTerminalSaysItHasThem) {
     FrontEndInPty console("linux");
     ASSERT_TRUE(console.waitForOutput(kMenu)) << console.output();
     EXPECT_EQ(console.output().find("\x1bP+q"), std::string::npos);
+}
+
+std::string repeated(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The front end with its start-up wait over (the terminal has answered).
+struct AnsweredPty : FrontEndInPty {
+    AnsweredPty() : FrontEndInPty("xterm-256color") {
+        ready = waitForOutput(kMenu);
+        send("\x1b[?62;4c");
+        pause(50);
+    }
+    bool ready = false;
+};
+
+TEST(TerminalPty, KeysWorkAgainAfterAnAnswerCutShort) {
+    const std::string down = "\x1b[B", f7 = "\x1b[18~";
+    for (const char* cut :
+         {"\x1b[12;4", "\x1b[?62;4", "\x1b]11;rgb:0000/0000", "\x1bP1$r", "\x1b_Gi=31;OK"}) {
+        AnsweredPty pty;
+        ASSERT_TRUE(pty.ready) << pty.output();
+        pty.send(cut);
+        const bool string = cut[1] != '[';
+        pause((string ? kStringGapMs : kSequenceGapMs) + 100);
+        pty.send(repeated(down, 60) + f7 + "\r\x1b");
+        pause(100);
+        pty.send("q");
+        EXPECT_EQ(pty.keysAfterExit(), repeated("0/80 ", 60) + "0/65 13/0 27/0 113/0 ") << cut + 1;
+    }
+}
+
+TEST(TerminalPty, AnAnswerFinishedWhileTheProgramIsBusyIsNoKeys) {
+    AnsweredPty pty;
+    ASSERT_TRUE(pty.ready) << pty.output();
+    pty.send("b\x1b[12");
+    pause(50);
+    pty.send(";4R\x1b[B");
+    pause(600);
+    pty.send("q");
+    EXPECT_EQ(pty.keysAfterExit(), "98/0 0/80 113/0 ");
+}
+
+TEST(TerminalPty, StartUpAnswersSplitAfterTheirEscAreNoKeys) {
+    for (int gap : {30, 100, 300}) {
+        FrontEndInPty pty("xterm-256color");
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+        for (const char* rest :
+             {"[6;16;8t", "[12;4R", "_Gi=31;ENOTSUPPORTED\x1b\\", "[?1036;2$y", "[?62;4c"}) {
+            pty.send("\x1b");
+            pause(gap);
+            pty.send(rest);
+        }
+        pty.send("q");
+        EXPECT_EQ(pty.keysAfterExit(), "113/0 ") << gap << " ms";
+    }
+}
+
+TEST(TerminalPty, LaterAnEscBeforeAnAnswerIsOnlyAnEsc) {
+    for (int gap : {30, 100}) {
+        AnsweredPty pty;
+        ASSERT_TRUE(pty.ready) << pty.output();
+        pty.send("\x1b");
+        pause(gap);
+        pty.send("[12;4R");
+        pause(100);
+        pty.send("q");
+        // The Esc was let go before the rest came (unless the child, slowed
+        // down, read both at once): the Esc key at most, no keys of the report.
+        const std::string keys = pty.keysAfterExit();
+        EXPECT_TRUE(keys == "27/0 113/0 " || keys == "113/0 ") << gap << " ms: " << keys;
+    }
+}
+
+TEST(TerminalPty, AnEscTypedDuringTheStartUpWaitIsDelivered) {
+    {
+        FrontEndInPty pty("xterm-256color");  // a terminal that never answers
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+        pty.send("\x1b");
+        pause(kAnswerHoldMs + 200);
+        pty.send("q");
+        EXPECT_EQ(pty.keysAfterExit(), "27/0 113/0 ");
+    }
+    {
+        FrontEndInPty pty("xterm-256color");  // the answers come after the Esc
+        ASSERT_TRUE(pty.waitForOutput(kMenu)) << pty.output();
+        pty.send("\x1b");
+        pause(200);
+        pty.send("\x1b[?62;4cq");
+        EXPECT_EQ(pty.keysAfterExit(), "27/0 113/0 ");
+    }
+}
+
+TEST(TerminalPty, MouseReportsC1ControlsAndPastesAreNoFunctionKeys) {
+    AnsweredPty pty;
+    ASSERT_TRUE(pty.ready) << pty.output();
+    pty.send("\x1b[M167\x1b[M \xc4\x80!\x1b[<0;12;5M");  // X10, UTF-8 and SGR mouse
+    pty.send(
+        "\xc2\x9b"
+        "11~\xc2\x9b"
+        "B\xc2\x8fP");  // CSI and SS3 as UTF-8 C1 controls
+    pty.send(
+        "\x1b[200~a\x1b[11~b\x1bOP\x1b"
+        "1\x1b[201~");
+    pty.send("q");
+    EXPECT_EQ(pty.keysAfterExit(), "97/0 98/0 49/0 113/0 ");
+}
+
+// Waits for the menu and gives the Alt mode's answers, then the device
+// attributes; true when the menu came.
+bool answered(FrontEndInPty& pty, const std::string& altModeAnswers) {
+    if (!pty.waitForOutput(kMenu)) return false;
+    pty.send(altModeAnswers + "\x1b[?62;4c");
+    pause(200);
+    return true;
+}
+
+TEST(TerminalPty, AltIsAskedForAsEscAndPutBackAtTheEnd) {
+    // xterm and mlterm as they come: 8-bit Alt until asked, then Esc.
+    const std::string asTheyCome = "\x1b[?1036;2$y\x1b[?1034;1$y\x1b[?1036;1$y";
+    {
+        FrontEndInPty pty("xterm");
+        ASSERT_TRUE(answered(pty, asTheyCome)) << pty.output();
+        pty.send(
+            "\x1b"
+            "1\xc2\xb1q");  // Alt+1, then a typed plus-minus sign
+        EXPECT_EQ(pty.keysAfterExit(), "0/59 241/0 113/0 ");
+        EXPECT_NE(pty.output().find("\x1b[?1036h"), std::string::npos);
+        EXPECT_EQ(pty.output().find("\x1b[?1034h"), std::string::npos) << "meta on";
+        EXPECT_NE(pty.output().find("\x1b[?1036l", pty.output().find(kMenu)), std::string::npos)
+            << "Alt not put back";
+    }
+    {
+        // Ended by a signal: the mode is put back too.
+        FrontEndInPty pty("xterm");
+        ASSERT_TRUE(answered(pty, asTheyCome)) << pty.output();
+        pty.terminate();
+        pty.keysAfterExit();
+        EXPECT_NE(pty.output().find("\x1b[?1036l", pty.output().find(kMenu)), std::string::npos)
+            << "Alt not put back";
+    }
+    {
+        // A terminal that keeps 8-bit Alt: its 8-bit digits are Alt+digit.
+        FrontEndInPty pty("xterm");
+        ASSERT_TRUE(answered(pty, "\x1b[?1036;0$y\x1b[?1034;1$y\x1b[?1036;0$y")) << pty.output();
+        pty.send("\xc2\xb1\xc2\xb0q");
+        EXPECT_EQ(pty.keysAfterExit(), "0/59 0/68 113/0 ");
+        EXPECT_EQ(pty.output().find("\x1b[?1036l"), std::string::npos);
+    }
 }
 
 }  // namespace
