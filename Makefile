@@ -22,7 +22,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            libsdl2-dev gdal-bin lintian clang-tidy \
            libcpp-httplib-dev libjs-leaflet chromium wrk
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
+.PHONY: all deps node-deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
 
 all: build
 
@@ -59,10 +59,14 @@ run: configure
 	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
 	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/app/tarvel"
 
-test-fast: build
+# The browser tests' playwright-core, as tests/package-lock.json has it.
+node-deps:
+	cd tests && npm ci --no-audit --no-fund --loglevel=error
+
+test-fast: build node-deps
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
-test-asan: deps
+test-asan: deps node-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \

@@ -3,6 +3,7 @@
 #include "tools/serve/serve_api.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -17,6 +18,7 @@
 #include "tools/companion/band_openings.h"
 #include "tools/companion/current_time.h"
 #include "tools/companion/forecasts.h"
+#include "tools/companion/greyline.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/locator.h"
 #include "tools/companion/number_format.h"
@@ -174,9 +176,11 @@ std::string frameJson(const Frame& f) {
     return out + "}\n";
 }
 
-std::string gridGeoJsonOf(const Frame& f, const ServeInputs& in) {
+// The place is named as the settings name it only when it is the settings' own.
+std::string gridGeoJsonOf(const Frame& f, const Query& q, const ServeInputs& in) {
+    const bool named = !q.value("from") && !in.locationName.empty();
     return gridGeoJson(f.in, dateText(f.date.month, f.date.day), mapCells(f.in),
-                       in.locationName.empty() ? "your location" : in.locationName);
+                       named ? in.locationName : "your location");
 }
 
 // The map the program draws for the frame, as tarvel-export png shows it.
@@ -209,6 +213,23 @@ std::string mapPng(const Frame& f, const ServeInputs& in) {
     return pngBytes(picture, {"map.png", picture.labels, software});
 }
 
+// The world picture, with the night side shaded and the terminator drawn for
+// the UTC date and time given (both or neither), as tarvel-export --greyline draws them.
+std::string worldPng(const Query& q, const ServeInputs& in) {
+    auto date = q.value("date");
+    auto utc = q.value("utc");
+    if (!date && !utc) return in.worldPng;
+    if (!date) throw UsageError{"date: missing (the night side needs date and utc)"};
+    if (!utc) throw UsageError{"utc: missing (the night side needs date and utc)"};
+    const CalendarDate d = dateValue("date", *date);
+    const float hours = hhmmToHours(clockValue("utc", *utc));
+    IndexedPicture picture = in.worldPicture;
+    MapOverlay overlay;
+    overlay.sun = subSolarPoint(d.month, d.day, static_cast<double>(hours));
+    drawMapOverlay(picture, overlay);
+    return pngBytes(picture, {"WORLD.PIC", {}, "tarvel-serve"});
+}
+
 std::string placeJson(float latitude, float longitude) {
     return "{" + placeMembers(latitude, longitude) +
            ", \"locator\": " + jsonString(maidenheadLocator(latitude, longitude)) + "}";
@@ -217,6 +238,12 @@ std::string placeJson(float latitude, float longitude) {
 // A table frequency: one decimal, "--" above 80 MHz, as the path table prints it.
 std::string tableText(float mhz) {
     return mhz <= 80.0f ? fixedText(mhz, 1) : "--";
+}
+
+// -1 or 1 when local time falls on the day before or after the row's UTC date.
+int localDay(float utcHours, float utcOffset) {
+    const float raw = utcHours + utcOffset;
+    return raw < 0 ? -1 : raw >= 24 ? 1 : 0;
 }
 
 std::string bearingText(double degrees) {
@@ -273,6 +300,7 @@ std::string pathJson(const Query& q, const ServeInputs& in) {
         out += "{\"date\": " + jsonString(dateText(rows[i].month, rows[i].day)) +
                ", \"utc\": " + jsonString(clockText(r.utcHours)) +
                ", \"local\": " + jsonString(clockText(r.localHours)) +
+               ", \"localDay\": " + std::to_string(localDay(r.utcHours, p.utcOffset)) +
                ", \"hpf\": " + exactText(r.hpf) + ", \"muf\": " + exactText(r.muf) +
                ", \"fot\": " + exactText(r.fot) + ", \"text\": [" + jsonString(tableText(r.hpf)) +
                ", " + jsonString(tableText(r.muf)) + ", " + jsonString(tableText(r.fot)) +
@@ -292,8 +320,13 @@ std::string openingsJson(const Query& q, const ServeInputs& in) {
     std::vector<NamedPlace> places;
     const std::vector<std::string> to = q.all("to");
     if (to.size() > 8) throw UsageError{"to: at most 8 places"};
-    for (const std::string& text : to)
-        places.push_back({trimmedText(text), latLonValue("to", text)});
+    for (const std::string& text : to) {
+        std::string name = trimmedText(text);
+        if (maidenheadCentre(name))
+            for (char& ch : name)
+                ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+        places.push_back({name, latLonValue("to", text)});
+    }
     if (places.empty()) places = continentPlaces();
     const Place from = fromPlace(q, in);
     o.latitude = from.latitude;
@@ -351,7 +384,8 @@ Reply apiReply(const std::string& path, const QueryParams& params, const ServeIn
             return {200, "application/json", frameJson(frameOf(Query(params, kFrameParams), in))};
         if (path == "/api/grid.geojson")
             return {200, "application/geo+json",
-                    gridGeoJsonOf(frameOf(Query(params, kFrameParams), in), in)};
+                    gridGeoJsonOf(frameOf(Query(params, kFrameParams), in),
+                                  Query(params, kFrameParams), in)};
         if (path == "/map.png")
             return {200, "image/png", mapPng(frameOf(Query(params, kFrameParams), in), in)};
         if (path == "/api/path")
@@ -375,10 +409,8 @@ Reply apiReply(const std::string& path, const QueryParams& params, const ServeIn
             Query(params, {});
             return errorReply(404, "no solar data");
         }
-        if (path == "/world.png") {
-            Query(params, {});
-            return {200, "image/png", in.worldPng};
-        }
+        if (path == "/world.png")
+            return {200, "image/png", worldPng(Query(params, {"date", "utc"}), in)};
     } catch (const UsageError& e) {
         return errorReply(400, e.message);
     } catch (const FileError& e) {

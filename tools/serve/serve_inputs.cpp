@@ -60,8 +60,12 @@ std::string cellsGeoJson(const ServeInputs& in) {
 
 std::array<Rgb, 3> bandColoursOf(const PictureColours& colours) {
     const std::vector<Rgb> page = pageColours(colours);
-    if (colours.mode == 2) return {Rgb{136, 136, 136}, Rgb{196, 196, 196}, page[1]};
-    return {page[2], page[3], page[1]};
+    if (colours.mode == 2) return {Rgb{120, 120, 120}, Rgb{190, 190, 190}, page[1]};
+    auto tint = [](const Rgb& c) {
+        auto half = [](std::uint8_t v) { return static_cast<std::uint8_t>((v + 255) / 2); };
+        return Rgb{half(c.r), half(c.g), half(c.b)};
+    };
+    return {tint(page[3]), page[3], page[1]};
 }
 
 ServeInputs serveInputs(const std::optional<Settings>& settings, const std::string& worldBytes,
@@ -93,8 +97,8 @@ ServeInputs serveInputs(const std::optional<Settings>& settings, const std::stri
         throw FileError{"'" + worldName + "' is not a screen image"};
     in.world = con.graphics;
     in.cellsJson = cellsGeoJson(in);
-    IndexedPicture world = screenImagePicture(worldBytes, worldName, in.colours, 1, true);
-    in.worldPng = pngBytes(world, {"WORLD.PIC", {}, "tarvel-serve"});
+    in.worldPicture = screenImagePicture(worldBytes, worldName, in.colours, 1, true);
+    in.worldPng = pngBytes(in.worldPicture, {"WORLD.PIC", {}, "tarvel-serve"});
     return in;
 }
 

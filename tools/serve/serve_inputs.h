@@ -31,13 +31,15 @@ struct ServeInputs {
     std::array<Rgb, 3> bandColours{};  // band 1 to 3
     PageBytes world{};                 // the world picture's page
     BandSprites sprites;
-    std::string cellsJson;  // /api/cells
-    std::string worldPng;   // the world picture as the program shows it, 640 x 400
+    std::string cellsJson;        // /api/cells
+    IndexedPicture worldPicture;  // the world picture as the program shows it, 640 x 400
+    std::string worldPng;         // the same as a PNG
 };
 
-// The colours the page gives bands 1 to 3: in mode 1 the picture's values 2, 3
-// and 1 (band 3 is the solid fill of value 1, band 2 the dots of value 3), in
-// mode 2 three greys up to white.
+// The colours the page gives bands 1 to 3, from the map's own: in mode 1 as
+// the program draws them, band 3 in the solid colour of value 1 and bands 2
+// and 1 in the dots' colour of value 3, band 1 halfway to white (the land is
+// value 2); in mode 2 two greys and white.
 std::array<Rgb, 3> bandColoursOf(const PictureColours& colours);
 
 // The settings (nullopt: the program's start values) and the world picture's

@@ -2,7 +2,9 @@
 // small JSON API over HTTP, every figure from the companion tools' own code;
 // it reads the settings and the world picture at start and never writes a file.
 #include <httplib.h>
+#include <pthread.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -40,8 +42,9 @@ settings file: without --settings, TARVELII.DAT in the folder of -C DIR, else
 in the current folder, else in ~/.local/share/tarvel2, else the installed copy.
 
 Options:
-  --listen ADDR:PORT  where to listen (default 127.0.0.1:8073); an address
-                      other than loopback is said on standard error
+  --listen ADDR:PORT  where to listen (default 127.0.0.1:8073; port 0: any
+                      free one); an address other than loopback is said on
+                      standard error
   --settings FILE     read this settings file instead
   -C, --folder DIR    read DIR/TARVELII.DAT
   --pictures DIR      where WORLD1.PIC and WORLD2.PIC are (default the first
@@ -77,7 +80,7 @@ Listen listenValue(const std::string& text) {
     std::string host = text.substr(0, colon);
     if (host.size() > 2 && host.front() == '[' && host.back() == ']')
         host = host.substr(1, host.size() - 2);
-    return {host, wholeValue("--listen", text.substr(colon + 1), 1, 65535)};
+    return {host, wholeValue("--listen", text.substr(colon + 1), 0, 65535)};
 }
 
 bool loopback(const std::string& host) {
@@ -197,15 +200,36 @@ int run(const std::vector<std::string>& argv) {
             errorReply(response.status, response.status == 404 ? "no such page" : "bad request");
         response.set_content(r.body, r.type.c_str());
     });
-    if (!server.bind_to_port(listen.host, listen.port))
+    // Port 0: any free port, said below.
+    const int port = listen.port == 0
+                         ? server.bind_to_any_port(listen.host)
+                         : (server.bind_to_port(listen.host, listen.port) ? listen.port : -1);
+    if (port <= 0)
         throw FileError{"cannot listen on " + listen.host + ":" + std::to_string(listen.port)};
+    listen.port = port;
     if (!loopback(listen.host))
         std::fprintf(stderr,
                      "tarvel-serve: listening on %s:%d, which is not loopback: others on the "
                      "network can open the page\n",
                      listen.host.c_str(), listen.port);
     std::fprintf(stderr, "tarvel-serve: serving http://%s:%d/\n", listen.host.c_str(), listen.port);
+    std::fflush(stderr);
+    // SIGINT and SIGTERM stop the server: blocked in every thread, taken by one.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    });
     server.listen_after_bind();
+    if (stopper.joinable()) {
+        pthread_kill(stopper.native_handle(), SIGTERM);
+        stopper.join();
+    }
     return 0;
 }
 
