@@ -19,7 +19,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            libbenchmark-dev libpng-dev libgif-dev libsixel-dev zlib1g-dev tmux \
            libsleef-dev clang libclang-rt-dev dpkg-dev file \
            ncurses-term xvfb xterm xfonts-base xdotool imagemagick \
-           libsdl2-dev gdal-bin lintian clang-tidy \
+           libsdl2-dev gdal-bin lintian clang-tidy libcurl4-openssl-dev nlohmann-json3-dev \
            libcpp-httplib-dev libjs-leaflet chromium wrk
 
 .PHONY: all deps node-deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy

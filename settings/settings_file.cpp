@@ -154,10 +154,14 @@ bool settingsFromFileBytes(std::string bytes, Settings& settings) {
 }
 
 bool saveSettings(const Settings& settings) {
+    std::optional<std::filesystem::path> host = hostPathForCreate(kSettingsFileName);
+    return host && saveSettingsAt(settings, *host);
+}
+
+bool saveSettingsAt(const Settings& settings, const std::filesystem::path& path) {
     std::string content = settingsFileText(settings);
     scrambleText(content, kSettingsFileName);
-    std::optional<std::filesystem::path> host = hostPathForCreate(kSettingsFileName);
-    return host && writeFileWhole(*host, content);
+    return writeFileWhole(path, content);
 }
 
 }  // namespace tarvel

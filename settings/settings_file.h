@@ -1,6 +1,7 @@
 // Loading and saving the Settings record to the scrambled settings file.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "settings/settings.h"
@@ -13,6 +14,8 @@ void loadSettings(Settings& settings);
 // Writes every field; false when the file could not be written (the old file
 // then stays as it was).
 bool saveSettings(const Settings& settings);
+// The same, to the settings file at `path` (of any name).
+bool saveSettingsAt(const Settings& settings, const std::filesystem::path& path);
 
 // The 28 lines of the file, unscrambled, with the end-of-file byte.
 std::string settingsFileText(const Settings& settings);
