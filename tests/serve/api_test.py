@@ -218,6 +218,62 @@ class ApiTest(unittest.TestCase):
             self.assertEqual(bodies, [(200, want)] * 20)
 
 
+class SolarTest(unittest.TestCase):
+    """The flux of today from the bulletins tarvel-solar keeps."""
+
+    def setUp(self):
+        self.cache = tempfile.TemporaryDirectory(prefix="tarvel-serve-cache.")
+        fixtures = os.path.join(os.path.dirname(__file__), "..", "solar", "fixtures")
+        for name in ["daily-solar-indices.txt", "27-day-outlook.txt"]:
+            with open(os.path.join(fixtures, name), "rb") as f, \
+                    open(os.path.join(self.cache.name, name), "wb") as out:
+                out.write(f.read())
+
+    def tearDown(self):
+        self.cache.cleanup()
+
+    def answers(self, now, *paths):
+        server = Server(TOOLS, "--cache", self.cache.name, now=now)
+        try:
+            out = []
+            for path in paths:
+                c = http.client.HTTPConnection("127.0.0.1", server.port, timeout=10)
+                c.request("GET", path)
+                r = c.getresponse()
+                out.append((r.status, json.loads(r.read())))
+                c.close()
+            return out
+        finally:
+            server.stop()
+
+    def test_latest_observed_flux_is_the_default(self):
+        (s, solar), (_, config), (_, frame) = self.answers(
+            "2025-01-06T12:00", "/api/solar", "/api/config", "/api/frame?date=01/06&time=0700")
+        self.assertEqual(s, 200)
+        self.assertEqual((solar["observed"]["flux"], solar["observed"]["date"]), (182, "2025-01-05"))
+        self.assertEqual(solar["observed"]["usedByDefault"], True)
+        self.assertEqual(solar["outlook"]["days"][0], {"date": "2025-01-06", "flux": 172, "a": 22,
+                                                       "kp": 5})
+        self.assertEqual((config["flux"], config["fluxSource"], config["fluxDate"]),
+                         (182, "observed", "2025-01-05"))
+        cells = json.loads(TOOLS.run(TOOLS.predict, "grid", "--settings", TOOLS.settings, "--date",
+                                     "01/06", "--time", "0700", "--flux", "182", "--json"))["cells"]
+        self.assertEqual((frame["flux"], frame["mhz"]), (182, [c["mhz"] for c in cells]))
+
+    def test_an_old_observed_flux_leaves_the_settings_flux(self):
+        (s, solar), (_, config) = self.answers("2025-01-20T12:00", "/api/solar", "/api/config")
+        self.assertEqual((s, solar["observed"]["ageDays"], solar["observed"]["usedByDefault"]),
+                         (200, 15, False))
+        self.assertEqual((config["flux"], config["fluxSource"], config["fluxDate"]),
+                         (150, "settings", None))
+
+    def test_an_empty_cache_is_no_solar_data(self):
+        self.cache.cleanup()
+        os.mkdir(self.cache.name)
+        (s, body), = self.answers("2025-01-06T12:00", "/api/solar")
+        self.assertEqual((s, body), (404, {"error": "no solar data"}))
+
+
 class CommandLineTest(unittest.TestCase):
     def run_serve(self, *args):
         return subprocess.run([TOOLS.serve, *args], capture_output=True, text=True, timeout=10)

@@ -25,6 +25,7 @@
 #include "tools/companion/path_hours.h"
 #include "tools/companion/picture_files.h"
 #include "tools/companion/positions.h"
+#include "tools/companion/solar_flux.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -87,12 +88,39 @@ Place fromPlace(const Query& q, const ServeInputs& in) {
     return {in.latitude, in.longitude};
 }
 
+// The flux a request takes when it gives none: the latest observed one in
+// the solar cache when it is at most kStaleFluxDays old, else the settings'.
+struct DefaultFlux {
+    std::optional<float> flux;
+    std::optional<solar::ObservedFlux> observed;  // the cache's latest, however old
+    bool fromCache = false;
+};
+
+solar::SolarCache cacheOf(const ServeInputs& in) {
+    return in.solarCache ? solar::loadCache(*in.solarCache) : solar::SolarCache{};
+}
+
+DefaultFlux defaultFlux(const ServeInputs& in, const solar::SolarCache& cache) {
+    DefaultFlux d;
+    const UtcMoment now = currentUtc();
+    d.observed = solar::latestObservedFlux(cache);
+    if (d.observed && d.observed->flux >= 65 &&
+        solar::daysBetween(d.observed->date, {now.year, now.month, now.day}) <= kStaleFluxDays) {
+        d.flux = static_cast<float>(d.observed->flux);
+        d.fromCache = true;
+    } else if (in.flux >= 65 && in.flux <= 999) {
+        d.flux = in.flux;
+    }
+    return d;
+}
+
 float fluxOf(const Query& q, const ServeInputs& in) {
     if (auto v = q.value("flux")) return numberValue("flux", *v, 65, 999);
-    if (!(in.flux >= 65 && in.flux <= 999))
-        throw UsageError{"flux: the settings file's solar flux " + exactText(in.flux) +
-                         " is not 65 to 999; give flux"};
-    return in.flux;
+    const DefaultFlux d = defaultFlux(in, cacheOf(in));
+    if (!d.flux)
+        throw UsageError{"flux: no recent observed flux and the settings file's solar flux " +
+                         exactText(in.flux) + " is not 65 to 999; give flux"};
+    return *d.flux;
 }
 
 std::string kindOf(const Query& q, const ServeInputs& in) {
@@ -357,19 +385,60 @@ std::string openingsJson(const Query& q, const ServeInputs& in) {
 
 std::string configJson(const ServeInputs& in) {
     const UtcMoment now = currentUtc();
+    const DefaultFlux d = defaultFlux(in, cacheOf(in));
     std::string out = "{\"location\": " + jsonString(in.locationName) +
                       ", \"from\": " + placeJson(in.latitude, in.longitude) +
                       ", \"utcOffset\": " + exactText(in.utcOffset) + ", \"flux\": ";
-    out += in.flux >= 65 && in.flux <= 999 ? exactText(in.flux) : "null";
-    out += ", \"fluxSource\": " + jsonString(in.fluxSource) +
-           ", \"fluxDate\": " + (in.fluxDate.empty() ? "null" : jsonString(in.fluxDate)) +
-           ", \"kind\": " + jsonString(in.kind) + ", \"cutoffs\": [" + exactText(in.cutoffs[0]) +
-           ", " + exactText(in.cutoffs[1]) + ", " + exactText(in.cutoffs[2]) +
-           "], \"mode\": " + std::to_string(in.colours.mode) +
-           ", \"year\": " + std::to_string(now.year) +
-           ", \"today\": " + jsonString(dateText(now.month, now.day)) +
-           ", \"utcHour\": " + std::to_string(static_cast<int>(now.hours)) + "}\n";
+    out += d.flux ? exactText(*d.flux) : "null";
+    out +=
+        ", \"fluxSource\": " + jsonString(d.fromCache ? "observed" : "settings") +
+        ", \"fluxDate\": " + (d.fromCache ? jsonString(solar::isoDate(d.observed->date)) : "null") +
+        ", \"kind\": " + jsonString(in.kind) + ", \"cutoffs\": [" + exactText(in.cutoffs[0]) +
+        ", " + exactText(in.cutoffs[1]) + ", " + exactText(in.cutoffs[2]) +
+        "], \"mode\": " + std::to_string(in.colours.mode) +
+        ", \"year\": " + std::to_string(now.year) +
+        ", \"today\": " + jsonString(dateText(now.month, now.day)) +
+        ", \"utcHour\": " + std::to_string(static_cast<int>(now.hours)) + "}\n";
     return out;
+}
+
+// The cache's latest observed flux and the 27-day outlook, each with its
+// dates and issue time.
+std::optional<std::string> solarJson(const ServeInputs& in) {
+    const solar::SolarCache cache = cacheOf(in);
+    const DefaultFlux d = defaultFlux(in, cache);
+    if (!d.observed && !cache.outlook) return std::nullopt;
+    const UtcMoment now = currentUtc();
+    std::string out = "{\"observed\": ";
+    if (d.observed) {
+        out +=
+            "{\"flux\": " + std::to_string(d.observed->flux) +
+            ", \"date\": " + jsonString(solar::isoDate(d.observed->date)) + ", \"ageDays\": " +
+            std::to_string(solar::daysBetween(d.observed->date, {now.year, now.month, now.day})) +
+            ", \"bulletin\": " + jsonString(solar::productFileName(d.observed->source)) +
+            ", \"issued\": " + jsonString(issueText(d.observed->issued)) +
+            ", \"usedByDefault\": " + (d.fromCache ? "true" : "false") + "}";
+    } else {
+        out += "null";
+    }
+    out += ", \"outlook\": ";
+    if (cache.outlook) {
+        out += "{\"issued\": " + jsonString(issueText(cache.outlook->issued)) + ", \"days\": [";
+        for (std::size_t i = 0; i < cache.outlook->days.size(); ++i) {
+            const solar::OutlookDay& day = cache.outlook->days[i];
+            out += std::string(i ? ", " : "") +
+                   "{\"date\": " + jsonString(solar::isoDate(day.date)) +
+                   ", \"flux\": " + std::to_string(day.flux) + ", \"a\": " + std::to_string(day.a) +
+                   ", \"kp\": " + std::to_string(day.kp) + "}";
+        }
+        out += "]}";
+    } else {
+        out += "null";
+    }
+    out += ", \"problems\": [";
+    for (std::size_t i = 0; i < cache.problems.size(); ++i)
+        out += (i ? ", " : "") + jsonString(cache.problems[i]);
+    return out + "]}\n";
 }
 
 }  // namespace
@@ -407,6 +476,7 @@ Reply apiReply(const std::string& path, const QueryParams& params, const ServeIn
         }
         if (path == "/api/solar") {
             Query(params, {});
+            if (auto body = solarJson(in)) return {200, "application/json", *body};
             return errorReply(404, "no solar data");
         }
         if (path == "/world.png")

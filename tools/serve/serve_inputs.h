@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +22,10 @@ struct ServeInputs {
     std::string locationName;           // the settings' location; empty for none
     float latitude = 0, longitude = 0;  // degrees, west positive
     float utcOffset = 0;
-    float flux = 0;  // the default flux; outside 65 to 999 when the settings' is unusable
-    std::string fluxSource = "settings";  // or "solar" with the cache's date
-    std::string fluxDate;                 // the observed flux's date, YYYY-MM-DD
+    float flux = 0;  // the settings' flux; outside 65 to 999 when unusable
+    // The bulletins tarvel-solar keeps, read again for each request that
+    // needs them; none when there is no cache folder.
+    std::optional<std::filesystem::path> solarCache;
     std::string kind = "MUF";
     std::array<float, 3> cutoffs{};
     bool cutoffsUsable = false;  // the settings' cutoffs increase

@@ -19,6 +19,7 @@
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/settings_at_path.h"
+#include "tools/companion/solar_flux.h"
 #include "tools/companion/tool_errors.h"
 #include "tools/serve/serve_api.h"
 #include "tools/serve/static_files.h"
@@ -51,6 +52,10 @@ Options:
                       that holds them of the settings file's folder, the
                       current folder, ~/.local/share/tarvel2 and the
                       installed data folder)
+  --cache DIR         the solar bulletins tarvel-solar keeps (default
+                      $XDG_CACHE_HOME/tarvel2/solar, else ~/.cache/tarvel2/solar);
+                      the latest observed flux, at most 3 days old, is the
+                      default flux, else the settings' one
   --web DIR           the page's files (default the installed share/tarvel2/web)
   --connections N     connections served at once, 1 to 1024 (default 128);
                       more wait for a free one
@@ -65,8 +70,9 @@ not used, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--listen", true}, {"--settings", true},    {"-C", true, "--folder"}, {"--pictures", true},
-    {"--web", true},    {"--connections", true}, {"-h", false, "--help"},  {"--version", false},
+    {"--listen", true},      {"--settings", true},    {"-C", true, "--folder"},
+    {"--pictures", true},    {"--web", true},         {"--cache", true},
+    {"--connections", true}, {"-h", false, "--help"}, {"--version", false},
 };
 
 struct Listen {
@@ -149,7 +155,12 @@ int run(const std::vector<std::string>& argv) {
     else
         pictures = worldPicturesFolder(file, pictureName);
     const std::string worldPath = (fs::path(pictures) / pictureName).string();
-    const ServeInputs inputs = serveInputs(settings, readInputFile(worldPath), worldPath);
+    ServeInputs inputs = serveInputs(settings, readInputFile(worldPath), worldPath);
+    // Without --cache, the user's cache folder when there is one to name.
+    if (auto v = args.value("--cache"))
+        inputs.solarCache = solarCacheFolder(*v);
+    else if (auto folder = solar::defaultCacheFolder())
+        inputs.solarCache = *folder;
     const std::map<std::string, StaticFile> files =
         loadStaticFiles(webFolder(args), "/usr/share/javascript/leaflet");
 

@@ -25,8 +25,8 @@ let asked = 0;     // the latest frame asked for; older answers are dropped
 $("date").value = `${config.year}-${config.today.replace("/", "-")}`;
 $("hour").value = String(config.utcHour);
 if (config.flux !== null) $("flux").value = String(config.flux);
-$("flux-source").textContent = config.fluxSource === "solar"
-  ? `observed ${config.fluxDate}` : "from your settings";
+$("flux-source").textContent = config.fluxSource === "observed"
+  ? `observed on ${config.fluxDate}` : "from your settings";
 $("kind").value = config.kind;
 config.cutoffs.forEach((c, i) => { $(`cutoff${i + 1}`).value = String(c); });
 
