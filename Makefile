@@ -1,6 +1,6 @@
 # make run   - build and start the program in its working folder (run/)
 # make test  - build and run every test, also under AddressSanitizer + UBSan
-# make bench - build and run the benchmarks
+# make bench - build and run the benchmarks (bench-serve: tarvel-serve under wrk)
 # make install PREFIX=/usr/local
 # make package - build the Debian package tarvel2_<version>_<arch>.deb in $(BUILD)/
 
@@ -22,7 +22,7 @@ PACKAGES = cmake g++ make pkg-config libncurses-dev libgtest-dev libgmock-dev go
            libsdl2-dev gdal-bin lintian clang-tidy libcurl4-openssl-dev nlohmann-json3-dev \
            libcpp-httplib-dev libjs-leaflet chromium wrk
 
-.PHONY: all deps node-deps configure build run test test-fast test-asan bench install package clean fuzz icon tidy
+.PHONY: all deps node-deps configure build run test test-fast test-asan bench bench-serve install package clean fuzz icon tidy
 
 all: build
 
@@ -74,8 +74,12 @@ test-asan: deps node-deps
 
 test: test-fast test-asan
 
-bench: build
+bench: build bench-serve
 	$(BUILD)/bench/tarvel_bench
+
+# tarvel-serve's /api/frame under wrk, 64 connections for 10 seconds on 127.0.0.1.
+bench-serve: build
+	sh bench/serve_load.sh $(BUILD) 10
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -3,6 +3,7 @@
 // it reads the settings and the world picture at start and never writes a file.
 #include <httplib.h>
 #include <pthread.h>
+#include <sys/socket.h>
 
 #include <csignal>
 #include <cstdio>
@@ -169,6 +170,16 @@ int run(const std::vector<std::string>& argv) {
         return new httplib::ThreadPool(static_cast<std::size_t>(connections));
     };
     server.set_payload_max_length(4096);
+    server.set_tcp_nodelay(true);
+    // The library listens with a backlog of 5, so that clients coming back
+    // at once (as after their keep-alive count) lose their first SYN and
+    // wait a second: the listening socket is kept to listen again with more.
+    int listening = -1;
+    server.set_socket_options([&listening](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listening = sock;
+    });
     server.set_read_timeout(5, 0);
     server.set_write_timeout(5, 0);
     server.set_keep_alive_timeout(5);
@@ -218,6 +229,7 @@ int run(const std::vector<std::string>& argv) {
     if (port <= 0)
         throw FileError{"cannot listen on " + listen.host + ":" + std::to_string(listen.port)};
     listen.port = port;
+    if (listening >= 0) ::listen(listening, SOMAXCONN);
     if (!loopback(listen.host))
         std::fprintf(stderr,
                      "tarvel-serve: listening on %s:%d, which is not loopback: others on the "
