@@ -119,7 +119,9 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
               "./usr/share/man/man1/tarvel.1.gz", "./usr/share/man/man1/tarvel-predict.1.gz",
               "./usr/share/man/man1/tarvel-export.1.gz", "./usr/share/applications/tarvel2.desktop",
               "./usr/share/doc/tarvel2/copyright", "./usr/share/doc/tarvel2/changelog.gz",
-              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png"})
+              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png", "./usr/bin/tarvel-serve",
+              "./usr/share/man/man1/tarvel-serve.1.gz", "./usr/share/tarvel2/web/index.html",
+              "./usr/share/tarvel2/web/app.js", "./usr/lib/systemd/user/tarvel-serve.service"})
             EXPECT_NE(list.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
                                                                               << list;
         std::string depends;
@@ -127,7 +129,9 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
-        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export"}) {
+        EXPECT_NE(depends.find("libjs-leaflet"), std::string::npos) << depends;
+        EXPECT_NE(depends.find("libcpp-httplib0.11"), std::string::npos) << depends;
+        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export", "tarvel-serve"}) {
             std::string kind;
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;
