@@ -248,7 +248,11 @@ test("on a 360 x 740 screen: no sideways scrolling, the whole map, every control
   const unlabelled = await page.$$eval("input, select", (els) =>
     els.filter((e) => e.labels.length === 0 && !e.getAttribute("aria-label")).map((e) => e.id));
   assert.deepEqual(unlabelled, []);
-  await page.screenshot({ path: join(scratch, "phone.png"), fullPage: true });
+  // The wide tables scroll in their own boxes.
+  await page.fill("#place", "IO91");
+  await page.press("#place", "Enter");
+  await page.waitForSelector("#openings-table tr:nth-child(10)");
+  assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= 360));
   assert.deepEqual(errors, []);
   await page.close();
 });

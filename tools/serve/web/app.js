@@ -76,7 +76,7 @@ new CircleMarker([config.from.latitude, config.from.longitudeEast], {
 function place(lat, west) {
   const ns = lat < 0 ? "S" : "N";
   const ew = west < 0 ? "E" : "W";
-  return `${Math.abs(lat)} ${ns}, ${Math.abs(west)} ${ew}`;
+  return `${Math.abs(lat).toFixed(1)} ${ns}, ${Math.abs(west).toFixed(1)} ${ew}`;
 }
 
 function cellText(p) {
