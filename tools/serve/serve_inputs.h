@@ -38,10 +38,11 @@ struct ServeInputs {
     std::string worldPng;         // the same as a PNG
 };
 
-// The colours the page gives bands 1 to 3, from the map's own: in mode 1 as
-// the program draws them, band 3 in the solid colour of value 1 and bands 2
-// and 1 in the dots' colour of value 3, band 1 halfway to white (the land is
-// value 2); in mode 2 two greys and white.
+// The colours the page gives bands 1 to 3, from the map's own. The program
+// tells bands apart by the density of value 1's dots, which a filled area
+// cannot; so in mode 1 band 3 takes value 1's colour (its solid fill), band 2
+// value 3's and band 1 value 3's halfway to white, none of them the land's
+// value 2; in mode 2 two greys and white.
 std::array<Rgb, 3> bandColoursOf(const PictureColours& colours);
 
 // The settings (nullopt: the program's start values) and the world picture's
