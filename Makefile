@@ -101,7 +101,7 @@ icon: build
 # make tidy - clang-tidy with the checks in .clang-tidy over the project's own
 # sources, from the normal build's compile_commands.json (the fuzz targets from
 # the fuzz build's, once make fuzz has made it); fails on a finding.
-TIDY_FOLDERS = app bench console files forms frontends model render screens settings tests tools
+TIDY_FOLDERS = app bench console files forms frontends model render screens settings solar tests tools
 tidy: configure
 	run-clang-tidy -p $(BUILD) -j$(JOBS) -quiet \
 	  '^$(CURDIR)/($(shell echo $(TIDY_FOLDERS) | tr ' ' '|'))/'

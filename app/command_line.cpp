@@ -8,6 +8,7 @@ namespace tarvel {
 const char* const kTarvelUsage =
     R"(usage: tarvel [--folder DIR] [--pictures MODE] [--glyphs MODE]
        tarvel --window [--doubled-rows] [--folder DIR]
+       tarvel --flux today [--cache DIR] [--stale-ok] [other options]
        tarvel --help | --version
 
 Tarvel II: forecasts of shortwave (HF) radio propagation painted over a world
@@ -30,6 +31,13 @@ Options:
                      display but no terminal (TARVEL_FRONTEND=terminal: never)
   --doubled-rows     the window shows the screen's rows doubled (640 x 400)
                      rather than at the screen's 4:3 shape
+  --flux today       start with the latest observed solar flux that
+                     tarvel-solar fetched or imported (no network is used);
+                     refused when it is older than 3 days. The settings file
+                     changes only when Set Defaults saves it
+  --cache DIR        tarvel-solar's cache folder (default
+                     $XDG_CACHE_HOME/tarvel2/solar, else ~/.cache/tarvel2/solar)
+  --stale-ok         take --flux today however old it is
   -h, --help         this text
   --version          the version
 
@@ -65,12 +73,18 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
     static const Option kFolder{"--folder", "-C", {}};
     static const Option kPictures{"--pictures", "", kPictureModes};
     static const Option kGlyphs{"--glyphs", "", kGlyphModes};
+    static constexpr std::string_view kFluxChoices[] = {"today"};
+    static const Option kFlux{"--flux", "", kFluxChoices};
+    static const Option kCache{"--cache", "", {}};
     struct Valued {
         const Option* option;
         std::optional<std::string>* target;
     };
-    const Valued valued[] = {
-        {&kFolder, &line.folder}, {&kPictures, &line.pictures}, {&kGlyphs, &line.glyphs}};
+    const Valued valued[] = {{&kFolder, &line.folder},
+                             {&kPictures, &line.pictures},
+                             {&kGlyphs, &line.glyphs},
+                             {&kFlux, &line.flux},
+                             {&kCache, &line.cache}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
@@ -82,8 +96,10 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
             line.version = true;
             continue;
         }
-        if (word == "--window" || word == "--doubled-rows") {
-            bool& flag = word == "--window" ? line.window : line.doubledRows;
+        if (word == "--window" || word == "--doubled-rows" || word == "--stale-ok") {
+            bool& flag = word == "--window"         ? line.window
+                         : word == "--doubled-rows" ? line.doubledRows
+                                                    : line.staleOk;
             if (flag) throw CommandLineError{word + " given more than once"};
             flag = true;
             continue;
@@ -116,6 +132,8 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
         if (word.starts_with("-")) throw CommandLineError{"unknown option '" + word + "'"};
         throw CommandLineError{"unexpected argument '" + word + "'"};
     }
+    if ((line.cache || line.staleOk) && !line.flux)
+        throw CommandLineError{"--cache and --stale-ok go with --flux today"};
     return line;
 }
 

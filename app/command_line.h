@@ -19,6 +19,9 @@ struct CommandLine {
     std::optional<std::string> glyphs;    // one of kGlyphModes
     bool window = false;                  // --window
     bool doubledRows = false;             // --doubled-rows
+    std::optional<std::string> flux;      // --flux today
+    std::optional<std::string> cache;     // --cache DIR, tarvel-solar's cache
+    bool staleOk = false;                 // --stale-ok
 };
 
 // A bad command line; the message is one line, without the program's name.

@@ -8,12 +8,14 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/data_folders.h"
 #include "app/main_loop.h"
+#include "app/start_flux.h"
 #include "console/error.h"
 #include "console/version.h"
 #include "files/leftovers.h"
@@ -89,7 +91,7 @@ void nameMissingFiles(const TarvelError& error) {
                      "'");
 }
 
-int runFullScreen(FrontEndKind kind, bool doubledRows) {
+int runFullScreen(FrontEndKind kind, bool doubledRows, std::optional<float> flux) {
     int status = 0;
     std::string report;
     TarvelError error{0, 0};
@@ -100,6 +102,7 @@ int runFullScreen(FrontEndKind kind, bool doubledRows) {
         if (!front) return 1;
         Console con(*front);
         Program program(con);
+        program.solarFluxAtStart = flux;
         ScreenTable screens;
         screens.makeMap = makeMap;
         screens.retrieveMap = retrieveMap;
@@ -163,6 +166,12 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // Read before the working folder is entered, so a relative --cache is the user's.
+    const StartFlux flux = startFlux(line, todayForStartFlux());
+    if (!flux.problem.empty()) {
+        complain(flux.problem);
+        return 1;
+    }
     if (!enterWorkingFolder(line)) return 1;
-    return runFullScreen(kind, line.doubledRows);
+    return runFullScreen(kind, line.doubledRows, flux.flux);
 }

@@ -17,6 +17,7 @@ void startProgram(Program& p) {
     p.settings = Settings{};
     p.currentMenuItem = 1;
     loadSettings(p.settings);
+    if (p.solarFluxAtStart) p.settings.solarFlux = *p.solarFluxAtStart;
     prepareMapGeometry(p.settings.latitude, p.settings.longitude);
     p.sprites = buildBandSprites(con, p.settings);
     present(con);  // the drawings show for a moment, until the menu

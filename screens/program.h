@@ -2,6 +2,7 @@
 // that are no screens of their own.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "console/console.h"
@@ -28,6 +29,8 @@ struct Program {
     // The last error the trap resumed (the movie player's frame load).
     int lastErrorCode = 0;
     int lastErrorSite = 0;
+    // Stands in for the settings' solar flux from the start (tarvel --flux today).
+    std::optional<float> solarFluxAtStart;
 };
 
 int mainMenu(Program& program);

@@ -36,17 +36,9 @@ std::string_view withoutFullStop(std::string_view word) {
 Reading<AlertMessage> readAlertMessage(std::string_view text) {
     Reading<AlertMessage> out;
     BulletinLines lines = bulletinLines(text, "Geophysical Alert Message");
-    if (!lines.refusal.empty()) {
-        out.refusal = lines.refusal;
-        return out;
-    }
-    IssueReading issued = issueTime(lines.lines);
-    if (!issued.issued) {
-        out.refusal = issued.refusal;
-        return out;
-    }
+    if (!lines.refusal.empty()) return {std::nullopt, lines.refusal};
     AlertMessage alert;
-    alert.issued = *issued.issued;
+    alert.issued = lines.issued;
     bool haveDate = false, haveFlux = false, haveK = false;
     for (std::string_view line : lines.lines) {
         auto w = words(line);

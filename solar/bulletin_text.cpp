@@ -114,20 +114,21 @@ BulletinLines bulletinLines(std::string_view text, std::string_view product) {
     if (!named) {
         out.refusal = "not a \"" + std::string(product) + "\" bulletin (no such :Product: line)";
         out.lines.clear();
+        return out;
+    }
+    out.refusal = "no :Issued: line";
+    for (std::string_view line : out.lines) {
+        if (!line.starts_with(":Issued:")) continue;
+        std::optional<IssueTime> issued = timeOfWords(words(line.substr(8)));
+        out.refusal = issued ? "" : "its :Issued: line gives no real time";
+        if (issued) out.issued = *issued;
+        break;
     }
     return out;
 }
 
-IssueReading issueTime(const std::vector<std::string_view>& lines) {
-    IssueReading out;
-    for (std::string_view line : lines) {
-        if (!line.starts_with(":Issued:")) continue;
-        out.issued = timeOfWords(words(line.substr(8)));
-        if (!out.issued) out.refusal = "its :Issued: line gives no real time";
-        return out;
-    }
-    out.refusal = "no :Issued: line";
-    return out;
+bool isNoteLine(std::string_view line) {
+    return line.empty() || line.starts_with('#') || line.starts_with(':');
 }
 
 }  // namespace tarvel::solar

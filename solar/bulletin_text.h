@@ -13,21 +13,19 @@ namespace tarvel::solar {
 
 struct BulletinLines {
     std::vector<std::string_view> lines;  // without their line ends or trailing blanks
-    std::string refusal;                  // empty when the text passed the common checks
+    IssueTime issued;
+    std::string refusal;  // empty when the text passed the common checks
 };
 
 // Splits a text into lines after checking what any bulletin must be: not over
 // kLargestBulletin, not empty, plain text (no HTML page, no control bytes),
-// ending with a line end, and with a ":Product:" line that names `product`.
+// ending with a line end, with a ":Product:" line that names `product` and an
+// ":Issued:" line, written "2025 Jan 06 0242 UTC" or, in the daily indices,
+// "0825 UT 26 Oct 2010".
 BulletinLines bulletinLines(std::string_view text, std::string_view product);
 
-// The issue time of the ":Issued:" line, written "2025 Jan 06 0242 UTC" or, in
-// the daily indices, "0825 UT 26 Oct 2010"; a refusal when absent or wrong.
-struct IssueReading {
-    std::optional<IssueTime> issued;
-    std::string refusal;
-};
-IssueReading issueTime(const std::vector<std::string_view>& lines);
+// Lines that hold no data: empty, comments ("#") and headers (":").
+bool isNoteLine(std::string_view line);
 
 // The line's blank-separated words.
 std::vector<std::string_view> words(std::string_view line);

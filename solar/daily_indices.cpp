@@ -12,19 +12,11 @@ namespace tarvel::solar {
 Reading<DailyIndices> readDailyIndices(std::string_view text) {
     Reading<DailyIndices> out;
     BulletinLines lines = bulletinLines(text, "Daily Solar Data");
-    if (!lines.refusal.empty()) {
-        out.refusal = lines.refusal;
-        return out;
-    }
-    IssueReading issued = issueTime(lines.lines);
-    if (!issued.issued) {
-        out.refusal = issued.refusal;
-        return out;
-    }
-    DailyIndices indices{*issued.issued, {}};
+    if (!lines.refusal.empty()) return {std::nullopt, lines.refusal};
+    DailyIndices indices{lines.issued, {}};
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         std::string_view line = lines.lines[i];
-        if (line.empty() || line.starts_with('#') || line.starts_with(':')) continue;
+        if (isNoteLine(line)) continue;
         auto w = words(line);
         if (w.size() < 4) return {std::nullopt, lineRefusal(i, "not a day's row")};
         auto year = wholeNumber(w[0]);
@@ -39,7 +31,7 @@ Reading<DailyIndices> readDailyIndices(std::string_view text) {
         if (!indices.days.empty() && date <= indices.days.back().date) {
             return {std::nullopt, lineRefusal(i, "dates out of order")};
         }
-        if (date > issued.issued->date) {
+        if (date > lines.issued.date) {
             return {std::nullopt, lineRefusal(i, "a day after the issue date")};
         }
         ObservedDay observed{date, std::nullopt};

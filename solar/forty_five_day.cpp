@@ -31,16 +31,8 @@ std::optional<Date> dateOfWord(std::string_view word) {
 Reading<FortyFiveDayForecast> readFortyFiveDayForecast(std::string_view text) {
     Reading<FortyFiveDayForecast> out;
     BulletinLines lines = bulletinLines(text, "45 Day AP Forecast");
-    if (!lines.refusal.empty()) {
-        out.refusal = lines.refusal;
-        return out;
-    }
-    IssueReading issued = issueTime(lines.lines);
-    if (!issued.issued) {
-        out.refusal = issued.refusal;
-        return out;
-    }
-    FortyFiveDayForecast forecast{*issued.issued, {}};
+    if (!lines.refusal.empty()) return {std::nullopt, lines.refusal};
+    FortyFiveDayForecast forecast{lines.issued, {}};
     std::size_t i = 0;
     while (i < lines.lines.size() && !lines.lines[i].starts_with("45-DAY F10.7 CM FLUX FORECAST")) {
         ++i;

@@ -12,19 +12,11 @@ namespace tarvel::solar {
 Reading<Outlook> readOutlook(std::string_view text) {
     Reading<Outlook> out;
     BulletinLines lines = bulletinLines(text, "27-day Space Weather Outlook Table");
-    if (!lines.refusal.empty()) {
-        out.refusal = lines.refusal;
-        return out;
-    }
-    IssueReading issued = issueTime(lines.lines);
-    if (!issued.issued) {
-        out.refusal = issued.refusal;
-        return out;
-    }
-    Outlook outlook{*issued.issued, {}};
+    if (!lines.refusal.empty()) return {std::nullopt, lines.refusal};
+    Outlook outlook{lines.issued, {}};
     for (std::size_t i = 0; i < lines.lines.size(); ++i) {
         std::string_view line = lines.lines[i];
-        if (line.empty() || line.starts_with('#') || line.starts_with(':')) continue;
+        if (isNoteLine(line)) continue;
         auto w = words(line);
         if (w.size() != 6) return {std::nullopt, lineRefusal(i, "not a day's row")};
         auto year = wholeNumber(w[0]);

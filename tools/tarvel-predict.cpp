@@ -29,6 +29,7 @@
 #include "tools/companion/positions.h"
 #include "tools/companion/settings_at_path.h"
 #include "tools/companion/settings_search.h"
+#include "tools/companion/solar_flux.h"
 #include "tools/companion/tool_errors.h"
 
 namespace {
@@ -78,7 +79,12 @@ Options:
   --to PLACE          the other end of the path (path); a place of openings,
                       given once for each place
   --date MM/DD        the date (path, openings: default today, UTC)
-  --flux F            solar flux, 65 to 999
+  --flux F            solar flux, 65 to 999; "today" for the latest observed
+                      flux in tarvel-solar's cache (refused when older than 3
+                      days), "outlook" for each date's own flux of the cached
+                      27-day outlook
+  --cache DIR         that cache (default ~/.cache/tarvel2/solar)
+  --stale-ok          take --flux today however old it is
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --step H            hours between rows, 0.1 to 24 (path; default 1), or
                       between movie frames, 0.1 to 99 (map; default 1)
@@ -161,6 +167,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--step-flux", true},    {"--jobs", true},        {"-C", true, "--folder"},
     {"--start", true},        {"--hours", true},       {"--bands", true},
     {"--miles", false},       {"--band", true},        {"--world", false},
+    {"--cache", true},        {"--stale-ok", false},
 };
 
 // Which options each command takes besides the common ones.
@@ -228,6 +235,7 @@ struct Common {
     bool fluxFromSettings = false;
     std::string fromName;  // the settings' location name, when the place is the settings'
     std::optional<std::string> settingsFile;  // the file read, given or found
+    std::optional<SolarFlux> solar;           // --flux today or outlook
 };
 
 // Reads the options every command takes, then the settings file; what is
@@ -239,7 +247,8 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
     std::optional<float> flux, offset;
     std::optional<CalendarDate> date;
     if (auto v = args.value("--from")) from = latLonValue("--from", *v);
-    if (auto v = args.value("--flux")) flux = numberValue("--flux", *v, 65, 999);
+    c.solar = solarFluxOption(args);
+    if (auto v = args.value("--flux"); v && !c.solar) flux = numberValue("--flux", *v, 65, 999);
     if (auto v = args.value("--utc-offset")) offset = numberValue("--utc-offset", *v, -24, 24);
     if (auto v = args.value("--date")) date = dateValue("--date", *v);
     c.csv = args.has("--csv");
@@ -277,6 +286,8 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
     if (!date && now == nullptr) missing.add("--date", "MM/DD");
     if (flux) {
         c.flux = *flux;
+    } else if (c.solar) {
+        // Set with the date below.
     } else if (c.settings) {
         c.flux = c.settings->solarFlux;
         c.fluxFromSettings = true;
@@ -293,6 +304,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
         c.year = now->year;
         if (!date) c.date = {now->month, now->day};
     }
+    if (c.solar) c.flux = static_cast<float>(c.solar->fluxFor(c.date.month, c.date.day));
     return c;
 }
 
@@ -304,6 +316,20 @@ void checkSettingsFlux(const Common& c) {
 }
 
 constexpr double kKmPerMile = 1.609344;
+
+bool outlookFlux(const Common& c) {
+    return c.solar && c.solar->source() == FluxSource::Outlook;
+}
+
+// The output with the flux of --flux today or outlook stated.
+std::string stated(const Common& c, std::string out) {
+    if (!c.solar || c.geojson) return out;
+    return withFluxStated(*c.solar, std::move(out),
+                          c.json  ? OutputForm::Json
+                          : c.csv ? OutputForm::Csv
+                                  : OutputForm::Text,
+                          c.date.month, c.date.day);
+}
 
 std::string dateText(const CalendarDate& d) {
     char buffer[8];
@@ -398,7 +424,10 @@ std::string pathText(const Common& c, const PathInputs& in, const PathMeasures& 
         if (d.month != month || d.day != day) {
             month = d.month;
             day = d.day;
-            out += "Date " + dateText({month, day}) + (local ? " (UTC)" : "") + "\n";
+            out += "Date " + dateText({month, day}) + (local ? " (UTC)" : "");
+            if (outlookFlux(c))
+                out += ", solar flux " + std::to_string(c.solar->fluxFor(month, day));
+            out += "\n";
         }
         // The local date one day before or after the row's UTC date.
         const float raw = r.utcHours + in.utcOffset;
@@ -471,8 +500,10 @@ std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& 
                ", \"utc\": " + jsonString(clockText(r.utcHours)) +
                ", \"local\": " + jsonString(clockText(r.localHours)) +
                ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot) +
-               ", \"open\": {";
+               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot);
+        if (outlookFlux(c))
+            out += ", \"flux\": " + std::to_string(c.solar->fluxFor(rows[i].month, rows[i].day));
+        out += ", \"open\": {";
         for (std::size_t k = 0; k < show.bands.size(); ++k)
             out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
                    (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
@@ -530,10 +561,22 @@ std::string runPath(const ParsedArgs& args) {
     in.day = c.date.day;
     in.stepHours = step;
     std::vector<DatedPathRow> rows = pathRowsFrom(in, c.year, first, hours);
+    if (outlookFlux(c)) {
+        // Each later date's rows with that date's own forecast flux.
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows[i].month == in.month && rows[i].day == in.day) continue;
+            PathInputs dated = in;
+            dated.flux = static_cast<float>(c.solar->fluxFor(rows[i].month, rows[i].day));
+            std::vector<DatedPathRow> again = pathRowsFrom(dated, c.year, first, hours);
+            for (std::size_t k = i; k < rows.size(); ++k)
+                if (rows[k].month == rows[i].month && rows[k].day == rows[i].day)
+                    rows[k] = again[k];
+        }
+    }
     PathMeasures m = pathMeasures({c.latitude, c.longitude}, *far);
-    if (c.json) return pathJson(c, in, m, rows, show);
-    if (c.csv) return pathCsv(in, rows, show);
-    return pathText(c, in, m, rows, show);
+    if (c.json) return stated(c, pathJson(c, in, m, rows, show));
+    if (c.csv) return stated(c, pathCsv(in, rows, show));
+    return stated(c, pathText(c, in, m, rows, show));
 }
 
 // The places of openings: each --to as given, or the continents' points.
@@ -570,14 +613,14 @@ std::string runOpenings(const ParsedArgs& args) {
     OpeningsHeading h{c.fromName, dateText(c.date)};
     if (world) {
         std::vector<int> open = worldOpenCells(in);
-        if (c.json) return worldJson(h, in, open);
-        if (c.csv) return worldCsv(in, open);
-        return worldText(h, in, open);
+        if (c.json) return stated(c, worldJson(h, in, open));
+        if (c.csv) return stated(c, worldCsv(in, open));
+        return stated(c, worldText(h, in, open));
     }
     std::vector<PlaceOpenings> openings = placeOpenings(in, places);
-    if (c.json) return openingsJson(h, in, openings);
-    if (c.csv) return openingsCsv(in, openings);
-    return openingsText(h, in, openings);
+    if (c.json) return stated(c, openingsJson(h, in, openings));
+    if (c.csv) return stated(c, openingsCsv(in, openings));
+    return stated(c, openingsText(h, in, openings));
 }
 
 // The inputs of one map; what is missing goes to `missing`, which the caller
@@ -652,7 +695,7 @@ std::string runGrid(const ParsedArgs& args) {
     missing.raiseIfAny();
     checkSettingsMap(c, in, args.has("--cutoffs"));
     std::vector<MapCell> cells = mapCells(in);
-    if (c.json) return gridJson(c, in, cells);
+    if (c.json) return stated(c, gridJson(c, in, cells));
     if (c.geojson) {
         return gridGeoJson(in, dateText(c.date), cells,
                            c.fromName.empty() ? "your location" : c.fromName);
@@ -662,7 +705,7 @@ std::string runGrid(const ParsedArgs& args) {
         out += std::to_string(m.y) + "," + std::to_string(m.x) + "," +
                csvPlace(m.latitude, m.longitude) + "," + (m.hasFigure() ? exactText(m.mhz) : "") +
                "," + std::to_string(m.band) + "," + (m.home ? "true" : "false") + "\n";
-    return out;
+    return stated(c, out);
 }
 
 // The range of a movie, from the option that ends it.
@@ -720,6 +763,8 @@ void runMap(const ParsedArgs& args) {
                          *args.value("--time") +
                          "; a time movie runs forward within the day: give an --until from "
                          "the --time to 2400, or make one movie to 2400 and one from 0000"};
+    if (until.flux && outlookFlux(c))
+        throw UsageError{"--until-flux does not go with --flux outlook (each date's own flux)"};
     if (until.flux && *until.flux < in.flux)
         throw UsageError{"--until-flux: '" + *args.value("--until-flux") + "' is below the flux " +
                          exactText(in.flux)};
@@ -758,7 +803,15 @@ void runMap(const ParsedArgs& args) {
     else
         pictures =
             worldPicturesFolder(c.settingsFile, s.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC");
-    int frames = writeMapFiles(s, run, pictures, *out, jobs);
+    FrameExtras extras;
+    // A date movie's frames each at the flux of the date on their label.
+    if (outlookFlux(c) && until.date) {
+        extras.fluxOfDate = [&c](int month, int day) {
+            return static_cast<float>(c.solar->fluxFor(month, day));
+        };
+    }
+    if (c.solar) extras.description = fluxDescription(*c.solar, c.date.month, c.date.day);
+    int frames = writeMapFiles(s, run, pictures, *out, jobs, extras);
     std::fprintf(stderr, "tarvel-predict: %d %s written to '%s'\n", frames,
                  frames == 1 ? "frame" : "frames", out->c_str());
 }

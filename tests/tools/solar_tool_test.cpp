@@ -247,3 +247,197 @@ TEST_F(SolarTool, SetDefaultWritesTheLatestFluxThroughTheSettingsFile) {
 
 }  // namespace
 }  // namespace tarvel
+
+namespace tarvel {
+namespace {
+
+// tarvel-predict with the fixtures in a cache, on the day after them; the
+// flux figures below are read by hand from the fixtures: the last observed
+// day, 2025-01-05, has 182; the outlook gives 01/06 172, 01/07 165, 01/25 200
+// and 01/31 175.
+class PredictFromCache : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        for (const char* name : kFiles)
+            dir.write(std::string("cache/") + name, fileBytes(kFixtures + "/" + name));
+    }
+    ToolRun predict(const std::string& args, const std::string& now = "2025-01-06T12:00") {
+        return runTool("tarvel-predict", args, dir.path(),
+                       "TARVEL_NOW=" + now + " XDG_CACHE_HOME=/nonexistent");
+    }
+    std::string cached() const { return " --cache '" + (dir / "cache").string() + "'"; }
+    TempDir dir;
+};
+
+// The text without the line that states the flux's source.
+std::string withoutSourceLine(std::string text) {
+    std::size_t at = text.find("Solar flux: ");
+    EXPECT_NE(at, std::string::npos) << text;
+    if (at != std::string::npos) text.erase(at, text.find('\n', at) + 1 - at);
+    return text;
+}
+
+// CSV rows without their last three cells (flux, flux_source, flux_date), and those cells.
+std::string withoutFluxColumns(const std::string& csv,
+                               std::vector<std::string>* sources = nullptr) {
+    std::string out;
+    std::size_t at = 0;
+    while (at < csv.size()) {
+        std::size_t end = csv.find('\n', at);
+        std::string line = csv.substr(at, end - at);
+        std::size_t cut = line.size();
+        for (int i = 0; i < 3; ++i) cut = line.rfind(',', cut - 1);
+        if (sources) sources->push_back(line.substr(cut + 1));
+        out += line.substr(0, cut) + "\n";
+        at = end + 1;
+    }
+    return out;
+}
+
+TEST_F(PredictFromCache, FluxTodayGivesTheFiguresOfTheObservedFluxAndSaysWhichItIs) {
+    const std::string path = "path --from FN42 --to IO91 --date 01/06 --hours 6";
+    ToolRun today = predict(path + " --flux today" + cached());
+    ToolRun given = predict(path + " --flux 182");
+    ASSERT_EQ(today.status, 0) << today.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(today.out.find("Solar flux: observed 182 on 2025-01-05 (daily-solar-indices.txt "
+                             "issued 2025-01-06 08:25 UTC)\n"),
+              std::string::npos)
+        << today.out;
+    EXPECT_EQ(withoutSourceLine(today.out), given.out);
+
+    std::vector<std::string> sources;
+    ToolRun csv = predict(path + " --csv --flux today" + cached());
+    ToolRun csvGiven = predict(path + " --csv --flux 182");
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(withoutFluxColumns(csv.out, &sources), csvGiven.out);
+    ASSERT_EQ(sources.size(), 7u);
+    EXPECT_EQ(sources[0], "flux,flux_source,flux_date");
+    EXPECT_EQ(sources[6], "182,observed,2025-01-05");
+
+    const std::string grid =
+        "grid --from FN42 --date 01/06 --time 1200 --kind MUF --cutoffs 7,14,21 --json";
+    ToolRun json = predict(grid + " --flux today" + cached());
+    ToolRun jsonGiven = predict(grid + " --flux 182");
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json j = nlohmann::json::parse(json.out), g = nlohmann::json::parse(jsonGiven.out);
+    EXPECT_EQ(j["fluxSource"], "observed");
+    EXPECT_EQ(j["fluxDate"], "2025-01-05");
+    EXPECT_EQ(j["fluxIssued"], "2025-01-06T08:25Z");
+    for (const char* member : {"fluxSource", "fluxDate", "fluxIssued"}) j.erase(member);
+    EXPECT_EQ(j, g);
+}
+
+TEST_F(PredictFromCache, FluxOutlookGivesEachDateItsOwnForecastFlux) {
+    // A table over midnight: the rows of 01/06 at 172, those of 01/07 at 165.
+    const std::string path = "path --from FN42 --to IO91 --date 01/06 --start 21 --hours 6 --csv";
+    ToolRun outlook = predict(path + " --flux outlook" + cached());
+    ASSERT_EQ(outlook.status, 0) << outlook.err;
+    std::vector<std::string> sources;
+    std::string rows = withoutFluxColumns(outlook.out, &sources);
+    ToolRun first = predict(path + " --flux 172");
+    ToolRun second =
+        predict("path --from FN42 --to IO91 --date 01/07 --start 0 --hours 3 --csv --flux 165");
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(second.status, 0);
+    // Rows 1-3 (21:00 to 23:00 of 01/06) from the first, rows 4-6 from the second.
+    auto lines = [](const std::string& text) {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            out.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        return out;
+    };
+    std::vector<std::string> got = lines(rows), a = lines(first.out), b = lines(second.out);
+    ASSERT_EQ(got.size(), 7u);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(got[i], a[i]) << i;
+    for (int i = 4; i <= 6; ++i) EXPECT_EQ(got[i], b[i - 3]) << i;
+    EXPECT_EQ(sources[1], "172,outlook,2025-01-06");
+    EXPECT_EQ(sources[6], "165,outlook,2025-01-07");
+
+    ToolRun text = predict(
+        "path --from FN42 --to IO91 --date 01/06 --start 23 --hours 2 --flux outlook" + cached());
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Date 01/07, solar flux 165\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Solar flux: 27-day outlook issued 2025-01-06 02:42 UTC"),
+              std::string::npos);
+
+    ToolRun openings =
+        predict("openings --from FN42 --date 01/25 --world --flux outlook" + cached());
+    ToolRun openingsGiven = predict("openings --from FN42 --date 01/25 --world --flux 200");
+    ASSERT_EQ(openings.status, 0) << openings.err;
+    EXPECT_EQ(withoutSourceLine(openings.out), openingsGiven.out);
+}
+
+TEST_F(PredictFromCache, AnOutlookDateMovieDrawsEachFrameAtItsDatesFlux) {
+    const std::string map =
+        "map --from FN42 --time 1200 --kind MUF --cutoffs 7,14,21 --mode 1 --pictures '" +
+        std::string(TARVEL_SOURCE_DIR) + "/install'";
+    ToolRun movie =
+        predict(map + " --date 01/06 --until-date 02/01 --step-days 1 --flux outlook -o SUN.MOV" +
+                cached());
+    ASSERT_EQ(movie.status, 0) << movie.err;
+    // The program's day numbers give 01/06 to 01/31 in 26 steps of a day.
+    EXPECT_NE(movie.err.find("26 frames"), std::string::npos) << movie.err;
+    EXPECT_EQ(dir.read("SUN.DES"), "Flux: 27-day outlook of 2025-01-06, each date's own\r\n\x1A");
+    struct Frame {
+        std::string file, date, flux;
+    };
+    for (const Frame& f : {Frame{"SUN.MOV", "01/06", "172"}, Frame{"SUN.19", "01/25", "200"},
+                           Frame{"SUN.25", "01/31", "175"}}) {
+        ToolRun one = predict(map + " --date " + f.date + " --flux " + f.flux + " -o ONE.MAP");
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(dir.read(f.file), dir.read("ONE.MAP")) << f.file;
+    }
+    // One map takes the flux of the date asked for, though the program labels
+    // 02/01 (its day number 31.4) as 1/31.
+    ToolRun last = predict(map + " --date 02/01 --flux outlook -o LAST.MAP" + cached());
+    ToolRun lastGiven = predict(map + " --date 02/01 --flux 170 -o GIVEN.MAP");
+    ASSERT_EQ(last.status, 0) << last.err;
+    ASSERT_EQ(lastGiven.status, 0) << lastGiven.err;
+    EXPECT_EQ(dir.read("LAST.MAP"), dir.read("GIVEN.MAP"));
+    ToolRun today = predict(map + " --date 01/06 --flux today -o NOW.MAP" + cached());
+    ASSERT_EQ(today.status, 0) << today.err;
+    EXPECT_EQ(dir.read("NOW.DES"), "Flux 182 observed 2025-01-05 (NOAA SWPC)\r\n\x1A");
+}
+
+TEST_F(PredictFromCache, StaleOrMissingFiguresAreRefusedNamingTheirDates) {
+    const std::string path = "path --from FN42 --to IO91 --date 01/09 --hours 1";
+    ToolRun stale = predict(path + " --flux today" + cached(), "2025-01-09T01:00");
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_EQ(
+        stale.err,
+        "tarvel-predict: --flux today: the latest observed flux, 182 on 2025-01-05, is 4 days "
+        "old (more than 3); run tarvel-solar fetch, or give --stale-ok to use it\n");
+    ToolRun fresh = predict(path + " --flux today" + cached(), "2025-01-08T23:00");
+    EXPECT_EQ(fresh.status, 0) << fresh.err;
+    ToolRun ok = predict(path + " --flux today --stale-ok" + cached(), "2025-01-09T01:00");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+
+    ToolRun outside =
+        predict("path --from FN42 --to IO91 --date 02/02 --hours 1 --flux outlook" + cached());
+    EXPECT_EQ(outside.status, 2);
+    EXPECT_NE(outside.err.find("--flux outlook: 02/02 is outside the 27-day outlook, 2025-01-06 to "
+                               "2025-02-01"),
+              std::string::npos)
+        << outside.err;
+    ToolRun before =
+        predict("path --from FN42 --to IO91 --date 01/05 --hours 1 --flux outlook" + cached());
+    EXPECT_EQ(before.status, 2);
+
+    fs::remove(dir / "cache/27-day-outlook.txt");
+    ToolRun none =
+        predict("path --from FN42 --to IO91 --date 01/06 --hours 1 --flux outlook" + cached());
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("no 27-day outlook in"), std::string::npos) << none.err;
+    ToolRun lone = predict(path + " --flux 150 --stale-ok");
+    EXPECT_EQ(lone.status, 2);
+    EXPECT_NE(lone.err.find("--stale-ok goes with --flux today or --flux outlook"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace tarvel

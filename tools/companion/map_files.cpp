@@ -14,10 +14,12 @@
 
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
+#include "model/conversions.h"
 #include "render/band_sprites.h"
 #include "render/map_frame.h"
 #include "render/movie_files.h"
 #include "render/screen_image.h"
+#include "screens/catalog.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/tool_errors.h"
 
@@ -87,7 +89,7 @@ std::vector<FrameOutcome> drawAndStage(const Settings& settings, const BandSprit
 }  // namespace
 
 int writeMapFiles(const Settings& settings, const MapRun& run, const std::string& picturesDir,
-                  const std::string& output, int jobs) {
+                  const std::string& output, int jobs, const FrameExtras& extras) {
     const char* pictureName = settings.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC";
     std::string picturePath = (fs::path(picturesDir) / pictureName).string();
     const PageBytes world = worldPage(settings, readInputFile(picturePath), picturePath);
@@ -108,6 +110,12 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         return true;
     });
     if (times.empty()) throw FileError{"the times given make no map"};
+    if (extras.fluxOfDate) {
+        for (FrameTime& time : times) {
+            const MonthDay date = dayNumberToDate(time.dayNumber);
+            time.sunspot = fluxToSunspot(extras.fluxOfDate(date.month, date.day));
+        }
+    }
     std::vector<fs::path> paths;
     for (std::size_t k = 0; k < times.size(); ++k)
         paths.push_back(folder / movieFrameName(name, static_cast<int>(k)));
@@ -132,6 +140,11 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
         if (!movie.files.lock) movie.files.lock = f.staged.lock;
     }
     movie.frames = static_cast<int>(frames.size());
+    if (why.empty() && !extras.description.empty()) {
+        const std::string described = folder / (name.substr(0, name.find('.')) + ".DES");
+        if (!stageDescriptionFile(movie.files, described, extras.description))
+            why = "cannot write '" + described + "'";
+    }
     if (!why.empty()) {
         fs::path unrestored;
         if (!abandonMovieFiles(movie, &unrestored))

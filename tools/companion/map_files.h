@@ -2,6 +2,7 @@
 // consoles, saved as the program saves them, under names the user chooses.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "render/map_run.h"
@@ -17,7 +18,13 @@ namespace tarvel::tools {
 // synced once and put in place together at the end: a failed or killed run
 // leaves the old files (temporary files of an earlier killed run are removed
 // first). Gives the number of frames; raises FileError naming the file.
+// `extras` may give each frame the flux of its own date, and a description
+// (NAME.DES beside the map) saved with the frames.
+struct FrameExtras {
+    std::function<float(int month, int day)> fluxOfDate;  // empty: the run's flux
+    std::string description;                              // empty: none written
+};
 int writeMapFiles(const Settings& settings, const MapRun& run, const std::string& picturesDir,
-                  const std::string& output, int jobs);
+                  const std::string& output, int jobs, const FrameExtras& extras = {});
 
 }  // namespace tarvel::tools

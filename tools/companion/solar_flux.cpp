@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tools/companion/arguments.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -43,7 +45,7 @@ std::string problemsText(const solar::SolarCache& cache) {
 
 SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
                      const solar::Date& today, bool staleOk)
-    : source_(source) {
+    : source_(source), today_(today) {
     solar::SolarCache loaded = solar::loadCache(cache);
     if (source == FluxSource::Outlook) {
         if (!loaded.outlook) {
@@ -68,9 +70,9 @@ SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
     }
 }
 
-const solar::OutlookDay& SolarFlux::outlookDay(int year, int month, int day) const {
+const solar::OutlookDay& SolarFlux::outlookDay(int month, int day) const {
     const auto& days = outlook_->days;
-    for (int y : {year, year - 1, year + 1}) {
+    for (int y : {today_.year, today_.year + 1, today_.year - 1}) {
         for (const solar::OutlookDay& d : days) {
             if (d.date == solar::Date{y, month, day}) return d;
         }
@@ -81,13 +83,19 @@ const solar::OutlookDay& SolarFlux::outlookDay(int year, int month, int day) con
                      solar::isoDate(days.front().date) + " to " + solar::isoDate(days.back().date)};
 }
 
-int SolarFlux::fluxFor(int year, int month, int day) const {
-    if (source_ == FluxSource::Outlook) return outlookDay(year, month, day).flux;
-    return observed_->flux;
+int SolarFlux::fluxFor(int month, int day) const {
+    const int flux = source_ == FluxSource::Outlook ? outlookDay(month, day).flux : observed_->flux;
+    if (flux < kLowestModelFlux) {
+        throw UsageError{
+            std::string("--flux ") + (source_ == FluxSource::Outlook ? "outlook" : "today") +
+            ": the flux " + std::to_string(flux) + " of " + dateFor(month, day) + " is below " +
+            std::to_string(kLowestModelFlux) + ", the lowest the model takes; give --flux"};
+    }
+    return flux;
 }
 
-std::string SolarFlux::dateFor(int year, int month, int day) const {
-    if (source_ == FluxSource::Outlook) return solar::isoDate(outlookDay(year, month, day).date);
+std::string SolarFlux::dateFor(int month, int day) const {
+    if (source_ == FluxSource::Outlook) return solar::isoDate(outlookDay(month, day).date);
     return solar::isoDate(observed_->date);
 }
 
@@ -103,6 +111,116 @@ std::string SolarFlux::sourceText() const {
     return "observed " + std::to_string(observed_->flux) + " on " +
            solar::isoDate(observed_->date) + " (" + solar::productFileName(observed_->source) +
            " issued " + issueText(observed_->issued) + ")";
+}
+
+}  // namespace tarvel::tools
+
+namespace tarvel::tools {
+
+std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
+    auto text = args.value("--flux");
+    FluxSource source = text ? fluxSourceOf(*text) : FluxSource::Given;
+    if (source == FluxSource::Given) {
+        for (const char* o : {"--cache", "--stale-ok"})
+            if (args.has(o))
+                throw UsageError{std::string(o) + " goes with --flux today or --flux outlook"};
+        return std::nullopt;
+    }
+    if (args.has("--stale-ok") && source != FluxSource::Today)
+        throw UsageError{"--stale-ok goes with --flux today"};
+    UtcMoment now = currentUtc();
+    return SolarFlux(source, solarCacheFolder(args.value("--cache")),
+                     {now.year, now.month, now.day}, args.has("--stale-ok"));
+}
+
+}  // namespace tarvel::tools
+
+namespace tarvel::tools {
+
+std::string SolarFlux::issued() const {
+    return solar::isoTime(source_ == FluxSource::Outlook ? outlook_->issued : observed_->issued);
+}
+
+namespace {
+
+std::vector<std::string> csvCells(const std::string& line) {
+    std::vector<std::string> cells(1);
+    for (char c : line) {
+        if (c == ',') {
+            cells.emplace_back();
+        } else {
+            cells.back() += c;
+        }
+    }
+    return cells;
+}
+
+std::string statedCsv(const SolarFlux& solar, const std::string& csv, int month, int day) {
+    std::string out;
+    std::size_t at = 0;
+    std::optional<std::size_t> dateColumn;
+    bool header = true;
+    while (at < csv.size()) {
+        std::size_t end = csv.find('\n', at);
+        if (end == std::string::npos) end = csv.size();
+        std::string line = csv.substr(at, end - at);
+        at = end + 1;
+        std::vector<std::string> cells = csvCells(line);
+        if (header) {
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                if (cells[i] == "date") dateColumn = i;
+            out += line + ",flux,flux_source,flux_date\n";
+            header = false;
+            continue;
+        }
+        int m = month, d = day;
+        if (dateColumn && *dateColumn < cells.size())
+            std::sscanf(cells[*dateColumn].c_str(), "%d/%d", &m, &d);
+        out += line + "," + std::to_string(solar.fluxFor(m, d)) + "," + solar.name() + "," +
+               solar.dateFor(m, d) + "\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string withFluxStated(const SolarFlux& solar, std::string output, OutputForm form, int month,
+                           int day) {
+    switch (form) {
+        case OutputForm::Text: {
+            std::size_t end = output.find('\n');
+            if (end == std::string::npos) return output;
+            std::string line = "Solar flux: " + solar.sourceText() + "\n";
+            return output.insert(end + 1, line);
+        }
+        case OutputForm::Json: {
+            std::size_t at = output.find("\"flux\": ");
+            if (at == std::string::npos) return output;
+            std::size_t end = output.find_first_of(",\n}", at);
+            std::string members = ", \"fluxSource\": \"" + std::string(solar.name()) +
+                                  "\", \"fluxDate\": \"" + solar.dateFor(month, day) +
+                                  "\", \"fluxIssued\": \"" + solar.issued() + "\"";
+            if (end != std::string::npos && output[end] == ',' && output[end + 1] == '\n') {
+                // One member a line: the same layout.
+                std::size_t indent = at - output.rfind('\n', at) - 1;
+                std::string pad(indent, ' ');
+                members = ",\n" + pad + "\"fluxSource\": \"" + solar.name() + "\",\n" + pad +
+                          "\"fluxDate\": \"" + solar.dateFor(month, day) + "\",\n" + pad +
+                          "\"fluxIssued\": \"" + solar.issued() + "\"";
+            }
+            return end == std::string::npos ? output : output.insert(end, members);
+        }
+        case OutputForm::Csv:
+            return statedCsv(solar, output, month, day);
+    }
+    return output;
+}
+
+std::string fluxDescription(const SolarFlux& solar, int month, int day) {
+    if (solar.source() == FluxSource::Outlook)
+        return "Flux: 27-day outlook of " + solar.issued().substr(0, 10) + ", each date's own";
+    return "Flux " + std::to_string(solar.fluxFor(month, day)) + " observed " +
+           solar.dateFor(month, day) + " (NOAA SWPC)";
 }
 
 }  // namespace tarvel::tools

@@ -1,0 +1,25 @@
+// The solar flux `tarvel --flux today` starts with: the latest observed value
+// in tarvel-solar's cache, read from the disk only.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/command_line.h"
+#include "solar/solar_date.h"
+
+namespace tarvel {
+
+// Observed fluxes older than this many days are refused unless --stale-ok.
+inline constexpr int kStaleStartFluxDays = 3;
+
+struct StartFlux {
+    std::optional<float> flux;  // none without --flux today
+    std::string problem;        // why --flux today cannot be met; empty when it is
+};
+
+// `today` is the UTC date (TARVEL_NOW's when set, as for the tools).
+StartFlux startFlux(const CommandLine& line, const solar::Date& today);
+solar::Date todayForStartFlux();
+
+}  // namespace tarvel
