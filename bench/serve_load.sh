@@ -1,12 +1,13 @@
 #!/bin/sh
 # Load on tarvel-serve's /api/frame: wrk with 64 connections for a few
 # seconds, the server on 4 cores and wrk on 4 others, all on 127.0.0.1.
-# usage: bench/serve_load.sh BUILD_DIR [SECONDS]
+# usage: [TARVEL_SERVE=PROGRAM] bench/serve_load.sh BUILD_DIR [SECONDS]
 set -eu
 build=${1:-build}
 seconds=${2:-10}
 here=$(cd "$(dirname "$0")/.." && pwd)
-serve="$build/tools/serve/tarvel-serve"
+# TARVEL_SERVE names another build of the server to compare.
+serve=${TARVEL_SERVE:-$build/tools/serve/tarvel-serve}
 command -v wrk >/dev/null || { echo "serve_load: wrk not found (apt-get install wrk)" >&2; exit 1; }
 cores=$(nproc)
 if [ "$cores" -ge 8 ]; then server_cpus=0-3; client_cpus=4-7; else server_cpus=0-$((cores - 1)); client_cpus=$server_cpus; fi

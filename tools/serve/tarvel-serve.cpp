@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <sys/socket.h>
 
+#include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -243,16 +244,19 @@ int run(const std::vector<std::string>& argv) {
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::atomic<bool> ended{false};
     std::thread stopper([&] {
-        int signal = 0;
-        sigwait(&stopSignals, &signal);
-        server.stop();
+        const timespec tick{0, 200'000'000};
+        while (!ended) {
+            if (sigtimedwait(&stopSignals, nullptr, &tick) > 0) {
+                server.stop();
+                return;
+            }
+        }
     });
     server.listen_after_bind();
-    if (stopper.joinable()) {
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-    }
+    ended = true;
+    stopper.join();
     return 0;
 }
 
