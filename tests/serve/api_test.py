@@ -98,6 +98,19 @@ class ApiTest(unittest.TestCase):
                 with open(out, "rb") as f:
                     self.assertEqual(png_chunks(body), png_chunks(f.read()))
 
+    def test_world_picture_and_its_night_side_are_the_exported_ones(self):
+        world = os.path.join(TOOLS.install, "WORLD1.PIC")
+        with tempfile.TemporaryDirectory() as d:
+            out = os.path.join(d, "w.png")
+            for query, extra in [("", []), ("?date=06/21&utc=1500",
+                                            ["--greyline", "--date", "06/21", "--time", "1000"]),
+                                 ("?date=12/21&utc=0330",
+                                  ["--greyline", "--date", "12/20", "--time", "2230"])]:
+                self.tool(TOOLS.export, "png", world, "--pixel-double", *extra, "-o", out)
+                with open(out, "rb") as f:
+                    self.assertEqual(png_chunks(self.get("/world.png" + query)[1]),
+                                     png_chunks(f.read()), query)
+
     def test_path_and_openings_are_the_tools(self):
         p = json.loads(self.get("/api/path?to=IO91&date=06/21&flux=120&kind=HPF")[1])
         want = json.loads(self.tool(TOOLS.predict, "path", "--to", "IO91", "--date", "06/21",
