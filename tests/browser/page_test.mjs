@@ -222,6 +222,11 @@ test("keyboard only: every control by Tab, a locator typed gives its path", asyn
   await page.keyboard.press("Enter");
   await page.waitForSelector("#path-table:not([hidden]) tr:nth-child(25)");
   assert.deepEqual(await tableRows(page), pathRows(predict("path", "--to", "IO91")));
+  // The night side by the space bar: the world picture of that UTC moment.
+  await page.focus("#greyline");
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => document.querySelector("img.page-picture").src
+    .endsWith("/world.png?date=06/21&utc=1400"));
   // Play and pause by keyboard; the tabs by arrow keys.
   await page.focus("#play");
   await page.keyboard.press("Enter");
