@@ -35,29 +35,18 @@ void answer(benchmark::State& state, const char* path, const QueryParams& params
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
 
+// One frame's inputs, as the page asks for them.
+const QueryParams kFrame = {
+    {"date", "06/21"}, {"utc", "1500"}, {"flux", "150"}, {"kind", "MUF"}, {"cutoffs", "7,14,21"}};
+
 void BM_ServeFrame(benchmark::State& state) {
-    answer(state, "/api/frame",
-           {{"date", "06/21"},
-            {"utc", "1500"},
-            {"flux", "150"},
-            {"kind", "MUF"},
-            {"cutoffs", "7,14,21"}});
+    answer(state, "/api/frame", kFrame);
 }
 void BM_ServeGridGeoJson(benchmark::State& state) {
-    answer(state, "/api/grid.geojson",
-           {{"date", "06/21"},
-            {"utc", "1500"},
-            {"flux", "150"},
-            {"kind", "MUF"},
-            {"cutoffs", "7,14,21"}});
+    answer(state, "/api/grid.geojson", kFrame);
 }
 void BM_ServeMapPng(benchmark::State& state) {
-    answer(state, "/map.png",
-           {{"date", "06/21"},
-            {"utc", "1500"},
-            {"flux", "150"},
-            {"kind", "MUF"},
-            {"cutoffs", "7,14,21"}});
+    answer(state, "/map.png", kFrame);
 }
 void BM_ServePath(benchmark::State& state) {
     answer(state, "/api/path", {{"to", "IO91"}, {"date", "06/21"}, {"flux", "150"}});
