@@ -1,6 +1,6 @@
 # make run   - build and start the program in its working folder (run/)
 # make test  - build and run every test, also under AddressSanitizer + UBSan
-# make bench - build and run the benchmarks
+# make bench - build and run the benchmarks (bench-serve: tarvel-serve under wrk)
 # make install PREFIX=/usr/local
 # make package - build the Debian package tarvel2_<version>_<arch>.deb in $(BUILD)/
 
@@ -19,18 +19,19 @@ CMAKE_OPTIONS = -DTARVEL_WERROR=$(WERROR)
 # only for their own targets.
 PACKAGES         = cmake g++ make pkg-config libncurses-dev libpng-dev libgif-dev \
                    libsixel-dev zlib1g-dev libsleef-dev libsdl2-dev \
-                   libcurl4-openssl-dev nlohmann-json3-dev
+                   libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev
 GTEST_PACKAGES   = libgtest-dev libgmock-dev googletest
 PACKAGES_test    = $(GTEST_PACKAGES) tmux ncurses-term xvfb xterm xfonts-base xdotool \
-                   imagemagick gdal-bin dpkg-dev file lintian python3
-PACKAGES_bench   = libbenchmark-dev
+                   imagemagick gdal-bin dpkg-dev file lintian python3 \
+                   libjs-leaflet chromium nodejs
+PACKAGES_bench   = libbenchmark-dev wrk
 PACKAGES_package = dpkg-dev file
 PACKAGES_tidy    = clang-tidy
 PACKAGES_fuzz    = $(GTEST_PACKAGES) clang libclang-rt-dev
 PACKAGES_icon    = imagemagick
 
-.PHONY: all deps configure build run test test-fast test-asan bench install package clean fuzz \
-        icon tidy
+.PHONY: all deps node-deps configure build run test test-fast test-asan bench bench-serve \
+        install package clean fuzz icon tidy
 
 all: build
 
@@ -77,10 +78,17 @@ run: configure
 	  b=$$(basename "$$f"); [ -e "$(RUN_DIR)/$$b" ] || cp "$$f" "$(RUN_DIR)/$$b"; done
 	cd "$(RUN_DIR)" && exec "$(CURDIR)/$(BUILD)/app/tarvel"
 
-test-fast: deps-test build
+# The browser tests' playwright-core, as tests/package-lock.json has it;
+# installed again only when the lock file is newer than what is there.
+node-deps: deps-test
+	@if [ ! -f tests/node_modules/.package-lock.json ] || \
+	   [ tests/package-lock.json -nt tests/node_modules/.package-lock.json ]; then \
+	  cd tests && npm ci --no-audit --no-fund --loglevel=error; fi
+
+test-fast: deps-test build node-deps
 	cd $(BUILD) && ctest --output-on-failure --no-tests=error -j$(JOBS)
 
-test-asan: deps-test
+test-asan: deps-test node-deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DTARVEL_SANITIZE=ON $(CMAKE_OPTIONS)
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
@@ -88,8 +96,12 @@ test-asan: deps-test
 
 test: test-fast test-asan
 
-bench: deps-bench build
+bench: deps-bench build bench-serve
 	$(BUILD)/bench/tarvel_bench
+
+# tarvel-serve's /api/frame under wrk, 64 connections for 10 seconds on 127.0.0.1.
+bench-serve: deps-bench build
+	sh bench/serve_load.sh $(BUILD) 10
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -112,16 +112,29 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         SCOPED_TRACE("contents");
         std::string list;
         ASSERT_EQ(shell("dpkg-deb -c '" + deb.string() + "'", &list), 0);
-        for (const char* path :
-             {"./usr/bin/tarvel", "./usr/bin/tarvel-predict", "./usr/bin/tarvel-export",
-              "./usr/share/tarvel2/TARVELII.DAT", "./usr/share/tarvel2/WORLD1.PIC",
-              "./usr/share/tarvel2/WORLD2.PIC", "./usr/share/tarvel2/DEFAULTS.PIC",
-              "./usr/share/man/man1/tarvel.1.gz", "./usr/share/man/man1/tarvel-predict.1.gz",
-              "./usr/share/man/man1/tarvel-export.1.gz", "./usr/share/applications/tarvel2.desktop",
-              "./usr/share/doc/tarvel2/copyright", "./usr/share/doc/tarvel2/changelog.gz",
-              "./usr/share/icons/hicolor/64x64/apps/tarvel2.png", "./usr/bin/tarvel-solar",
-              "./usr/share/man/man1/tarvel-solar.1.gz", "./usr/lib/systemd/user/tarvel-solar.timer",
-              "./usr/lib/systemd/user/tarvel-solar.service"})
+        for (const char* path : {"./usr/bin/tarvel",
+                                 "./usr/bin/tarvel-predict",
+                                 "./usr/bin/tarvel-export",
+                                 "./usr/share/tarvel2/TARVELII.DAT",
+                                 "./usr/share/tarvel2/WORLD1.PIC",
+                                 "./usr/share/tarvel2/WORLD2.PIC",
+                                 "./usr/share/tarvel2/DEFAULTS.PIC",
+                                 "./usr/share/man/man1/tarvel.1.gz",
+                                 "./usr/share/man/man1/tarvel-predict.1.gz",
+                                 "./usr/share/man/man1/tarvel-export.1.gz",
+                                 "./usr/share/applications/tarvel2.desktop",
+                                 "./usr/share/doc/tarvel2/copyright",
+                                 "./usr/share/doc/tarvel2/changelog.gz",
+                                 "./usr/share/icons/hicolor/64x64/apps/tarvel2.png",
+                                 "./usr/bin/tarvel-serve",
+                                 "./usr/share/man/man1/tarvel-serve.1.gz",
+                                 "./usr/share/tarvel2/web/index.html",
+                                 "./usr/share/tarvel2/web/app.js",
+                                 "./usr/lib/systemd/user/tarvel-serve.service",
+                                 "./usr/bin/tarvel-solar",
+                                 "./usr/share/man/man1/tarvel-solar.1.gz",
+                                 "./usr/lib/systemd/user/tarvel-solar.timer",
+                                 "./usr/lib/systemd/user/tarvel-solar.service"})
             EXPECT_NE(list.find(std::string(path) + "\n"), std::string::npos) << path << "\n"
                                                                               << list;
         std::string depends;
@@ -129,7 +142,10 @@ TEST(Package, BuiltUnpackedAndRunAsInstalled) {
         EXPECT_NE(depends.find("libncursesw6"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsixel1"), std::string::npos) << depends;
         EXPECT_NE(depends.find("libsdl2-2.0-0"), std::string::npos) << depends;
-        for (const char* program : {"tarvel", "tarvel-predict", "tarvel-export", "tarvel-solar"}) {
+        EXPECT_NE(depends.find("libjs-leaflet"), std::string::npos) << depends;
+        EXPECT_NE(depends.find("libcpp-httplib0.11"), std::string::npos) << depends;
+        for (const char* program :
+             {"tarvel", "tarvel-predict", "tarvel-export", "tarvel-serve", "tarvel-solar"}) {
             std::string kind;
             shell("file -b '" + (root / "usr/bin" / program).string() + "'", &kind);
             EXPECT_NE(kind.find(", stripped"), std::string::npos) << program << ": " << kind;

@@ -23,6 +23,8 @@ void appendPng(png_structp png, png_bytep data, png_size_t length) {
 
 void noFlush(png_structp) {}
 
+}  // namespace
+
 std::string pngBytes(const IndexedPicture& picture, const PictureText& text) {
     std::string out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -70,6 +72,8 @@ std::string pngBytes(const IndexedPicture& picture, const PictureText& text) {
     png_destroy_write_struct(&png, &info);
     return out;
 }
+
+namespace {
 
 int appendToString(GifFileType* gif, const GifByteType* data, int length) {
     auto* out = static_cast<std::string*>(gif->UserData);

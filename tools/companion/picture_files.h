@@ -20,6 +20,8 @@ struct PictureText {
     std::string software;     // "tarvel-export (Tarvel II) 2.0.0"
 };
 
+// The PNG file's bytes; empty when libpng fails.
+std::string pngBytes(const IndexedPicture& picture, const PictureText& text);
 void writePng(const std::string& path, const IndexedPicture& picture, const PictureText& text);
 // Frames are made one at a time by `frameAt` (0 to frameCount - 1), all of
 // the size and colours of the first.
