@@ -174,9 +174,13 @@ Reading<StationList> readDidbaseExport(std::string_view text) {
     return reading;
 }
 
-Reading<StationList> readStationFile(std::string_view text) {
+bool isJsonText(std::string_view text) {
     std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first != std::string_view::npos && text[first] == '[') return readStationsJson(text);
+    return first != std::string_view::npos && text[first] == '[';
+}
+
+Reading<StationList> readStationFile(std::string_view text) {
+    if (isJsonText(text)) return readStationsJson(text);
     return readDidbaseExport(text);
 }
 

@@ -47,6 +47,8 @@ Reading<StationList> readStationsJson(std::string_view text);
 // qualifier; "---" for none). MUF(3000)F2 is the MUFD column, or foF2 x MD.
 Reading<StationList> readDidbaseExport(std::string_view text);
 
+// True when the first byte that is not blank is '[' (the JSON list).
+bool isJsonText(std::string_view text);
 // Either form, told apart by the first byte that is not blank ('[' for JSON).
 Reading<StationList> readStationFile(std::string_view text);
 
