@@ -7,6 +7,7 @@
 
 #include "model/conversions.h"
 #include "model/prediction.h"
+#include "solar/solar_cache.h"
 
 namespace tarvel::solar {
 
@@ -232,6 +233,35 @@ std::optional<Validation> validateNowcast(const StationList& hour, float givenFl
     if (todayFlux) v.today = rms(today);
     v.fit = rms(fitted);
     return v;
+}
+
+FitAnswer latestNowcast(const std::filesystem::path& folder, int minConfidence) {
+    FitAnswer answer;
+    StationCache stations = loadStations(folder);
+    std::string problems;
+    for (const std::string& p : stations.problems) problems += "; " + p;
+    auto hour = latestHour(stations.measurements);
+    if (!hour) {
+        answer.refusal = "no ionosonde measurements with a MUF(3000)F2 in '" + folder.string() +
+                         "' (tarvel-solar fetch --stations URL or import gets them)" + problems;
+        return answer;
+    }
+    const StationList ofHour = measurementsOfHour(stations.measurements, *hour);
+    auto observed = latestObservedFlux(loadCache(folder));
+    float before = observed && static_cast<float>(observed->flux) >= kLowestFitFlux
+                       ? static_cast<float>(observed->flux)
+                       : kLowestFitFlux;
+    answer = fitNowcast(ofHour, *hour, before, minConfidence);
+    if (answer.fit && !observed) {
+        // Nothing to compare with: "before" is the fit itself.
+        answer = fitNowcast(ofHour, *hour, answer.fit->flux, minConfidence);
+    }
+    return answer;
+}
+
+long nowcastAgeHours(const NowcastFit& fit, const IssueTime& now) {
+    const long minutes = minutesBetween(fit.hour, now);
+    return minutes < 0 ? 0 : minutes / 60;
 }
 
 std::string hourText(const IssueTime& hour) {

@@ -3,6 +3,7 @@
 // measured MUF(3000)F2 in one hour.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,6 +70,17 @@ struct Validation {
 };
 std::optional<Validation> validateNowcast(const StationList& hour, float givenFlux, std::optional<float> todayFlux,
                                           int minConfidence = kDefaultMinConfidence);
+
+// The fit of the latest hour of the station files cached in `folder`, the
+// flux before being today's observed flux (the fitted one when none is
+// cached). Refused, with the reason, without measurements or a fit.
+FitAnswer latestNowcast(const std::filesystem::path& folder,
+                        int minConfidence = kDefaultMinConfidence);
+
+// A forecast takes a fit at most this many hours old unless asked to.
+inline constexpr int kStaleNowcastHours = 24;
+// Hours from the fit's hour to `now`, rounded down.
+long nowcastAgeHours(const NowcastFit& fit, const IssueTime& now);
 
 // "2025-01-06 12:00 UTC"
 std::string hourText(const IssueTime& hour);

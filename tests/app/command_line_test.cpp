@@ -72,8 +72,8 @@ TEST(CommandLine, RefusedFormsSayWhy) {
         {"--pictures off --pictures off", "--pictures given more than once"},
         {"--window --window", "--window given more than once"},
         {"--flux 150", "--flux: '150' is not today"},
-        {"--cache /tmp/solar", "--cache and --stale-ok go with --flux today"},
-        {"--stale-ok", "--cache and --stale-ok go with --flux today"},
+        {"--cache /tmp/solar", "--cache and --stale-ok go with --flux today or --flux nowcast"},
+        {"--stale-ok", "--cache and --stale-ok go with --flux today or --flux nowcast"},
         {"--flux today --stale-ok --stale-ok", "--stale-ok given more than once"},
     };
     for (const Case& c : cases) {
