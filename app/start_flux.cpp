@@ -53,8 +53,8 @@ StartFlux startFlux(const CommandLine& line, const solar::IssueTime& now) {
         line.cache ? std::optional<std::filesystem::path>(*line.cache)
                    : solar::defaultCacheFolder();
     if (!folder) {
-        out.problem = "--flux " + *line.flux +
-                      ": no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
+        out.problem =
+            "--flux " + *line.flux + ": no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
         return out;
     }
     if (*line.flux == "nowcast") return nowcastFlux(*folder, now, line.staleOk);

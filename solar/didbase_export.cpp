@@ -80,8 +80,9 @@ Reading<StationList> readDidbaseExport(std::string_view text) {
                 }
             } else if (!w.empty() && w[0] == "Time" && columns.empty()) {
                 if (w.size() < 4 || w[1] != "CS" || w.size() % 2 != 0) {
-                    reading.refusal = lineRefusal(i, "a column heading other than Time, CS, "
-                                                     "then each characteristic and QD");
+                    reading.refusal = lineRefusal(i,
+                                                  "a column heading other than Time, CS, "
+                                                  "then each characteristic and QD");
                     return reading;
                 }
                 for (std::size_t c = 2; c < w.size(); c += 2) {
@@ -107,8 +108,16 @@ Reading<StationList> readDidbaseExport(std::string_view text) {
             reading.refusal = lineRefusal(i, "not one value and qualifier for each column");
             return reading;
         }
-        StationMeasurement m{location->name, location->code, location->latitude,
-                             location->longitude, {}, {}, {}, {}, -1, "didbase"};
+        StationMeasurement m{location->name,
+                             location->code,
+                             location->latitude,
+                             location->longitude,
+                             {},
+                             {},
+                             {},
+                             {},
+                             -1,
+                             "didbase"};
         auto time = timeOfIso(w[0]);
         if (!time) {
             reading.refusal = lineRefusal(i, "the time is not a real UTC time");

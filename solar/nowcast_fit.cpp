@@ -173,9 +173,9 @@ float modelMuf3000(double latitude, double eastLongitude, const IssueTime& time,
     const float dayNumber =
         dateToDayNumber(static_cast<float>(time.date.month), static_cast<float>(time.date.day));
     const float utc = static_cast<float>(time.hour) + static_cast<float>(time.minute) / 60.0f;
-    const float hpf = predictFrequency(static_cast<float>(lat1), westRadians(lon1),
-                                       static_cast<float>(lat2), westRadians(lon2), sunspot,
-                                       dayNumber, utc, "HPF");
+    const float hpf =
+        predictFrequency(static_cast<float>(lat1), westRadians(lon1), static_cast<float>(lat2),
+                         westRadians(lon2), sunspot, dayNumber, utc, "HPF");
     return hpf / 1.1f;
 }
 
@@ -189,8 +189,7 @@ FitAnswer fitNowcast(const StationList& hour, const IssueTime& when, float fluxB
     std::vector<Point> points = pointsOf(fit.residuals);
     if (points.empty()) {
         answer.refusal = "no station of " + hourText(when) + " with a confidence of at least " +
-                         std::to_string(minConfidence) +
-                         " and a MUF(3000)F2 the model can give";
+                         std::to_string(minConfidence) + " and a MUF(3000)F2 the model can give";
         return answer;
     }
     fit.sunspot = bestSunspot(points);
@@ -213,8 +212,8 @@ FitAnswer fitNowcast(const StationList& hour, const IssueTime& when, float fluxB
     return answer;
 }
 
-std::optional<Validation> validateNowcast(const StationList& hour, float givenFlux, std::optional<float> todayFlux,
-                                          int minConfidence) {
+std::optional<Validation> validateNowcast(const StationList& hour, float givenFlux,
+                                          std::optional<float> todayFlux, int minConfidence) {
     std::vector<StationResidual> stations = sorted(hour, minConfidence);
     std::vector<double> given, today, fitted;
     for (std::size_t i = 0; i < stations.size(); ++i) {

@@ -35,9 +35,9 @@ float modelMuf3000(double latitude, double eastLongitude, const IssueTime& time,
 struct StationResidual {
     StationMeasurement station;
     bool used = false;
-    std::string skipped;      // why not, when not used
-    double modelBefore = 0;   // the model's MUF at the flux before
-    double modelAfter = 0;    // at the fitted flux
+    std::string skipped;     // why not, when not used
+    double modelBefore = 0;  // the model's MUF at the flux before
+    double modelAfter = 0;   // at the fitted flux
 };
 
 struct NowcastFit {
@@ -45,7 +45,7 @@ struct NowcastFit {
     float sunspot = 0;
     float flux = 0;
     float fluxBefore = 0;
-    int stations = 0;  // used
+    int stations = 0;                    // used
     double rmsBefore = 0, rmsAfter = 0;  // MHz, over the stations used
     std::vector<StationResidual> residuals;
 };
@@ -68,7 +68,8 @@ struct Validation {
     std::optional<double> today;
     double fit = 0;
 };
-std::optional<Validation> validateNowcast(const StationList& hour, float givenFlux, std::optional<float> todayFlux,
+std::optional<Validation> validateNowcast(const StationList& hour, float givenFlux,
+                                          std::optional<float> todayFlux,
                                           int minConfidence = kDefaultMinConfidence);
 
 // The fit of the latest hour of the station files cached in `folder`, the

@@ -128,8 +128,8 @@ std::optional<IssueTime> timeOfIso(std::string_view text) {
 }
 
 long minutesBetween(const IssueTime& from, const IssueTime& to) {
-    return static_cast<long>(daysBetween(from.date, to.date)) * 1440 +
-           (to.hour - from.hour) * 60L + (to.minute - from.minute);
+    return static_cast<long>(daysBetween(from.date, to.date)) * 1440 + (to.hour - from.hour) * 60L +
+           (to.minute - from.minute);
 }
 
 }  // namespace tarvel::solar

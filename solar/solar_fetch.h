@@ -39,7 +39,7 @@ std::vector<FetchOutcome> fetchProducts(const std::filesystem::path& cacheFolder
 struct StationFetch {
     FetchOutcome::Result result = FetchOutcome::Failed;
     std::string reason;
-    std::string file;  // the cache file it went to
+    std::string file;          // the cache file it went to
     std::size_t stations = 0;  // measurements in it
 };
 StationFetch fetchStations(const std::filesystem::path& cacheFolder, const std::string& url,

@@ -10,7 +10,8 @@ std::string stationFileName(const StationList& stations, bool json) {
     if (json || stations.empty()) return "stations.json";
     std::string code;
     for (char c : stations.front().code) {
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        const bool plain =
+            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
         code += plain ? c : '_';
     }
     return "stations-" + code + ".txt";
@@ -41,8 +42,7 @@ StationCache loadStations(const std::filesystem::path& folder) {
             cache.problems.push_back(name + ": " + r.refusal);
             continue;
         }
-        cache.measurements.insert(cache.measurements.end(), r.bulletin->begin(),
-                                  r.bulletin->end());
+        cache.measurements.insert(cache.measurements.end(), r.bulletin->begin(), r.bulletin->end());
     }
     return cache;
 }

@@ -22,10 +22,10 @@ inline constexpr std::size_t kLargestStationFile = 4 * 1024 * 1024;
 
 struct StationMeasurement {
     std::string name;
-    std::string code;  // URSI code, e.g. BC840
-    double latitude = 0;   // degrees, north positive
-    double longitude = 0;  // degrees east, -180 to 180
-    IssueTime time;        // UTC, to the minute
+    std::string code;            // URSI code, e.g. BC840
+    double latitude = 0;         // degrees, north positive
+    double longitude = 0;        // degrees east, -180 to 180
+    IssueTime time;              // UTC, to the minute
     std::optional<double> mufd;  // MUF(3000)F2, MHz
     std::optional<double> fof2;  // MHz
     std::optional<double> md;    // M(3000)F2

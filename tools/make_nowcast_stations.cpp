@@ -49,9 +49,9 @@ int main(int argc, char** argv) {
         std::snprintf(code, sizeof code, "SY%03d", i);
         for (int quarter = 0; quarter < 96; ++quarter) {
             solar::IssueTime t{*date, quarter / 4, (quarter % 4) * 15};
-            double muf = solar::modelMuf3000(lat, lon > 180 ? lon - 360 : lon, t,
-                                             fluxToSunspot(flux)) +
-                         error(rng);
+            double muf =
+                solar::modelMuf3000(lat, lon > 180 ? lon - 360 : lon, t, fluxToSunspot(flux)) +
+                error(rng);
             if (i < outliers) muf += i % 2 == 0 ? 8 : -8;
             if (muf < 1) muf = 1;
             char time[32];

@@ -13,8 +13,8 @@
 #include "files/folder_lock.h"
 #include "files/whole_file.h"
 #include "settings/settings_file.h"
-#include "solar/solar_cache.h"
 #include "solar/nowcast_fit.h"
+#include "solar/solar_cache.h"
 #include "solar/solar_fetch.h"
 #include "solar/station_measurements.h"
 #include "tools/companion/arguments.h"
@@ -88,10 +88,10 @@ argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--json", false},    {"--cache", true},        {"--source", true},
-    {"--timeout", true},  {"--set-default", false}, {"-C", true, "--folder"},
-    {"--settings", true}, {"-h", false, "--help"}, {"--stations", true},
-    {"--time", true},     {"--flux", true},         {"--min-confidence", true},
+    {"--json", false},     {"--cache", true},        {"--source", true},
+    {"--timeout", true},   {"--set-default", false}, {"-C", true, "--folder"},
+    {"--settings", true},  {"-h", false, "--help"},  {"--stations", true},
+    {"--time", true},      {"--flux", true},         {"--min-confidence", true},
     {"--validate", false},
 };
 
@@ -248,7 +248,8 @@ bool importFiles(const std::vector<std::string>& names, const fs::path& cache) {
 bool fetchFiles(const ParsedArgs& args, const fs::path& cache) {
     solar::FetchOptions options;
     if (auto url = args.value("--stations")) {
-        if (args.has("--source")) throw UsageError{"--stations and --source cannot be used together"};
+        if (args.has("--source"))
+            throw UsageError{"--stations and --source cannot be used together"};
         if (url->find("://") == std::string::npos) badValue("--stations", *url, "is not a URL");
         if (auto v = args.value("--timeout"))
             options.timeoutSeconds = wholeValue("--timeout", *v, 1, 3600);
@@ -336,7 +337,8 @@ std::optional<FluxBefore> settingsFlux(const ParsedArgs& args) {
 }
 
 std::optional<FluxBefore> givenFlux(const ParsedArgs& args) {
-    if (auto v = args.value("--flux")) return FluxBefore{numberValue("--flux", *v, 65, 999), "--flux"};
+    if (auto v = args.value("--flux"))
+        return FluxBefore{numberValue("--flux", *v, 65, 999), "--flux"};
     return settingsFlux(args);
 }
 
@@ -355,20 +357,19 @@ std::string clockOf(const solar::IssueTime& t) {
 std::string nowcastText(const solar::NowcastFit& fit, const FluxBefore& before, int minConfidence) {
     std::string out;
     char line[240];
-    std::snprintf(line, sizeof line,
-                  "Now-cast for %s from %d of %zu stations (confidence at least %d)\n",
-                  solar::hourText(fit.hour).c_str(), fit.stations, fit.residuals.size(),
-                  minConfidence);
+    std::snprintf(
+        line, sizeof line, "Now-cast for %s from %d of %zu stations (confidence at least %d)\n",
+        solar::hourText(fit.hour).c_str(), fit.stations, fit.residuals.size(), minConfidence);
     out += line;
     std::snprintf(line, sizeof line, "Effective sunspot number %.1f, solar flux %.1f\n",
                   fit.sunspot, fit.flux);
     out += line;
-    std::snprintf(line, sizeof line,
-                  "rms error %.2f MHz before (flux %s, %s), %.2f MHz after\n\n", fit.rmsBefore,
-                  number(before.flux, 0).c_str(), before.what.c_str(), fit.rmsAfter);
+    std::snprintf(line, sizeof line, "rms error %.2f MHz before (flux %s, %s), %.2f MHz after\n\n",
+                  fit.rmsBefore, number(before.flux, 0).c_str(), before.what.c_str(), fit.rmsAfter);
     out += line;
-    out += "Station  Name                  Lat     Lon  Time    CS   MUF(3000)  Before  After  "
-           "Residual\n";
+    out +=
+        "Station  Name                  Lat     Lon  Time    CS   MUF(3000)  Before  After  "
+        "Residual\n";
     for (const solar::StationResidual& r : fit.residuals) {
         const solar::StationMeasurement& m = r.station;
         std::snprintf(line, sizeof line, "%-8s %-18.18s %6.1f %7.1f  %s  %4d", m.code.c_str(),
@@ -384,9 +385,10 @@ std::string nowcastText(const solar::NowcastFit& fit, const FluxBefore& before, 
         }
         out += line;
     }
-    out += "\nMUF(3000): the station's measured MUF(3000)F2; Before, After: the model's MUF of\n"
-           "the 3,000 km east-west path centred on the station at the flux before and the\n"
-           "fitted flux. MHz; longitudes east.\n";
+    out +=
+        "\nMUF(3000): the station's measured MUF(3000)F2; Before, After: the model's MUF of\n"
+        "the 3,000 km east-west path centred on the station at the flux before and the\n"
+        "fitted flux. MHz; longitudes east.\n";
     return out;
 }
 
@@ -397,15 +399,12 @@ double rounded(double value, int decimals) {
 
 std::string nowcastJson(const solar::NowcastFit& fit, const FluxBefore& before, int minConfidence) {
     using nlohmann::ordered_json;
-    ordered_json j = {{"time", solar::isoTime(fit.hour)},
-                      {"flux", rounded(fit.flux, 1)},
-                      {"sunspot", rounded(fit.sunspot, 1)},
-                      {"stations", fit.stations},
-                      {"minConfidence", minConfidence},
-                      {"fluxBefore", rounded(before.flux, 1)},
-                      {"fluxBeforeSource", before.what},
-                      {"rmsBefore", rounded(fit.rmsBefore, 3)},
-                      {"rmsAfter", rounded(fit.rmsAfter, 3)}};
+    ordered_json j = {
+        {"time", solar::isoTime(fit.hour)},    {"flux", rounded(fit.flux, 1)},
+        {"sunspot", rounded(fit.sunspot, 1)},  {"stations", fit.stations},
+        {"minConfidence", minConfidence},      {"fluxBefore", rounded(before.flux, 1)},
+        {"fluxBeforeSource", before.what},     {"rmsBefore", rounded(fit.rmsBefore, 3)},
+        {"rmsAfter", rounded(fit.rmsAfter, 3)}};
     ordered_json residuals = ordered_json::array();
     for (const solar::StationResidual& r : fit.residuals) {
         const solar::StationMeasurement& m = r.station;
@@ -433,8 +432,7 @@ std::string nowcastJson(const solar::NowcastFit& fit, const FluxBefore& before, 
 std::string validationText(const solar::Validation& v, const solar::IssueTime& hour,
                            const FluxBefore& given, std::optional<float> today) {
     std::string out = "Held-out rms error at each of " + std::to_string(v.stations) +
-                      " stations of " + solar::hourText(hour) +
-                      " left out in turn (MHz)\n\n";
+                      " stations of " + solar::hourText(hour) + " left out in turn (MHz)\n\n";
     char line[160];
     std::snprintf(line, sizeof line, "%-32s %6.2f\n",
                   ("Flux given, " + number(given.flux, 0) + " (" + given.what + ")").c_str(),
@@ -460,10 +458,8 @@ std::string validationJson(const solar::Validation& v, const solar::IssueTime& h
                         {"fit", rounded(v.fit, 3)}};
     ordered_json flux = {{"given", rounded(given.flux, 1)},
                          {"today", today ? ordered_json(*today) : ordered_json()}};
-    ordered_json j = {{"time", solar::isoTime(hour)},
-                      {"stations", v.stations},
-                      {"rms", rms},
-                      {"flux", flux}};
+    ordered_json j = {
+        {"time", solar::isoTime(hour)}, {"stations", v.stations}, {"rms", rms}, {"flux", flux}};
     return j.dump(2) + "\n";
 }
 
@@ -490,7 +486,8 @@ int nowcast(const ParsedArgs& args, const fs::path& cache) {
     if (!hour) throw FileError{"no measurement in '" + cache.string() + "' gives a MUF(3000)F2"};
     solar::StationList ofHour = solar::measurementsOfHour(stations.measurements, *hour);
     if (ofHour.empty())
-        throw FileError{"no measurements of " + solar::hourText(*hour) + " in '" + cache.string() + "'"};
+        throw FileError{"no measurements of " + solar::hourText(*hour) + " in '" + cache.string() +
+                        "'"};
     const std::optional<float> today = todaysFlux(cache);
     const bool json = args.has("--json");
     if (args.has("--validate")) {
@@ -511,8 +508,9 @@ int nowcast(const ParsedArgs& args, const fs::path& cache) {
     if (!before && today) before = FluxBefore{*today, "today's observed flux"};
     if (!before) before = settingsFlux(args);
     if (!before) {
-        throw FileError{"no flux to compare with: no observed flux cached and no settings file; "
-                        "give --flux F"};
+        throw FileError{
+            "no flux to compare with: no observed flux cached and no settings file; "
+            "give --flux F"};
     }
     solar::FitAnswer a = solar::fitNowcast(ofHour, *hour, before->flux, minConfidence);
     if (!a.fit) throw FileError{a.refusal};

@@ -65,8 +65,9 @@ TEST(StartFlux, TheNowcastIsTheFitOfTheLatestHourUnlessTooOldOrMissing) {
     line.cache = (dir / "nothing").string();
     StartFlux none = startFlux(line, {{2025, 1, 6}, 12, 0});
     EXPECT_FALSE(none.flux);
-    EXPECT_TRUE(none.problem.starts_with("--flux nowcast: no ionosonde measurements with a "
-                                         "MUF(3000)F2 in"))
+    EXPECT_TRUE(
+        none.problem.starts_with("--flux nowcast: no ionosonde measurements with a "
+                                 "MUF(3000)F2 in"))
         << none.problem;
 }
 

@@ -9,11 +9,10 @@ inline void checkStations(const StationList& list, bool oneSeries) {
     if (list.empty()) __builtin_trap();
     for (std::size_t i = 0; i < list.size(); ++i) {
         const StationMeasurement& m = list[i];
-        if (!isRealDate(m.time.date) || m.time.hour < 0 || m.time.hour > 23 ||
-            m.time.minute < 0 || m.time.minute > 59)
+        if (!isRealDate(m.time.date) || m.time.hour < 0 || m.time.hour > 23 || m.time.minute < 0 ||
+            m.time.minute > 59)
             __builtin_trap();
-        if (!(m.latitude >= -90 && m.latitude <= 90 && m.longitude >= -180 &&
-              m.longitude <= 180))
+        if (!(m.latitude >= -90 && m.latitude <= 90 && m.longitude >= -180 && m.longitude <= 180))
             __builtin_trap();
         if (m.name.empty() && m.code.empty()) __builtin_trap();
         if (m.confidence < -1 || m.confidence > 100) __builtin_trap();

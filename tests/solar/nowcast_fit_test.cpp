@@ -51,7 +51,8 @@ TEST(NowcastFit, GivesTheFluxOfMeasurementsMadeFromTheModelBack) {
         // A far-off reading beyond what the model gives at any flux is left out.
         EXPECT_GE(a.fit->stations, 22);
         for (const StationResidual& r : a.fit->residuals)
-            EXPECT_TRUE(r.used || r.skipped.find("outside what the model gives") != std::string::npos)
+            EXPECT_TRUE(r.used ||
+                        r.skipped.find("outside what the model gives") != std::string::npos)
                 << r.skipped;
     }
 }

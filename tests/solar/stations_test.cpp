@@ -126,8 +126,8 @@ TEST(StationMeasurements, MalformedTextsAreRefusedWithTheReason) {
         {edited(text, "12.76 //", "12,76 //"), false, "line 19: MUFD is not a number"},
         {edited(text, "12.76 //", "612.7 //"), false,
          "line 19: mufd 612.700000 is not a value the ionosphere gives (0 to 100)"},
-        {edited(text, "CS   foF2 QD   MUFD QD    MD QD", "CS   foF2 QD   hmF2 QD  hmF1 QD"),
-         false, "no MUFD column (nor foF2 and MD): no MUF(3000)F2 to fit"},
+        {edited(text, "CS   foF2 QD   MUFD QD    MD QD", "CS   foF2 QD   hmF2 QD  hmF1 QD"), false,
+         "no MUFD column (nor foF2 and MD): no MUF(3000)F2 to fit"},
         {text.substr(0, text.find("#Time")), false, "no soundings"},
         {"# just a note\n", false, "no \"# Location:\" line with the station's position"},
     };

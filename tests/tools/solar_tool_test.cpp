@@ -499,7 +499,8 @@ TEST_F(Nowcast, FitsTheLatestHourAndGivesEachStationsResidual) {
     // Stricter confidence leaves fewer stations.
     ToolRun strict = solar("nowcast --min-confidence 95 --json");
     ASSERT_EQ(strict.status, 0) << strict.err;
-    EXPECT_EQ(nlohmann::json::parse(strict.out)["stations"], 6);  // BC840 CB53N EA036 JI91J JR055 PQ052
+    EXPECT_EQ(nlohmann::json::parse(strict.out)["stations"],
+              6);  // BC840 CB53N EA036 JI91J JR055 PQ052
 }
 
 TEST_F(Nowcast, ValidationLeavesEachStationOut) {
@@ -512,10 +513,11 @@ TEST_F(Nowcast, ValidationLeavesEachStationOut) {
     EXPECT_LT(today, given);
     ToolRun text = solar("nowcast --validate --flux 120");
     ASSERT_EQ(text.status, 0) << text.err;
-    EXPECT_TRUE(text.out.starts_with("Held-out rms error at each of 20 stations of 2025-01-06 "
-                                     "12:00 UTC left out in turn (MHz)\n\n"
-                                     "Flux given, 120 (--flux)           4.07\n"
-                                     "Today's observed flux, 182         3.32\n"))
+    EXPECT_TRUE(
+        text.out.starts_with("Held-out rms error at each of 20 stations of 2025-01-06 "
+                             "12:00 UTC left out in turn (MHz)\n\n"
+                             "Flux given, 120 (--flux)           4.07\n"
+                             "Today's observed flux, 182         3.32\n"))
         << text.out;
     // No flux given and no settings file to take one from.
     ToolRun none = solar("nowcast --validate");
@@ -561,8 +563,7 @@ TEST_F(SolarTool, FetchStationsStoresAGoodFileAndKeepsTheCacheOnFaults) {
     EXPECT_EQ(fileBytes(cache() / "stations.json"), fileBytes(kFixtures + "/stations.json"));
     ToolRun rome = solar("fetch --stations " + server.base("good") + "didbase-RO041.txt");
     ASSERT_EQ(rome.status, 0) << rome.err;
-    EXPECT_NE(rome.out.find("fetched as stations-RO041.txt (49 measurements)"),
-              std::string::npos)
+    EXPECT_NE(rome.out.find("fetched as stations-RO041.txt (49 measurements)"), std::string::npos)
         << rome.out;
     const auto before = folderBytes(cache());
     const std::pair<const char*, const char*> faults[] = {
@@ -598,7 +599,8 @@ TEST_F(SolarTool, ImportTakesStationFilesWithTheSameChecks) {
                            "the cached copy stays"),
               std::string::npos)
         << run.err;
-    EXPECT_EQ(fileBytes(cache() / "stations-RO041.txt"), fileBytes(kFixtures + "/didbase-RO041.txt"));
+    EXPECT_EQ(fileBytes(cache() / "stations-RO041.txt"),
+              fileBytes(kFixtures + "/didbase-RO041.txt"));
 }
 
 TEST_F(PredictFromCache, FluxNowcastGivesTheFiguresOfTheFittedFluxAndSaysSo) {

@@ -250,8 +250,8 @@ std::string withFluxStated(const SolarFlux& solar, std::string output, OutputFor
                           "\"fluxIssued\": \"" + solar.issued() + "\"";
                 if (!fit.empty()) {
                     const std::size_t comma = fit.find(", ");
-                    members += ",\n" + pad + fit.substr(0, comma) + ",\n" + pad +
-                               fit.substr(comma + 2);
+                    members +=
+                        ",\n" + pad + fit.substr(0, comma) + ",\n" + pad + fit.substr(comma + 2);
                 }
             }
             return end == std::string::npos ? output : output.insert(end, members);
