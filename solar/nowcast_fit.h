@@ -83,7 +83,7 @@ inline constexpr int kStaleNowcastHours = 24;
 // Hours from the fit's hour to `now`, rounded down.
 long nowcastAgeHours(const NowcastFit& fit, const IssueTime& now);
 
-// "2025-01-06 12:00 UTC"
+// "2025-01-06 12:00 UTC": any time to the minute, as the bulletins' issue times too.
 std::string hourText(const IssueTime& hour);
 
 }  // namespace tarvel::solar

@@ -368,7 +368,7 @@ std::string nowcastText(const solar::NowcastFit& fit, const FluxBefore& before, 
                   fit.rmsBefore, number(before.flux, 0).c_str(), before.what.c_str(), fit.rmsAfter);
     out += line;
     out +=
-        "Station  Name                  Lat     Lon  Time    CS   MUF(3000)  Before  After  "
+        "Station  Name                  Lat    Long  Time    CS   MUF(3000)  Before  After  "
         "Residual\n";
     for (const solar::StationResidual& r : fit.residuals) {
         const solar::StationMeasurement& m = r.station;

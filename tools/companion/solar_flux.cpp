@@ -29,10 +29,7 @@ FluxSource fluxSourceOf(std::string_view text) {
 }
 
 std::string issueText(const solar::IssueTime& time) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%s %02d:%02d UTC", solar::isoDate(time.date).c_str(),
-                  time.hour, time.minute);
-    return text;
+    return solar::hourText(time);
 }
 
 namespace {
