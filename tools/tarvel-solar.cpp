@@ -434,18 +434,18 @@ std::string validationText(const solar::Validation& v, const solar::IssueTime& h
     std::string out = "Held-out rms error at each of " + std::to_string(v.stations) +
                       " stations of " + solar::hourText(hour) + " left out in turn (MHz)\n\n";
     char line[160];
-    std::snprintf(line, sizeof line, "%-32s %6.2f\n",
+    std::snprintf(line, sizeof line, "%-38s %6.2f\n",
                   ("Flux given, " + number(given.flux, 0) + " (" + given.what + ")").c_str(),
                   v.given);
     out += line;
     if (v.today) {
-        std::snprintf(line, sizeof line, "%-32s %6.2f\n",
+        std::snprintf(line, sizeof line, "%-38s %6.2f\n",
                       ("Today's observed flux, " + number(*today, 0)).c_str(), *v.today);
     } else {
-        std::snprintf(line, sizeof line, "%-32s %6s\n", "Today's observed flux (none)", "-");
+        std::snprintf(line, sizeof line, "%-38s %6s\n", "Today's observed flux (none)", "-");
     }
     out += line;
-    std::snprintf(line, sizeof line, "%-32s %6.2f\n", "Now-cast fit of the others", v.fit);
+    std::snprintf(line, sizeof line, "%-38s %6.2f\n", "Now-cast fit of the others", v.fit);
     out += line;
     return out;
 }

@@ -5,22 +5,11 @@
 #include <string>
 
 #include "solar/station_measurements.h"
-#include "tests/support/file_bytes.h"
+#include "tests/solar/fixture_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel::solar {
 namespace {
-
-std::string fixture(const std::string& name) {
-    return fileBytes(std::string(TARVEL_SOURCE_DIR) + "/tests/solar/fixtures/" + name);
-}
-
-std::string edited(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST(StationMeasurements, TheMapsJsonListGivesEachStation) {
     Reading<StationList> r = readStationsJson(fixture("stations.json"));

@@ -516,8 +516,8 @@ TEST_F(Nowcast, ValidationLeavesEachStationOut) {
     EXPECT_TRUE(
         text.out.starts_with("Held-out rms error at each of 20 stations of 2025-01-06 "
                              "12:00 UTC left out in turn (MHz)\n\n"
-                             "Flux given, 120 (--flux)           4.07\n"
-                             "Today's observed flux, 182         3.32\n"))
+                             "Flux given, 120 (--flux)                 4.07\n"
+                             "Today's observed flux, 182               3.32\n"))
         << text.out;
     // No flux given and no settings file to take one from.
     ToolRun none = solar("nowcast --validate");
