@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -15,7 +16,9 @@
 #include "model/conversions.h"
 #include "solar/nowcast_fit.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int run(int argc, char** argv) {
     using namespace tarvel;
     if (argc < 4) {
         std::fputs("usage: make_nowcast_stations FLUX STATIONS DATE [NOISE] [OUTLIERS] [SEED]\n",
@@ -71,4 +74,15 @@ int main(int argc, char** argv) {
     }
     std::fputs((list.dump(1) + "\n").c_str(), stdout);
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "make_nowcast_stations: %s\n", e.what());
+        return 1;
+    }
 }
