@@ -8,7 +8,7 @@ namespace tarvel {
 const char* const kTarvelUsage =
     R"(usage: tarvel [--folder DIR] [--pictures MODE] [--glyphs MODE]
        tarvel --window [--doubled-rows] [--folder DIR]
-       tarvel --flux today [--cache DIR] [--stale-ok] [other options]
+       tarvel --flux today|nowcast [--cache DIR] [--stale-ok] [other options]
        tarvel --help | --version
 
 Tarvel II: forecasts of shortwave (HF) radio propagation painted over a world
@@ -35,9 +35,13 @@ Options:
                      tarvel-solar fetched or imported (no network is used);
                      refused when it is older than 3 days. The settings file
                      changes only when Set Defaults saves it
+  --flux nowcast     start with the solar flux fitted to the ionosonde
+                     measurements of their latest hour that tarvel-solar
+                     fetched or imported (tarvel-solar nowcast); refused when
+                     they are over 24 hours old
   --cache DIR        tarvel-solar's cache folder (default
                      $XDG_CACHE_HOME/tarvel2/solar, else ~/.cache/tarvel2/solar)
-  --stale-ok         take --flux today however old it is
+  --stale-ok         take --flux today or nowcast however old it is
   -h, --help         this text
   --version          the version
 
@@ -73,7 +77,7 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
     static const Option kFolder{"--folder", "-C", {}};
     static const Option kPictures{"--pictures", "", kPictureModes};
     static const Option kGlyphs{"--glyphs", "", kGlyphModes};
-    static constexpr std::string_view kFluxChoices[] = {"today"};
+    static constexpr std::string_view kFluxChoices[] = {"today", "nowcast"};
     static const Option kFlux{"--flux", "", kFluxChoices};
     static const Option kCache{"--cache", "", {}};
     struct Valued {
@@ -133,7 +137,7 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
         throw CommandLineError{"unexpected argument '" + word + "'"};
     }
     if ((line.cache || line.staleOk) && !line.flux)
-        throw CommandLineError{"--cache and --stale-ok go with --flux today"};
+        throw CommandLineError{"--cache and --stale-ok go with --flux today or --flux nowcast"};
     return line;
 }
 

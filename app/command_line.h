@@ -19,7 +19,7 @@ struct CommandLine {
     std::optional<std::string> glyphs;    // one of kGlyphModes
     bool window = false;                  // --window
     bool doubledRows = false;             // --doubled-rows
-    std::optional<std::string> flux;      // --flux today
+    std::optional<std::string> flux;      // --flux today or nowcast
     std::optional<std::string> cache;     // --cache DIR, tarvel-solar's cache
     bool staleOk = false;                 // --stale-ok
 };

@@ -1,33 +1,63 @@
 #include "app/start_flux.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
+#include "solar/nowcast_fit.h"
 #include "solar/solar_cache.h"
 
 namespace tarvel {
 
-solar::Date todayForStartFlux() {
+solar::IssueTime nowForStartFlux() {
     const char* now = std::getenv("TARVEL_NOW");
     if (now != nullptr) {
-        if (auto date = solar::dateOfIso(std::string_view(now).substr(0, 10))) return *date;
+        if (auto time = solar::timeOfIso(now)) return *time;
+        if (auto date = solar::dateOfIso(std::string_view(now).substr(0, 10))) return {*date};
     }
     std::time_t t = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&t, &utc);
-    return {utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday};
+    return {{utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday}, utc.tm_hour, utc.tm_min};
 }
 
-StartFlux startFlux(const CommandLine& line, const solar::Date& today) {
+namespace {
+
+StartFlux nowcastFlux(const std::filesystem::path& folder, const solar::IssueTime& now,
+                      bool staleOk) {
+    StartFlux out;
+    solar::FitAnswer a = solar::latestNowcast(folder);
+    if (!a.fit) {
+        out.problem = "--flux nowcast: " + a.refusal;
+        return out;
+    }
+    const long age = solar::nowcastAgeHours(*a.fit, now);
+    if (age > solar::kStaleNowcastHours && !staleOk) {
+        out.problem = "--flux nowcast: the latest measurements, of " +
+                      solar::hourText(a.fit->hour) + ", are " + std::to_string(age) +
+                      " hours old (more than " + std::to_string(solar::kStaleNowcastHours) +
+                      "); run tarvel-solar fetch --stations URL, or give --stale-ok to use them";
+        return out;
+    }
+    out.flux = std::round(a.fit->flux);
+    return out;
+}
+
+}  // namespace
+
+StartFlux startFlux(const CommandLine& line, const solar::IssueTime& now) {
     StartFlux out;
     if (!line.flux) return out;
+    const solar::Date& today = now.date;
     std::optional<std::filesystem::path> folder =
         line.cache ? std::optional<std::filesystem::path>(*line.cache)
                    : solar::defaultCacheFolder();
     if (!folder) {
-        out.problem = "--flux today: no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
+        out.problem =
+            "--flux " + *line.flux + ": no cache folder (neither XDG_CACHE_HOME nor HOME is set)";
         return out;
     }
+    if (*line.flux == "nowcast") return nowcastFlux(*folder, now, line.staleOk);
     auto latest = solar::latestObservedFlux(solar::loadCache(*folder));
     if (!latest) {
         out.problem = "--flux today: no observed flux in '" + folder->string() +

@@ -1,5 +1,6 @@
 // The solar flux `tarvel --flux today` starts with: the latest observed value
-// in tarvel-solar's cache, read from the disk only.
+// in tarvel-solar's cache, read from the disk only; `--flux nowcast`: the flux
+// fitted to the cached ionosonde measurements of their latest hour.
 #pragma once
 
 #include <optional>
@@ -18,8 +19,8 @@ struct StartFlux {
     std::string problem;        // why --flux today cannot be met; empty when it is
 };
 
-// `today` is the UTC date (TARVEL_NOW's when set, as for the tools).
-StartFlux startFlux(const CommandLine& line, const solar::Date& today);
-solar::Date todayForStartFlux();
+// `now` is the UTC time (TARVEL_NOW's when set, as for the tools).
+StartFlux startFlux(const CommandLine& line, const solar::IssueTime& now);
+solar::IssueTime nowForStartFlux();
 
 }  // namespace tarvel

@@ -73,37 +73,29 @@ std::optional<int> wholeNumber(std::string_view word) {
     return value;
 }
 
-BulletinLines bulletinLines(std::string_view text, std::string_view product) {
-    BulletinLines out;
-    if (text.size() > kLargestBulletin) {
-        out.refusal = "over 1 MB, not a bulletin";
-        return out;
-    }
-    if (text.empty()) {
-        out.refusal = "empty";
-        return out;
-    }
-    if (looksLikeHtml(text)) {
-        out.refusal = "an HTML page, not the bulletin";
-        return out;
-    }
+std::string textRefusal(std::string_view text, std::size_t largest, std::string_view tooLong,
+                        std::string_view kind) {
+    if (text.size() > largest) return std::string(tooLong);
+    if (text.empty()) return "empty";
+    if (looksLikeHtml(text)) return "an HTML page, not " + std::string(kind);
     for (char c : text) {
         auto byte = static_cast<unsigned char>(c);
         if ((byte < 0x20 && c != '\n' && c != '\r' && c != '\t') || byte == 0x7F) {
-            out.refusal = "holds bytes that are not text";
-            return out;
+            return "holds bytes that are not text";
         }
     }
+    return "";
+}
+
+BulletinLines bulletinLines(std::string_view text, std::string_view product) {
+    BulletinLines out;
+    out.refusal = textRefusal(text, kLargestBulletin, "over 1 MB, not a bulletin", "the bulletin");
+    if (!out.refusal.empty()) return out;
     if (text.back() != '\n') {
         out.refusal = "cut short: the last line has no line end";
         return out;
     }
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        out.lines.push_back(trimmedEnd(text.substr(at, end - at)));
-        at = end + 1;
-    }
+    out.lines = textLines(text);
     bool named = false;
     for (std::string_view line : out.lines) {
         if (line.starts_with(":Product:")) {
@@ -125,6 +117,18 @@ BulletinLines bulletinLines(std::string_view text, std::string_view product) {
         break;
     }
     return out;
+}
+
+std::vector<std::string_view> textLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string_view::npos) end = text.size();
+        lines.push_back(trimmedEnd(text.substr(at, end - at)));
+        at = end + 1;
+    }
+    return lines;
 }
 
 bool isNoteLine(std::string_view line) {

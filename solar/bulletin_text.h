@@ -2,6 +2,7 @@
 // ":Issued:" lines, and whole numbers written in it.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,13 @@ struct BulletinLines {
 // ":Issued:" line, written "2025 Jan 06 0242 UTC" or, in the daily indices,
 // "0825 UT 26 Oct 2010".
 BulletinLines bulletinLines(std::string_view text, std::string_view product);
+
+// Empty when the text could be a file of its kind: not over `largest` (else
+// `tooLong`), not empty, not an HTML page, no control bytes; else the reason.
+std::string textRefusal(std::string_view text, std::size_t largest, std::string_view tooLong,
+                        std::string_view kind);
+// The text split at its line ends, each line without trailing blanks.
+std::vector<std::string_view> textLines(std::string_view text);
 
 // Lines that hold no data: empty, comments ("#") and headers (":").
 bool isNoteLine(std::string_view line);

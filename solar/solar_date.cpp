@@ -98,4 +98,38 @@ std::optional<Date> dateOfIso(std::string_view text) {
     return date;
 }
 
+std::optional<IssueTime> timeOfIso(std::string_view text) {
+    if (text.size() < 16 || (text[10] != 'T' && text[10] != ' ') || text[13] != ':') {
+        return std::nullopt;
+    }
+    auto date = dateOfIso(text.substr(0, 10));
+    if (!date) return std::nullopt;
+    auto two = [&](std::size_t at) -> int {
+        const char a = text[at], b = text[at + 1];
+        if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
+        return (a - '0') * 10 + (b - '0');
+    };
+    IssueTime time{*date, two(11), two(14)};
+    if (time.hour < 0 || time.hour > 23 || time.minute < 0 || time.minute > 59) return std::nullopt;
+    std::string_view rest = text.substr(16);
+    if (!rest.empty() && rest.back() == 'Z') rest.remove_suffix(1);
+    if (!rest.empty()) {
+        if (rest.size() < 3 || rest[0] != ':') return std::nullopt;
+        const int seconds = two(17);
+        if (seconds < 0 || seconds > 60) return std::nullopt;
+        rest.remove_prefix(3);
+        if (!rest.empty()) {
+            if (rest[0] != '.' || rest.size() < 2) return std::nullopt;
+            for (char c : rest.substr(1))
+                if (c < '0' || c > '9') return std::nullopt;
+        }
+    }
+    return time;
+}
+
+long minutesBetween(const IssueTime& from, const IssueTime& to) {
+    return static_cast<long>(daysBetween(from.date, to.date)) * 1440 + (to.hour - from.hour) * 60L +
+           (to.minute - from.minute);
+}
+
 }  // namespace tarvel::solar

@@ -34,5 +34,10 @@ std::string isoDate(const Date& date);       // 2025-01-06
 std::string isoTime(const IssueTime& time);  // 2025-01-06T02:42Z
 // YYYY-MM-DD, as given on a command line.
 std::optional<Date> dateOfIso(std::string_view text);
+// YYYY-MM-DDTHH:MM, optionally with seconds (and their fraction) and a final
+// "Z"; a blank may stand for the "T". Seconds are dropped.
+std::optional<IssueTime> timeOfIso(std::string_view text);
+// Minutes from `from` to `to` (negative when `to` is earlier).
+long minutesBetween(const IssueTime& from, const IssueTime& to);
 
 }  // namespace tarvel::solar

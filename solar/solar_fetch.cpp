@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "solar/bulletins.h"
+#include "solar/station_measurements.h"
 
 namespace tarvel::solar {
 
@@ -15,13 +16,14 @@ namespace {
 
 struct Body {
     std::string bytes;
+    std::size_t largest = kLargestBulletin;
     bool tooLong = false;
 };
 
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* user) {
     auto* body = static_cast<Body*>(user);
     std::size_t n = size * count;
-    if (body->bytes.size() + n > kLargestBulletin) {
+    if (body->bytes.size() + n > body->largest) {
         body->tooLong = true;
         return 0;  // ends the transfer
     }
@@ -36,6 +38,7 @@ std::string withSlash(std::string base) {
 
 // The cached copy's modification time, or -1 without one.
 long cachedTime(const std::filesystem::path& path) {
+    if (path.empty()) return -1;
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     return static_cast<long>(info.st_mtime);
@@ -59,13 +62,16 @@ std::string curlReason(CURLcode code, const char* detail) {
     return detail != nullptr && detail[0] != '\0' ? std::string(detail) : curl_easy_strerror(code);
 }
 
-FetchOutcome fetchOne(CURL* curl, const std::filesystem::path& folder, Product product,
-                      const FetchOptions& options) {
-    FetchOutcome outcome;
-    outcome.product = product;
-    const std::filesystem::path cached = folder / productFileName(product);
-    const std::string url = withSlash(options.source) + productFileName(product);
+// One transfer of `url`, conditional on the cached copy at `cached`; the good
+// body goes through `store` (which gives the reason it was not stored, or
+// nothing) and the copy then takes the server's time.
+template <typename Store>
+FetchOutcome::Result transfer(CURL* curl, const std::string& url,
+                              const std::filesystem::path& cached, const FetchOptions& options,
+                              std::size_t largest, const char* tooLong, std::string& reason,
+                              Store store) {
     Body body;
+    body.largest = largest;
     char error[CURL_ERROR_SIZE] = "";
     curl_easy_reset(curl);
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -78,7 +84,7 @@ FetchOutcome fetchOne(CURL* curl, const std::filesystem::path& folder, Product p
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, options.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kLargestBulletin));
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(largest));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keep);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
@@ -91,35 +97,25 @@ FetchOutcome fetchOne(CURL* curl, const std::filesystem::path& folder, Product p
         curl_easy_setopt(curl, CURLOPT_TIMEVALUE, since);
     }
     CURLcode code = curl_easy_perform(curl);
-    if (body.tooLong) {
-        outcome.reason = "over 1 MB, not a bulletin";
-        return outcome;
+    if (body.tooLong || code == CURLE_FILESIZE_EXCEEDED) {
+        reason = tooLong;
+        return FetchOutcome::Failed;
     }
     if (code != CURLE_OK) {
-        outcome.reason = curlReason(code, error);
-        return outcome;
+        reason = curlReason(code, error);
+        return FetchOutcome::Failed;
     }
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     long unmet = 0;
     curl_easy_getinfo(curl, CURLINFO_CONDITION_UNMET, &unmet);
-    if (status == 304 || (since >= 0 && unmet != 0)) {
-        outcome.result = FetchOutcome::Unchanged;
-        return outcome;
-    }
+    if (status == 304 || (since >= 0 && unmet != 0)) return FetchOutcome::Unchanged;
     if (status != 200) {
-        outcome.reason = "the server answered with status " + std::to_string(status);
-        return outcome;
+        reason = "the server answered with status " + std::to_string(status);
+        return FetchOutcome::Failed;
     }
-    std::string refusal = checkProduct(product, body.bytes);
-    if (!refusal.empty()) {
-        outcome.reason = refusal;
-        return outcome;
-    }
-    if (!storeProduct(folder, product, body.bytes)) {
-        outcome.reason = "cannot be written to " + cached.string();
-        return outcome;
-    }
+    reason = store(body.bytes);
+    if (!reason.empty()) return FetchOutcome::Failed;
     curl_off_t fileTime = -1;
     curl_easy_getinfo(curl, CURLINFO_FILETIME_T, &fileTime);
     if (fileTime >= 0) {
@@ -128,7 +124,23 @@ FetchOutcome fetchOne(CURL* curl, const std::filesystem::path& folder, Product p
         };
         ::utime(cached.c_str(), &times);
     }
-    outcome.result = FetchOutcome::Stored;
+    return FetchOutcome::Stored;
+}
+
+FetchOutcome fetchOne(CURL* curl, const std::filesystem::path& folder, Product product,
+                      const FetchOptions& options) {
+    FetchOutcome outcome;
+    outcome.product = product;
+    const std::filesystem::path cached = folder / productFileName(product);
+    outcome.result = transfer(curl, withSlash(options.source) + productFileName(product), cached,
+                              options, kLargestBulletin, "over 1 MB, not a bulletin",
+                              outcome.reason, [&](const std::string& bytes) -> std::string {
+                                  std::string refusal = checkProduct(product, bytes);
+                                  if (!refusal.empty()) return refusal;
+                                  if (!storeProduct(folder, product, bytes))
+                                      return "cannot be written to " + cached.string();
+                                  return "";
+                              });
     return outcome;
 }
 
@@ -147,6 +159,32 @@ std::vector<FetchOutcome> fetchProducts(const std::filesystem::path& cacheFolder
         outcomes.push_back(fetchOne(curl.get(), cacheFolder, product, options));
     }
     return outcomes;
+}
+
+StationFetch fetchStations(const std::filesystem::path& cacheFolder, const std::string& url,
+                           const FetchOptions& options) {
+    StationFetch out;
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (!curl) {
+        out.reason = "libcurl cannot start";
+        return out;
+    }
+    // Each fetch is whole: the file it goes to is known only from its bytes.
+    std::filesystem::path target;
+    out.result = transfer(curl.get(), url, target, options, kLargestStationFile,
+                          "over 4 MB, not a station file", out.reason,
+                          [&](const std::string& bytes) -> std::string {
+                              Reading<StationList> r = readStationFile(bytes);
+                              if (!r.bulletin) return r.refusal;
+                              out.file = stationFileName(*r.bulletin, isJsonText(bytes));
+                              out.stations = r.bulletin->size();
+                              target = cacheFolder / out.file;
+                              if (!storeStationFile(cacheFolder, out.file, bytes))
+                                  return "cannot be written to " + target.string();
+                              return "";
+                          });
+    return out;
 }
 
 }  // namespace tarvel::solar

@@ -34,4 +34,15 @@ struct FetchOutcome {
 std::vector<FetchOutcome> fetchProducts(const std::filesystem::path& cacheFolder,
                                         const FetchOptions& options);
 
+// Fetches a station file (the maps' JSON list, or a database export) from
+// `url` into the cache, checked as one, with the same care as the bulletins.
+struct StationFetch {
+    FetchOutcome::Result result = FetchOutcome::Failed;
+    std::string reason;
+    std::string file;          // the cache file it went to
+    std::size_t stations = 0;  // measurements in it
+};
+StationFetch fetchStations(const std::filesystem::path& cacheFolder, const std::string& url,
+                           const FetchOptions& options);
+
 }  // namespace tarvel::solar

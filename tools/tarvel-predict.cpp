@@ -87,9 +87,11 @@ Options:
   --flux F            solar flux, 65 to 999; "today" for the latest observed
                       flux in tarvel-solar's cache (refused when older than 3
                       days), "outlook" for each date's own flux of the cached
-                      27-day outlook
+                      27-day outlook, "nowcast" for the flux fitted to the
+                      cached ionosonde measurements of their latest hour
+                      (tarvel-solar nowcast; refused when over 24 hours old)
   --cache DIR         that cache (default ~/.cache/tarvel2/solar)
-  --stale-ok          take --flux today however old it is
+  --stale-ok          take --flux today or nowcast however old it is
   --utc-offset H      hours added to UTC to give local time (EST is -5)
   --to-utc-offset H   the same for the far end (path, openings; default the
                       mean solar time of its longitude, rounded to the hour)

@@ -71,9 +71,9 @@ TEST(CommandLine, RefusedFormsSayWhy) {
         {"--glyphs=braille", "--glyphs: 'braille' is not auto, quadrants or sextants"},
         {"--pictures off --pictures off", "--pictures given more than once"},
         {"--window --window", "--window given more than once"},
-        {"--flux 150", "--flux: '150' is not today"},
-        {"--cache /tmp/solar", "--cache and --stale-ok go with --flux today"},
-        {"--stale-ok", "--cache and --stale-ok go with --flux today"},
+        {"--flux 150", "--flux: '150' is not today or nowcast"},
+        {"--cache /tmp/solar", "--cache and --stale-ok go with --flux today or --flux nowcast"},
+        {"--stale-ok", "--cache and --stale-ok go with --flux today or --flux nowcast"},
         {"--flux today --stale-ok --stale-ok", "--stale-ok given more than once"},
     };
     for (const Case& c : cases) {

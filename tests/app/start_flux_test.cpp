@@ -41,5 +41,35 @@ TEST(StartFlux, TheLatestObservedFluxUnlessTooOldOrMissing) {
     EXPECT_NE(none.problem.find("no observed flux in"), std::string::npos) << none.problem;
 }
 
+TEST(StartFlux, TheNowcastIsTheFitOfTheLatestHourUnlessTooOldOrMissing) {
+    TempDir dir;
+    const std::string fixtures = std::string(TARVEL_SOURCE_DIR) + "/tests/solar/fixtures/";
+    dir.write("cache/stations.json", fileBytes(fixtures + "stations.json"));
+    dir.write("cache/daily-solar-indices.txt", fileBytes(fixtures + "daily-solar-indices.txt"));
+    const std::string cache = (dir / "cache").string();
+    CommandLine line = todayFrom(cache);
+    line.flux = "nowcast";
+    // The stations of 2025-01-06 12:00 were made from the model at flux 150;
+    // tarvel-solar nowcast fits 150.6 to them.
+    StartFlux fit = startFlux(line, {{2025, 1, 7}, 12, 0});
+    EXPECT_EQ(fit.problem, "");
+    EXPECT_EQ(fit.flux, 151.0f);
+    StartFlux stale = startFlux(line, {{2025, 1, 7}, 13, 0});
+    EXPECT_FALSE(stale.flux);
+    EXPECT_EQ(stale.problem,
+              "--flux nowcast: the latest measurements, of 2025-01-06 12:00 UTC, are 25 hours old "
+              "(more than 24); run tarvel-solar fetch --stations URL, or give --stale-ok to use "
+              "them");
+    line.staleOk = true;
+    EXPECT_EQ(startFlux(line, {{2025, 1, 7}, 13, 0}).flux, 151.0f);
+    line.cache = (dir / "nothing").string();
+    StartFlux none = startFlux(line, {{2025, 1, 6}, 12, 0});
+    EXPECT_FALSE(none.flux);
+    EXPECT_TRUE(
+        none.problem.starts_with("--flux nowcast: no ionosonde measurements with a "
+                                 "MUF(3000)F2 in"))
+        << none.problem;
+}
+
 }  // namespace
 }  // namespace tarvel

@@ -7,23 +7,11 @@
 #include <string>
 
 #include "solar/solar_cache.h"
-#include "tests/support/file_bytes.h"
+#include "tests/solar/fixture_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace tarvel::solar {
 namespace {
-
-std::string fixture(const std::string& name) {
-    return fileBytes(std::string(TARVEL_SOURCE_DIR) + "/tests/solar/fixtures/" + name);
-}
-
-// `text` with its first occurrence of `from` replaced by `to`.
-std::string edited(std::string text, const std::string& from, const std::string& to) {
-    std::size_t at = text.find(from);
-    EXPECT_NE(at, std::string::npos) << from;
-    if (at != std::string::npos) text.replace(at, from.size(), to);
-    return text;
-}
 
 TEST(SolarBulletins, DailyIndicesGiveEachDaysFluxAndTheIssueTime) {
     Reading<DailyIndices> r = readDailyIndices(fixture("daily-solar-indices.txt"));

@@ -435,8 +435,206 @@ TEST_F(PredictFromCache, StaleOrMissingFiguresAreRefusedNamingTheirDates) {
     EXPECT_NE(none.err.find("no 27-day outlook in"), std::string::npos) << none.err;
     ToolRun lone = predict(path + " --flux 150 --stale-ok");
     EXPECT_EQ(lone.status, 2);
-    EXPECT_NE(lone.err.find("--stale-ok goes with --flux today or --flux outlook"),
+    EXPECT_NE(lone.err.find("--stale-ok goes with --flux today, --flux outlook or --flux nowcast"),
               std::string::npos);
+}
+
+// The station fixtures: stations.json holds 25 stations, those of 12:00 to
+// 12:15 on 2025-01-06 made from the model at flux 150 with noise (Sopron
+// reads 35.0, far off; Tromso has confidence 0, Austin -1, Guam no MUF;
+// two report at 11:30); didbase-RO041.txt is Rome's series to 12:00.
+class Nowcast : public SolarTool {
+  protected:
+    void SetUp() override {
+        dir.write("cache/stations.json", fileBytes(kFixtures + "/stations.json"));
+        dir.write("cache/daily-solar-indices.txt",
+                  fileBytes(kFixtures + "/daily-solar-indices.txt"));
+    }
+};
+
+TEST_F(Nowcast, FitsTheLatestHourAndGivesEachStationsResidual) {
+    ToolRun run = solar("nowcast");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.out.starts_with(
+        "Now-cast for 2025-01-06 12:00 UTC from 20 of 22 stations (confidence at least 50)\n"
+        "Effective sunspot number 105.1, solar flux 150.6\n"
+        "rms error 3.32 MHz before (flux 182, today's observed flux), 2.74 MHz after\n"))
+        << run.out;
+    EXPECT_NE(run.out.find("TR169    Tromso               69.6    19.2  12:05     0       9.10  "
+                           "left out: confidence 0, below 50\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("SO148    Sopron               47.6    16.7  12:00    60      35.00   "
+                           "25.08  22.89    +12.11\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.out.find("PA836"), std::string::npos);  // 11:30: another hour
+
+    ToolRun json = solar("nowcast --json --flux 120");
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["time"], "2025-01-06T12:00Z");
+    EXPECT_EQ(j["flux"], 150.6);
+    EXPECT_EQ(j["sunspot"], 105.1);
+    EXPECT_EQ(j["stations"], 20);
+    EXPECT_EQ(j["fluxBefore"], 120.0);
+    EXPECT_GT(j["rmsBefore"].get<double>(), j["rmsAfter"].get<double>());
+    ASSERT_EQ(j["residuals"].size(), 22u);
+    const nlohmann::json& boulder = j["residuals"][3];
+    EXPECT_EQ(boulder["code"], "BC840");
+    EXPECT_EQ(boulder["longitude"], -105.3);
+    EXPECT_NEAR(boulder["residual"].get<double>(),
+                boulder["mufd"].get<double>() - boulder["model"].get<double>(), 1e-3);
+    EXPECT_EQ(j["residuals"][20]["skipped"], "confidence 0, below 50");
+
+    // Another hour: Rome's export alone at 05:00 (its 05:00 sounding has none).
+    dir.write("cache/stations-RO041.txt", fileBytes(kFixtures + "/didbase-RO041.txt"));
+    ToolRun early = solar("nowcast --time 2025-01-06T05 --json");
+    ASSERT_EQ(early.status, 0) << early.err;
+    nlohmann::json e = nlohmann::json::parse(early.out);
+    EXPECT_EQ(e["time"], "2025-01-06T05:00Z");
+    EXPECT_EQ(e["stations"], 1);
+    EXPECT_EQ(e["residuals"][0]["time"], "2025-01-06T05:45Z");
+    EXPECT_NEAR(e["rmsAfter"].get<double>(), 0, 0.01);  // one station: fitted exactly
+    // Stricter confidence leaves fewer stations.
+    ToolRun strict = solar("nowcast --min-confidence 95 --json");
+    ASSERT_EQ(strict.status, 0) << strict.err;
+    EXPECT_EQ(nlohmann::json::parse(strict.out)["stations"],
+              6);  // BC840 CB53N EA036 JI91J JR055 PQ052
+}
+
+TEST_F(Nowcast, ValidationLeavesEachStationOut) {
+    ToolRun run = solar("nowcast --validate --json --flux 120");
+    ASSERT_EQ(run.status, 0) << run.err;
+    nlohmann::json j = nlohmann::json::parse(run.out);
+    EXPECT_EQ(j["stations"], 20);
+    const double given = j["rms"]["given"], today = j["rms"]["today"], fit = j["rms"]["fit"];
+    EXPECT_LT(fit, today);
+    EXPECT_LT(today, given);
+    ToolRun text = solar("nowcast --validate --flux 120");
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_TRUE(
+        text.out.starts_with("Held-out rms error at each of 20 stations of 2025-01-06 "
+                             "12:00 UTC left out in turn (MHz)\n\n"
+                             "Flux given, 120 (--flux)                 4.07\n"
+                             "Today's observed flux, 182               3.32\n"))
+        << text.out;
+    // No flux given and no settings file to take one from.
+    ToolRun none = solar("nowcast --validate");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_NE(none.err.find("--validate: no flux given; give --flux F or -C DIR"),
+              std::string::npos)
+        << none.err;
+}
+
+TEST_F(Nowcast, RefusesWhatItCannotFit) {
+    struct Case {
+        std::string args;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"nowcast --time 2025-01-06T03", 1, "no measurements of 2025-01-06 03:00 UTC in"},
+        {"nowcast --time noon", 2, "--time"},
+        {"nowcast --min-confidence 101", 2, "--min-confidence"},
+        {"nowcast --flux 20", 2, "--flux"},
+        {"show --validate", 2, "--validate applies to nowcast only"},
+        {"import x --stations http://127.0.0.1:1/", 2, "--stations applies to fetch only"},
+        {"fetch --stations stations.json", 2, "--stations"},
+    };
+    for (const Case& c : cases) {
+        ToolRun run = solar(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+    }
+    fs::remove(cache() / "stations.json");
+    ToolRun empty = solar("nowcast");
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_NE(empty.err.find("no ionosonde measurements in"), std::string::npos) << empty.err;
+}
+
+TEST_F(SolarTool, FetchStationsStoresAGoodFileAndKeepsTheCacheOnFaults) {
+    BulletinServer server(dir / "requests.log");
+    ASSERT_NE(server.port(), 0);
+    ToolRun good = solar("fetch --stations " + server.base("good") + "stations.json");
+    ASSERT_EQ(good.status, 0) << good.err;
+    EXPECT_NE(good.out.find("fetched as stations.json (25 measurements)"), std::string::npos)
+        << good.out;
+    EXPECT_EQ(fileBytes(cache() / "stations.json"), fileBytes(kFixtures + "/stations.json"));
+    ToolRun rome = solar("fetch --stations " + server.base("good") + "didbase-RO041.txt");
+    ASSERT_EQ(rome.status, 0) << rome.err;
+    EXPECT_NE(rome.out.find("fetched as stations-RO041.txt (49 measurements)"), std::string::npos)
+        << rome.out;
+    const auto before = folderBytes(cache());
+    const std::pair<const char*, const char*> faults[] = {
+        {"404", "the server answered with status 404"},
+        {"html", "an HTML page, not a station file"},
+        {"cut", "not JSON"},
+        {"big", "over 4 MB, not a station file"},
+        {"loop", "too many redirects"},
+    };
+    for (const auto& [mode, reason] : faults) {
+        ToolRun run = solar("fetch --stations " + server.base(mode) + "stations.json");
+        EXPECT_EQ(run.status, 1) << mode;
+        EXPECT_NE(run.err.find(std::string(reason) + "; the cached copy stays"), std::string::npos)
+            << mode << "\n"
+            << run.err;
+        EXPECT_EQ(lineCount(run.err), 1u) << run.err;
+        EXPECT_EQ(folderBytes(cache()), before) << mode;
+    }
+}
+
+TEST_F(SolarTool, ImportTakesStationFilesWithTheSameChecks) {
+    dir.write("broken.json", "[{\"station\": {}}]\n");
+    ToolRun run = solar("import '" + kFixtures + "/stations.json' '" + kFixtures +
+                        "/didbase-RO041.txt' broken.json");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("stations.json: imported as stations.json (25 measurements)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("didbase-RO041.txt: imported as stations-RO041.txt (49 measurements)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.err.find("broken.json: station 1: the station has neither a name nor a code; "
+                           "the cached copy stays"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(fileBytes(cache() / "stations-RO041.txt"),
+              fileBytes(kFixtures + "/didbase-RO041.txt"));
+}
+
+TEST_F(PredictFromCache, FluxNowcastGivesTheFiguresOfTheFittedFluxAndSaysSo) {
+    dir.write("cache/stations.json", fileBytes(kFixtures + "/stations.json"));
+    const std::string path = "path --from FN42 --to IO91 --date 01/06 --hours 6";
+    ToolRun nowcast = predict(path + " --flux nowcast" + cached());
+    ToolRun given = predict(path + " --flux 151");  // 150.6, rounded
+    ASSERT_EQ(nowcast.status, 0) << nowcast.err;
+    ASSERT_EQ(given.status, 0) << given.err;
+    EXPECT_NE(nowcast.out.find("Solar flux: now-cast 151 (sunspot number 105.1) fitted to 20 "
+                               "ionosondes at 2025-01-06 12:00 UTC, rms 2.74 MHz\n"),
+              std::string::npos)
+        << nowcast.out;
+    EXPECT_EQ(withoutSourceLine(nowcast.out), given.out);
+
+    const std::string grid =
+        "grid --from FN42 --date 01/06 --time 1200 --kind MUF --cutoffs 7,14,21 --json";
+    ToolRun json = predict(grid + " --flux nowcast" + cached());
+    ToolRun jsonGiven = predict(grid + " --flux 151");
+    ASSERT_EQ(json.status, 0) << json.err;
+    nlohmann::json j = nlohmann::json::parse(json.out), g = nlohmann::json::parse(jsonGiven.out);
+    EXPECT_EQ(j["fluxSource"], "nowcast");
+    EXPECT_EQ(j["fluxIssued"], "2025-01-06T12:00Z");
+    EXPECT_EQ(j["fluxStations"], 20);
+    EXPECT_EQ(j["fluxRms"], 2.741);
+    for (const char* m : {"fluxSource", "fluxDate", "fluxIssued", "fluxStations", "fluxRms"})
+        j.erase(m);
+    EXPECT_EQ(j, g);
+
+    ToolRun stale = predict(path + " --flux nowcast" + cached(), "2025-01-07T13:00");
+    EXPECT_EQ(stale.status, 1);
+    EXPECT_NE(stale.err.find("are 25 hours old (more than 24)"), std::string::npos) << stale.err;
+    EXPECT_EQ(predict(path + " --flux nowcast --stale-ok" + cached(), "2025-01-07T13:00").out,
+              nowcast.out);
 }
 
 }  // namespace

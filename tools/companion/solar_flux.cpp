@@ -1,5 +1,6 @@
 #include "tools/companion/solar_flux.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "tools/companion/arguments.h"
@@ -23,14 +24,12 @@ std::filesystem::path solarCacheFolder(const std::optional<std::string>& option)
 FluxSource fluxSourceOf(std::string_view text) {
     if (text == "today") return FluxSource::Today;
     if (text == "outlook") return FluxSource::Outlook;
+    if (text == "nowcast") return FluxSource::Nowcast;
     return FluxSource::Given;
 }
 
 std::string issueText(const solar::IssueTime& time) {
-    char text[40];
-    std::snprintf(text, sizeof text, "%s %02d:%02d UTC", solar::isoDate(time.date).c_str(),
-                  time.hour, time.minute);
-    return text;
+    return solar::hourText(time);
 }
 
 namespace {
@@ -44,8 +43,23 @@ std::string problemsText(const solar::SolarCache& cache) {
 }  // namespace
 
 SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
-                     const solar::Date& today, bool staleOk)
-    : source_(source), today_(today) {
+                     const solar::IssueTime& now, bool staleOk)
+    : source_(source), today_(now.date) {
+    const solar::Date& today = now.date;
+    if (source == FluxSource::Nowcast) {
+        solar::FitAnswer a = solar::latestNowcast(cache);
+        if (!a.fit) throw FileError{"--flux nowcast: " + a.refusal};
+        const long age = solar::nowcastAgeHours(*a.fit, now);
+        if (age > solar::kStaleNowcastHours && !staleOk) {
+            throw FileError{"--flux nowcast: the latest measurements, of " +
+                            solar::hourText(a.fit->hour) + ", are " + std::to_string(age) +
+                            " hours old (more than " + std::to_string(solar::kStaleNowcastHours) +
+                            "); run tarvel-solar fetch --stations URL, or give --stale-ok to use "
+                            "them"};
+        }
+        nowcast_ = std::move(a.fit);
+        return;
+    }
     solar::SolarCache loaded = solar::loadCache(cache);
     if (source == FluxSource::Outlook) {
         if (!loaded.outlook) {
@@ -84,6 +98,7 @@ const solar::OutlookDay& SolarFlux::outlookDay(int month, int day) const {
 }
 
 int SolarFlux::fluxFor(int month, int day) const {
+    if (source_ == FluxSource::Nowcast) return static_cast<int>(std::lround(nowcast_->flux));
     const int flux = source_ == FluxSource::Outlook ? outlookDay(month, day).flux : observed_->flux;
     if (flux < kLowestModelFlux) {
         throw UsageError{
@@ -95,15 +110,26 @@ int SolarFlux::fluxFor(int month, int day) const {
 }
 
 std::string SolarFlux::dateFor(int month, int day) const {
+    if (source_ == FluxSource::Nowcast) return solar::isoDate(nowcast_->hour.date);
     if (source_ == FluxSource::Outlook) return solar::isoDate(outlookDay(month, day).date);
     return solar::isoDate(observed_->date);
 }
 
 const char* SolarFlux::name() const {
+    if (source_ == FluxSource::Nowcast) return "nowcast";
     return source_ == FluxSource::Outlook ? "outlook" : "observed";
 }
 
 std::string SolarFlux::sourceText() const {
+    if (source_ == FluxSource::Nowcast) {
+        char text[200];
+        std::snprintf(text, sizeof text,
+                      "now-cast %d (sunspot number %.1f) fitted to %d ionosondes at %s, rms "
+                      "%.2f MHz",
+                      fluxFor(0, 0), nowcast_->sunspot, nowcast_->stations,
+                      solar::hourText(nowcast_->hour).c_str(), nowcast_->rmsAfter);
+        return text;
+    }
     if (source_ == FluxSource::Outlook) {
         return "27-day outlook issued " + issueText(outlook_->issued) +
                ", each date's own forecast flux";
@@ -123,14 +149,17 @@ std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
     if (source == FluxSource::Given) {
         for (const char* o : {"--cache", "--stale-ok"})
             if (args.has(o))
-                throw UsageError{std::string(o) + " goes with --flux today or --flux outlook"};
+                throw UsageError{std::string(o) +
+                                 " goes with --flux today, --flux outlook or --flux nowcast"};
         return std::nullopt;
     }
-    if (args.has("--stale-ok") && source != FluxSource::Today)
-        throw UsageError{"--stale-ok goes with --flux today"};
+    if (args.has("--stale-ok") && source == FluxSource::Outlook)
+        throw UsageError{"--stale-ok goes with --flux today or --flux nowcast"};
     UtcMoment now = currentUtc();
+    const int minutes = static_cast<int>(now.hours * 60);
     return SolarFlux(source, solarCacheFolder(args.value("--cache")),
-                     {now.year, now.month, now.day}, args.has("--stale-ok"));
+                     {{now.year, now.month, now.day}, minutes / 60, minutes % 60},
+                     args.has("--stale-ok"));
 }
 
 }  // namespace tarvel::tools
@@ -138,6 +167,7 @@ std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
 namespace tarvel::tools {
 
 std::string SolarFlux::issued() const {
+    if (source_ == FluxSource::Nowcast) return solar::isoTime(nowcast_->hour);
     return solar::isoTime(source_ == FluxSource::Outlook ? outlook_->issued : observed_->issued);
 }
 
@@ -200,6 +230,14 @@ std::string withFluxStated(const SolarFlux& solar, std::string output, OutputFor
             std::string members = ", \"fluxSource\": \"" + std::string(solar.name()) +
                                   "\", \"fluxDate\": \"" + solar.dateFor(month, day) +
                                   "\", \"fluxIssued\": \"" + solar.issued() + "\"";
+            std::string fit;  // the now-cast's stations and rms error
+            if (const solar::NowcastFit* n = solar.nowcast()) {
+                char text[80];
+                std::snprintf(text, sizeof text, "\"fluxStations\": %d, \"fluxRms\": %.3f",
+                              n->stations, n->rmsAfter);
+                fit = text;
+                members += ", " + fit;
+            }
             if (end != std::string::npos && output[end] == ',' && output[end + 1] == '\n') {
                 // One member a line: the same layout.
                 std::size_t indent = at - output.rfind('\n', at) - 1;
@@ -207,6 +245,11 @@ std::string withFluxStated(const SolarFlux& solar, std::string output, OutputFor
                 members = ",\n" + pad + "\"fluxSource\": \"" + solar.name() + "\",\n" + pad +
                           "\"fluxDate\": \"" + solar.dateFor(month, day) + "\",\n" + pad +
                           "\"fluxIssued\": \"" + solar.issued() + "\"";
+                if (!fit.empty()) {
+                    const std::size_t comma = fit.find(", ");
+                    members +=
+                        ",\n" + pad + fit.substr(0, comma) + ",\n" + pad + fit.substr(comma + 2);
+                }
             }
             return end == std::string::npos ? output : output.insert(end, members);
         }
@@ -217,6 +260,10 @@ std::string withFluxStated(const SolarFlux& solar, std::string output, OutputFor
 }
 
 std::string fluxDescription(const SolarFlux& solar, int month, int day) {
+    if (solar.source() == FluxSource::Nowcast) {
+        return "Flux " + std::to_string(solar.fluxFor(month, day)) + " now-cast " +
+               solar.issued().substr(0, 10) + " " + solar.issued().substr(11, 5) + " UTC";
+    }
     if (solar.source() == FluxSource::Outlook)
         return "Flux: 27-day outlook of " + solar.issued().substr(0, 10) + ", each date's own";
     return "Flux " + std::to_string(solar.fluxFor(month, day)) + " observed " +

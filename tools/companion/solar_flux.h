@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "solar/nowcast_fit.h"
 #include "solar/solar_cache.h"
 
 namespace tarvel::tools {
@@ -22,16 +23,17 @@ inline constexpr int kLowestModelFlux = 65;
 std::filesystem::path solarCacheFolder(const std::optional<std::string>& option);
 
 // Which flux a --flux value asks for.
-enum class FluxSource { Given, Today, Outlook };
-FluxSource fluxSourceOf(std::string_view text);  // "today", "outlook", else Given
+enum class FluxSource { Given, Today, Outlook, Nowcast };
+FluxSource fluxSourceOf(std::string_view text);  // "today", "outlook", "nowcast", else Given
 
 // The flux of the bulletins for a tool's --flux today or --flux outlook.
 class SolarFlux {
   public:
-    // Reads the cache for `source` (Today or Outlook); raises FileError when it
-    // holds no such value, and for Today one older than kStaleFluxDays before
-    // `today` unless `staleOk`.
-    SolarFlux(FluxSource source, const std::filesystem::path& cache, const solar::Date& today,
+    // Reads the cache for `source` (Today, Outlook or Nowcast); raises FileError
+    // when it holds no such value, for Today one older than kStaleFluxDays
+    // before `today` and for Nowcast a fit of more than kStaleNowcastHours
+    // before `now`, unless `staleOk`.
+    SolarFlux(FluxSource source, const std::filesystem::path& cache, const solar::IssueTime& now,
               bool staleOk);
 
     FluxSource source() const { return source_; }
@@ -41,7 +43,7 @@ class SolarFlux {
     int fluxFor(int month, int day) const;
     // The date that flux belongs to (ISO): the observed day, or the outlook's.
     std::string dateFor(int month, int day) const;
-    // "observed" or "outlook".
+    // "observed", "outlook" or "nowcast".
     const char* name() const;
     // The issue time of the bulletin the figures come from (ISO).
     std::string issued() const;
@@ -50,6 +52,8 @@ class SolarFlux {
     // issued 2025-01-06 08:25 UTC)" or "27-day outlook issued 2025-01-06
     // 02:42 UTC, each date's own forecast flux".
     std::string sourceText() const;
+    // The fit behind --flux nowcast; nullptr for the others.
+    const solar::NowcastFit* nowcast() const { return nowcast_ ? &*nowcast_ : nullptr; }
 
   private:
     const solar::OutlookDay& outlookDay(int month, int day) const;
@@ -58,6 +62,7 @@ class SolarFlux {
     solar::Date today_;
     std::optional<solar::ObservedFlux> observed_;
     std::optional<solar::Outlook> outlook_;
+    std::optional<solar::NowcastFit> nowcast_;
 };
 
 struct ParsedArgs;
