@@ -31,14 +31,17 @@ constexpr FieldEdit numberEdit(int decimals, float minimum, float maximum) {
     return FieldEdit{FieldEdit::Number, decimals, minimum, maximum};
 }
 
-// The value a field edits: a text or a number member of the form's record.
+// The value a field edits: a text, a number or a colour pair of the form's
+// record (a pair only through a field's own editor).
 template <class Form>
 struct FieldValue {
     std::string Form::*text = nullptr;
     float Form::*number = nullptr;
+    ColourPair Form::*colours = nullptr;
     constexpr FieldValue() = default;
-    constexpr FieldValue(std::string Form::*t) : text(t) {}  // NOLINT: implicit on purpose
-    constexpr FieldValue(float Form::*n) : number(n) {}      // NOLINT: implicit on purpose
+    constexpr FieldValue(std::string Form::*t) : text(t) {}    // NOLINT: implicit on purpose
+    constexpr FieldValue(float Form::*n) : number(n) {}        // NOLINT: implicit on purpose
+    constexpr FieldValue(ColourPair Form::*c) : colours(c) {}  // NOLINT: implicit on purpose
 };
 
 // The text a field shows: nothing, its text, the fill of its width, the number
