@@ -1,6 +1,7 @@
 // tarvel-predict: forecasts from the command line with the program's own
 // model. "path" prints the HPF, MUF and FOT of one path hour by hour; "grid"
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
@@ -40,29 +42,17 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE [options]
-       tarvel-predict openings [--band MHZ] [--to PLACE ...] [options]
-       tarvel-predict grid --date MM/DD --time HHMM [options]
-       tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
+// The text of --help around the commands' own lines: after the synopses,
+// then after the commands' paragraphs.
+constexpr const char* kUsageIntro = R"(
 
 Forecasts with the Tarvel II propagation model. A PLACE is LAT,LON in the
 program's convention: degrees north (negative south), degrees WEST (negative
 east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
 locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
-       from the current hour (or --start, --time, or all of --date), with the
-       great-circle distance, the bearings and the hops of the path, and a
-       mark (*) for each band that is open: below the --kind figure, strictly;
-       the far end's time and the sunrise and sunset at both ends
-openings  the hours of one day a band is open from your location to each
-       --to place (default one place per continent), or with --world the
-       share of the map's 741 cells it reaches each hour
-grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
-map    draw that map over the world picture and save it as the program does
-       (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
-       --until-date (date) or --until-flux (flux)
-
+)";
+constexpr const char* kUsageRest = R"(
 HPF is the model's highest possible frequency: 1.1 times the lowest F2 MUF of
 the path's control points. MUF here is 0.87 x HPF (0.957 of that lowest MUF)
 and FOT 0.74 x HPF. Other MINIMUF tools print that lowest MUF itself as the
@@ -191,37 +181,6 @@ const std::vector<OptionSpec> kOptions = {
     {"--to-utc-offset", true}, {"--long-path", false},  {"--cache", true},
     {"--stale-ok", false},
 };
-
-// Which options each command takes besides the common ones.
-bool allowedFor(const std::string& command, const std::string& option) {
-    static const std::vector<std::string> notPath = {
-        "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
-        "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
-    if (option == "--to-utc-offset" || option == "--long-path")
-        return command == "path" || command == "openings";
-    static const std::vector<std::string> notOpenings = {
-        "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
-        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
-        "--start",      "--hours",     "--bands",      "--miles"};
-    static const std::vector<std::string> notGridOrMap = {"--start", "--hours", "--bands",
-                                                          "--miles", "--band",  "--world"};
-    if (command == "openings") {
-        for (const std::string& o : notOpenings)
-            if (o == option) return false;
-        return true;
-    }
-    if (command != "path")
-        for (const std::string& o : notGridOrMap)
-            if (o == option) return false;
-    static const std::vector<std::string> notGrid = {
-        "--to",         "--step",      "--until",      "--pictures",  "--mode",
-        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
-    static const std::vector<std::string> notMap = {"--to", "--csv", "--json", "--geojson"};
-    const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
-    for (const std::string& o : refused)
-        if (o == option) return false;
-    return true;
-}
 
 // Required options not given, gathered so that one error names them all.
 struct Missing {
@@ -1017,34 +976,115 @@ void runMap(const ParsedArgs& args) {
                  frames == 1 ? "frame" : "frames", out->c_str());
 }
 
-int run(const std::vector<std::string>& argv) {
-    const std::string& command = argv.front();
-    if (command != "path" && command != "grid" && command != "map" && command != "openings")
-        throw UsageError{"unknown command '" + command + "' (path, openings, grid or map)"};
-    std::vector<std::string> rest(argv.begin() + 1, argv.end());
-    ParsedArgs args = parseArguments(rest, kOptions);
-    if (args.has("-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!args.positional.empty())
-        throw UsageError{"unexpected argument '" + args.positional[0] + "'"};
-    for (const auto& [option, value] : args.values)
-        if (!allowedFor(command, option))
-            throw UsageError{option + " does not apply to " + command};
-    if (command == "map") {
-        runMap(args);
-        return 0;
-    }
-    std::string output = command == "path"       ? runPath(args)
-                         : command == "openings" ? runOpenings(args)
-                                                 : runGrid(args);
+// The output of a command, to -o FILE or standard output.
+void writeOutput(const ParsedArgs& args, const std::string& output) {
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {
         if (writeAll(fd, output)) return true;
         why = "write failed";
         return false;
     });
+}
+
+// The options every command takes.
+const std::vector<std::string_view> kCommonOptions = {
+    "--settings", "--from", "--date", "--flux",  "--utc-offset", "--kind",
+    "-o",         "-h",     "-C",     "--cache", "--stale-ok"};
+
+// A command: its name, the options it takes besides the common ones (any
+// other option is refused for it), its synopsis and paragraph in --help, and
+// what it does.
+struct Command {
+    std::string_view name;
+    std::vector<std::string_view> options;
+    std::string_view synopsis;
+    std::string_view paragraph;
+    void (*run)(const ParsedArgs& args);
+};
+
+const std::vector<Command> kCommands = {
+    {"path",
+     {"--to", "--step", "--time", "--csv", "--json", "--start", "--hours", "--bands", "--miles",
+      "--to-utc-offset", "--long-path"},
+     R"(tarvel-predict path --to PLACE [options])",
+     R"(path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+       from the current hour (or --start, --time, or all of --date), with the
+       great-circle distance, the bearings and the hops of the path, and a
+       mark (*) for each band that is open: below the --kind figure, strictly;
+       the far end's time and the sunrise and sunset at both ends
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runPath(a)); }},
+    {"openings",
+     {"--to", "--csv", "--json", "--band", "--world", "--to-utc-offset", "--long-path"},
+     R"(tarvel-predict openings [--band MHZ] [--to PLACE ...] [options])",
+     R"(openings  the hours of one day a band is open from your location to each
+       --to place (default one place per continent), or with --world the
+       share of the map's 741 cells it reaches each hour
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runOpenings(a)); }},
+    {"grid",
+     {"--time", "--cutoffs", "--csv", "--json", "--geojson"},
+     R"(tarvel-predict grid --date MM/DD --time HHMM [options])",
+     R"(grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runGrid(a)); }},
+    {"map",
+     {"--step", "--time", "--cutoffs", "--until", "--pictures", "--mode", "--until-date",
+      "--step-days", "--until-flux", "--step-flux", "--jobs"},
+     R"(tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options])",
+     R"(map    draw that map over the world picture and save it as the program does
+       (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
+       --until-date (date) or --until-flux (flux)
+)",
+     runMap},
+};
+
+bool takes(const Command& command, std::string_view option) {
+    return std::ranges::find(kCommonOptions, option) != kCommonOptions.end() ||
+           std::ranges::find(command.options, option) != command.options.end();
+}
+
+// The --help text: the commands' synopses and paragraphs in their places.
+const std::string& usageText() {
+    static const std::string text = [] {
+        std::string t;
+        for (const Command& c : kCommands)
+            t += std::string(t.empty() ? "usage: " : "       ") + std::string(c.synopsis) + "\n";
+        t.pop_back();
+        t += kUsageIntro;
+        for (const Command& c : kCommands) t += c.paragraph;
+        return t + kUsageRest;
+    }();
+    return text;
+}
+
+// "path, openings, grid or map"
+std::string commandNames() {
+    std::string names;
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        names += std::string(i == 0                      ? ""
+                             : i + 1 == kCommands.size() ? " or "
+                                                         : ", ") +
+                 std::string(kCommands[i].name);
+    return names;
+}
+
+int run(const std::vector<std::string>& argv) {
+    const std::string& name = argv.front();
+    const auto command = std::ranges::find(kCommands, name, &Command::name);
+    if (command == kCommands.end())
+        throw UsageError{"unknown command '" + name + "' (" + commandNames() + ")"};
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    ParsedArgs args = parseArguments(rest, kOptions);
+    if (args.has("-h")) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!args.positional.empty())
+        throw UsageError{"unexpected argument '" + args.positional[0] + "'"};
+    for (const auto& [option, value] : args.values)
+        if (!takes(*command, option)) throw UsageError{option + " does not apply to " + name};
+    command->run(args);
     return 0;
 }
 
@@ -1055,5 +1095,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvel-predict: waiting for another program saving in '%s'\n",
                      folder.c_str());
     });
-    return runTool("tarvel-predict", kUsage, argc, argv, run);
+    return runTool("tarvel-predict", usageText().c_str(), argc, argv, run);
 }
