@@ -18,7 +18,7 @@ struct StartFlux {
     std::string problem;        // why --flux today cannot be met; empty when it is
 };
 
-// `today` is the UTC date (TARVEL_NOW's when set, as for the tools).
+// `today` is the UTC date (TARVEL_NOW's when set; the tools take --now instead).
 StartFlux startFlux(const CommandLine& line, const solar::Date& today);
 solar::Date todayForStartFlux();
 

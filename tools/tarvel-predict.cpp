@@ -122,6 +122,8 @@ Options:
   --geojson           GeoJSON: each cell as a polygon with its figures and the
                       map's inputs, your location and the inputs as members of
                       the collection (grid; longitudes east-positive)
+  --now MOMENT        take YYYY-MM-DDTHH:MM (UTC) as now instead of the system
+                      clock's moment, for runs that can be repeated
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
   --version           the version
@@ -142,8 +144,7 @@ by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 The cell your location lies in is marked home and has no figure (empty in
 CSV, null in JSON), nor has a cell above 80 MHz, which no map plots.
 
-The date and hour of now are the system clock's in UTC; TARVEL_NOW set to
-YYYY-MM-DDTHH:MM (UTC) stands in for them.
+The date and hour of now are the system clock's in UTC, or those of --now.
 
 Examples:
   tarvel-predict path --from FN42 --to IO91 --flux 150 --utc-offset -5 --miles
@@ -179,7 +180,7 @@ const std::vector<OptionSpec> kOptions = {
     {"--start", true},         {"--hours", true},       {"--bands", true},
     {"--miles", false},        {"--band", true},        {"--world", false},
     {"--to-utc-offset", true}, {"--long-path", false},  {"--cache", true},
-    {"--stale-ok", false},
+    {"--stale-ok", false},     {"--now", true},
 };
 
 // Required options not given, gathered so that one error names them all.
@@ -298,7 +299,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
     if (date && date->year != 0) {
         c.year = date->year;
     } else if (date && date->month == 2 && date->day == 29) {
-        if (now == nullptr) c.year = currentUtc().year;
+        if (now == nullptr) c.year = currentUtc(args).year;
         checkLeapDay("--date", *args.value("--date"), *date, c.year);
     }
     if (c.solar) c.flux = static_cast<float>(c.solar->fluxFor(c.date.month, c.date.day));
@@ -672,7 +673,7 @@ std::string runPath(const ParsedArgs& args) {
     show.miles = args.has("--miles");
     const std::optional<float> farOffset = farOffsetValue(args);
     const bool longPath = args.has("--long-path");
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = currentUtc(args);
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
     Common c = commonInputs(args, missing, &now);
@@ -748,7 +749,7 @@ std::string runOpenings(const ParsedArgs& args) {
     if (world && (in.farUtcOffset || in.longPath))
         throw UsageError{std::string(in.longPath ? "--long-path" : "--to-utc-offset") +
                          " needs places, not --world"};
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = currentUtc(args);
     Missing missing;
     Common c = commonInputs(args, missing, &now);
     missing.raiseIfAny();
@@ -904,7 +905,7 @@ void runMap(const ParsedArgs& args) {
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
     if (until.date) {
-        const int thisYear = currentUtc().year;
+        const int thisYear = currentUtc(args).year;
         const std::string text = *args.value("--until-date");
         const int toYear = until.date->year != 0 ? until.date->year : thisYear;
         checkLeapDay("--until-date", text, *until.date, toYear);
@@ -989,7 +990,7 @@ void writeOutput(const ParsedArgs& args, const std::string& output) {
 // The options every command takes.
 const std::vector<std::string_view> kCommonOptions = {
     "--settings", "--from", "--date", "--flux",  "--utc-offset", "--kind",
-    "-o",         "-h",     "-C",     "--cache", "--stale-ok"};
+    "-o",         "-h",     "-C",     "--cache", "--stale-ok",   "--now"};
 
 // A command: its name, the options it takes besides the common ones (any
 // other option is refused for it), its synopsis and paragraph in --help, and

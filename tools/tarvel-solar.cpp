@@ -57,6 +57,8 @@ Options:
                       solar flux, as Set Defaults saves it
   -C, --folder DIR    the settings file TARVELII.DAT of folder DIR
   --settings FILE     the settings file FILE
+  --now MOMENT        take YYYY-MM-DDTHH:MM (UTC) as today instead of the
+                      system clock's date, for runs that can be repeated
 
 Proxies come from http_proxy, https_proxy and no_proxy, as for curl.
 
@@ -67,11 +69,11 @@ argument.
 const std::vector<OptionSpec> kOptions = {
     {"--json", false},    {"--cache", true},        {"--source", true},
     {"--timeout", true},  {"--set-default", false}, {"-C", true, "--folder"},
-    {"--settings", true}, {"-h", false, "--help"},
+    {"--settings", true}, {"-h", false, "--help"},  {"--now", true},
 };
 
-solar::Date todayUtc() {
-    UtcMoment now = currentUtc();
+solar::Date todayUtc(const ParsedArgs& args) {
+    UtcMoment now = currentUtc(args);
     return {now.year, now.month, now.day};
 }
 
@@ -272,7 +274,7 @@ int run(const std::vector<std::string>& argv) {
     if (args.has("--json") && command != "show") throw UsageError{"--json applies to show only"};
     if ((args.has("-C") || args.has("--settings")) && !args.has("--set-default"))
         throw UsageError{"-C and --settings go with --set-default"};
-    const solar::Date today = todayUtc();
+    const solar::Date today = todayUtc(args);
     const fs::path cache = solarCacheFolder(args.value("--cache"));
     bool good = true;
     if (command == "fetch") good = fetchFiles(args, cache);

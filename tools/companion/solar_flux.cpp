@@ -128,7 +128,7 @@ std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
     }
     if (args.has("--stale-ok") && source != FluxSource::Today)
         throw UsageError{"--stale-ok goes with --flux today"};
-    UtcMoment now = currentUtc();
+    UtcMoment now = currentUtc(args);
     return SolarFlux(source, solarCacheFolder(args.value("--cache")),
                      {now.year, now.month, now.day}, args.has("--stale-ok"));
 }
