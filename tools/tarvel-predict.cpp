@@ -345,11 +345,6 @@ std::string placeText(float latitude, float longitude) {
     return buffer;
 }
 
-// {"latitude": 42.4, "longitudeWest": 71.1, "longitudeEast": -71.1}
-std::string jsonPlace(float latitude, float longitude) {
-    return "{" + placeMembers(latitude, longitude) + "}";
-}
-
 // 42.4,71.1,-71.1 for the columns lat, lon_west, lon_east
 std::string csvPlace(float latitude, float longitude) {
     return exactText(latitude) + "," + exactText(longitude) + "," +
@@ -548,93 +543,97 @@ std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
     return out;
 }
 
-// "\"open\": {\"7\": true, ...}" of a row's figures.
-std::string openMembers(const PathRow& r, const PathShow& show) {
-    std::string out = "\"open\": {";
-    for (std::size_t k = 0; k < show.bands.size(); ++k)
-        out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
-               (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
-    return out + "}";
+// {"7": true, ...}: the bands open by a row's figures.
+JsonDoc openBands(const PathRow& r, const PathShow& show) {
+    JsonDoc open = JsonDoc::object();
+    for (float band : show.bands) open[exactText(band)] = bandOpen(band, rowFigure(r, show.kind));
+    return open;
+}
+
+// A place of the path's ends with its sunrise and sunset.
+JsonDoc endJson(float latitude, float longitude, const SunTimes& sun) {
+    JsonDoc end = placeJson(latitude, longitude);
+    addSunTimes(end, sun);
+    return end;
+}
+
+JsonDoc longPathJson(const PathShow& show) {
+    const LongPathMeasures& lp = *show.longPath;
+    JsonDoc points = JsonDoc::array();
+    for (const PlacedPoint& p : show.longPoints) {
+        float west = p.at.lonRadians / degreesToRadians;
+        if (west > 180) west -= 360;
+        JsonDoc point{{"fraction", p.fraction}};
+        point.update(placeJson(p.at.latRadians / degreesToRadians, west));
+        points.push_back(std::move(point));
+    }
+    return JsonDoc{{"km", static_cast<float>(lp.distanceKm)},
+                   {"bearing", bearingValue(lp.bearing)},
+                   {"backBearing", bearingValue(lp.backBearing)},
+                   {"hops", lp.hops},
+                   {"f2Hops", wholeF2Hops(lp.hops)},
+                   {"controlPoints", std::move(points)}};
+}
+
+JsonDoc pathRowJson(const Common& c, const DatedPathRow& dated, const PathRow* longRow,
+                    const PathShow& show) {
+    const PathRow& r = dated.row;
+    JsonDoc row{{"date", dateText({dated.month, dated.day})},
+                {"utc", clockText(r.utcHours)},
+                {"local", clockText(r.localHours)},
+                {"utcHours", r.utcHours},
+                {"hpf", r.hpf},
+                {"muf", r.muf},
+                {"fot", r.fot}};
+    if (outlookFlux(c)) row["flux"] = c.solar->fluxFor(dated.month, dated.day);
+    row["open"] = openBands(r, show);
+    row["time"] = isoUtcText(dated.year, dated.month, dated.day, r.utcHours);
+    row["farLocal"] = clockText(clockAt(r.utcHours, show.farOffset).hours);
+    if (longRow != nullptr)
+        row["longPath"] = JsonDoc{{"hpf", longRow->hpf},
+                                  {"muf", longRow->muf},
+                                  {"fot", longRow->fot},
+                                  {"open", openBands(*longRow, show)}};
+    return row;
 }
 
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
                      const std::vector<DatedPathRow>& rows, const PathShow& show) {
-    std::string out = "{\n";
-    out += "  \"from\": {" + placeMembers(in.fromLatitude, in.fromLongitude) + ", " +
-           sunJsonMembers(show.days.front().from) + "},\n";
-    out += "  \"to\": {" + placeMembers(in.toLatitude, in.toLongitude) + ", " +
-           sunJsonMembers(show.days.front().to) + "},\n";
-    out +=
-        "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
-        ",\n";
-    out +=
-        "  \"toLocator\": " + jsonString(maidenheadLocator(in.toLatitude, in.toLongitude)) + ",\n";
-    out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
-    out +=
-        "  \"distanceMiles\": " + exactText(static_cast<float>(m.distanceKm / kKmPerMile)) + ",\n";
-    out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
-    out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
-    out += "  \"hops\": " + exactText(m.hops) + ",\n";
-    out += "  \"f2Hops\": " + std::to_string(wholeF2Hops(m.hops)) + ",\n";
-    if (show.longPath) {
-        const LongPathMeasures& lp = *show.longPath;
-        out += "  \"longPath\": {\"km\": " + exactText(static_cast<float>(lp.distanceKm)) +
-               ", \"bearing\": " + exactText(bearingValue(lp.bearing)) +
-               ", \"backBearing\": " + exactText(bearingValue(lp.backBearing)) +
-               ", \"hops\": " + exactText(lp.hops) +
-               ", \"f2Hops\": " + std::to_string(wholeF2Hops(lp.hops)) + ", \"controlPoints\": [";
-        for (std::size_t k = 0; k < show.longPoints.size(); ++k) {
-            const PlacedPoint& p = show.longPoints[k];
-            float west = p.at.lonRadians / degreesToRadians;
-            if (west > 180) west -= 360;
-            out += std::string(k ? ", " : "") + "{\"fraction\": " + exactText(p.fraction) + ", " +
-                   placeMembers(p.at.latRadians / degreesToRadians, west) + "}";
-        }
-        out += "]},\n";
-    }
-    out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
-    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
-    out += "  \"farUtcOffset\": " + exactText(show.farOffset) + ",\n";
+    JsonDoc doc{{"from", endJson(in.fromLatitude, in.fromLongitude, show.days.front().from)},
+                {"to", endJson(in.toLatitude, in.toLongitude, show.days.front().to)},
+                {"fromLocator", maidenheadLocator(in.fromLatitude, in.fromLongitude)},
+                {"toLocator", maidenheadLocator(in.toLatitude, in.toLongitude)},
+                {"distanceKm", static_cast<float>(m.distanceKm)},
+                {"distanceMiles", static_cast<float>(m.distanceKm / kKmPerMile)},
+                {"bearing", bearingValue(m.bearing)},
+                {"backBearing", bearingValue(m.backBearing)},
+                {"hops", m.hops},
+                {"f2Hops", wholeF2Hops(m.hops)}};
+    if (show.longPath) doc["longPath"] = longPathJson(show);
+    doc["date"] = dateText(c.date);
+    doc["flux"] = in.flux;
+    doc["sunspot"] = fluxToSunspot(in.flux);
+    doc["utcOffset"] = in.utcOffset;
+    doc["farUtcOffset"] = show.farOffset;
     if (show.days.size() > 1) {
-        out += "  \"days\": [";
-        for (std::size_t k = 0; k < show.days.size(); ++k) {
-            const DaySun& d = show.days[k];
-            out += std::string(k ? ", " : "") +
-                   "{\"date\": " + jsonString(dateText({d.month, d.day})) + ", \"from\": {" +
-                   sunJsonMembers(d.from) + "}, \"to\": {" + sunJsonMembers(d.to) + "}}";
+        JsonDoc days = JsonDoc::array();
+        for (const DaySun& d : show.days) {
+            JsonDoc day{{"date", dateText({d.month, d.day})},
+                        {"from", JsonDoc::object()},
+                        {"to", JsonDoc::object()}};
+            addSunTimes(day["from"], d.from);
+            addSunTimes(day["to"], d.to);
+            days.push_back(std::move(day));
         }
-        out += "],\n";
+        doc["days"] = std::move(days);
     }
-    out += "  \"kind\": " + jsonString(show.kind) + ",\n";
-    out += "  \"bands\": [";
-    for (std::size_t i = 0; i < show.bands.size(); ++i)
-        out += (i ? ", " : "") + exactText(show.bands[i]);
-    out += "],\n";
-    out += "  \"rows\": [\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PathRow& r = rows[i].row;
-        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
-               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
-               ", \"local\": " + jsonString(clockText(r.localHours)) +
-               ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot);
-        if (outlookFlux(c))
-            out += ", \"flux\": " + std::to_string(c.solar->fluxFor(rows[i].month, rows[i].day));
-        out +=
-            ", " + openMembers(r, show) + ", \"time\": " +
-            jsonString(isoUtcText(rows[i].year, rows[i].month, rows[i].day, r.utcHours)) +
-            ", \"farLocal\": " + jsonString(clockText(clockAt(r.utcHours, show.farOffset).hours));
-        if (show.longPath) {
-            const PathRow& lp = show.longRows[i];
-            out += ", \"longPath\": {\"hpf\": " + exactText(lp.hpf) +
-                   ", \"muf\": " + exactText(lp.muf) + ", \"fot\": " + exactText(lp.fot) + ", " +
-                   openMembers(lp, show) + "}";
-        }
-        out += std::string("}") + (i + 1 < rows.size() ? "," : "") + "\n";
-    }
-    return out + "  ]\n}\n";
+    doc["kind"] = show.kind;
+    doc["bands"] = show.bands;
+    JsonDoc list = JsonDoc::array();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        list.push_back(pathRowJson(c, rows[i], show.longPath ? &show.longRows[i] : nullptr, show));
+    doc["rows"] = std::move(list);
+    return jsonText(doc, {"rows"});
 }
 
 // The figure the band marks follow: --kind, else the settings' chart kind
@@ -824,20 +823,18 @@ void checkSettingsMap(const Common& c, const MapInputs& in, bool cutoffsGiven) {
 }
 
 std::string gridJson(const Common& c, const MapInputs& in, const std::vector<MapCell>& cells) {
-    std::string out = "{\n";
-    out += "  \"from\": " + jsonPlace(in.latitude, in.longitude) + ",\n";
-    out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
-    out += "  \"localTime\": " + jsonString(clockText(in.localHours)) + ",\n";
-    out += "  \"utcHours\": " + exactText(mapUtcHours(in)) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
-    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-    out += "  \"cutoffs\": [" + exactText(in.cutoff1) + ", " + exactText(in.cutoff2) + ", " +
-           exactText(in.cutoff3) + "],\n";
-    out += "  \"cells\": [\n";
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        out += "    {" + cellMembers(cells[i]) + "}" + (i + 1 < cells.size() ? "," : "") + "\n";
-    return out + "  ]\n}\n";
+    JsonDoc list = JsonDoc::array();
+    for (const MapCell& cell : cells) list.push_back(cellJson(cell));
+    return jsonText(JsonDoc{{"from", placeJson(in.latitude, in.longitude)},
+                            {"date", dateText(c.date)},
+                            {"localTime", clockText(in.localHours)},
+                            {"utcHours", mapUtcHours(in)},
+                            {"flux", in.flux},
+                            {"sunspot", fluxToSunspot(in.flux)},
+                            {"kind", in.kind},
+                            {"cutoffs", {in.cutoff1, in.cutoff2, in.cutoff3}},
+                            {"cells", std::move(list)}},
+                    {"cells"});
 }
 
 std::string runGrid(const ParsedArgs& args) {
