@@ -78,7 +78,7 @@ std::vector<std::string> fileNotes;
 // After a fatal "File not found", the files of the failed step that the
 // working folder lacks, by name.
 void nameMissingFiles(const TarvelError& error) {
-    if (error.number != 53) return;
+    if (error.number != errors::FileNotFound) return;
     std::vector<const char*> names;
     if (error.site == site::SettingsOpen) names = {"TARVELII.DAT"};
     if (error.site == site::WorldPicture) names = {"WORLD1.PIC", "WORLD2.PIC"};

@@ -19,7 +19,7 @@ struct StartFlux {
     std::string problem;        // why --flux today cannot be met; empty when it is
 };
 
-// `now` is the UTC time (TARVEL_NOW's when set, as for the tools).
+// `now` is the UTC time (TARVEL_NOW's when set; the tools take --now instead).
 StartFlux startFlux(const CommandLine& line, const solar::IssueTime& now);
 solar::IssueTime nowForStartFlux();
 

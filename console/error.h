@@ -8,9 +8,17 @@
 namespace tarvel {
 
 struct TarvelError {
-    int number;  // error number (53 File not found, 62 Input past end of file, ...)
+    int number;  // error number (errors::FileNotFound, ...)
     int site;    // the operation that failed
 };
+
+// The error numbers the program raises (their texts are in errorText).
+namespace errors {
+inline constexpr int FileNotFound = 53;
+inline constexpr int BadFileMode = 54;
+inline constexpr int InputPastEnd = 62;
+inline constexpr int PathFileAccess = 75;
+}  // namespace errors
 
 // Sites of the operations that can raise. 83 is the movie player's frame load.
 namespace site {
@@ -22,7 +30,9 @@ inline constexpr int CommandInterpreter = 40;
 inline constexpr int MovieFrame = 83;
 }  // namespace site
 
-[[noreturn]] inline void raiseError(int number, int site) { throw TarvelError{number, site}; }
+[[noreturn]] inline void raiseError(int number, int site) {
+    throw TarvelError{number, site};
+}
 
 // The error trap resumes only a failed frame load of the movie player.
 bool isResumable(const TarvelError& error);
@@ -34,7 +44,7 @@ std::string_view errorText(int number);
 // the end is observable in-process; main() turns it into the exit status.
 struct ProgramEnded {
     int status;
-    std::string report = {};  // the fatal report's lines, for after the full screen
+    std::string report = {};     // the fatal report's lines, for after the full screen
     TarvelError error = {0, 0};  // what ended it, for a fatal report
 };
 

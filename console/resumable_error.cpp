@@ -4,8 +4,15 @@
 namespace tarvel {
 
 bool isResumable(const TarvelError& error) {
-    return error.site == site::MovieFrame &&
-           (error.number == 53 || error.number == 54 || error.number == 62 || error.number == 75);
+    switch (error.number) {
+        case errors::FileNotFound:
+        case errors::BadFileMode:
+        case errors::InputPastEnd:
+        case errors::PathFileAccess:
+            return error.site == site::MovieFrame;
+        default:
+            return false;
+    }
 }
 
 }  // namespace tarvel

@@ -48,10 +48,8 @@ void loadWorldPicture(Console& con, const Settings& settings) {
     graphicsMode(con, mode);
     if (mode == 1)
         setMapColours(con, wholeNumber(settings.mapBackground), wholeNumber(settings.mapPalette));
-    LoadOutcome outcome = loadScreenImage(con, mode == 1 ? "WORLD1.PIC" : "WORLD2.PIC");
-    if (outcome == LoadOutcome::NotFound) raiseError(53, site::WorldPicture);
-    if (outcome == LoadOutcome::NotAnImage) raiseError(54, site::WorldPicture);
-    if (outcome == LoadOutcome::Unreadable) raiseError(75, site::WorldPicture);
+    raiseLoadError(loadScreenImage(con, mode == 1 ? "WORLD1.PIC" : "WORLD2.PIC"),
+                   site::WorldPicture);
 }
 
 RunResult generateMaps(Console& con, const Settings& settings, const BandSprites& sprites,

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "console/error.h"
 #include "files/file_services.h"
 #include "files/file_set.h"
 #include "files/whole_file.h"
@@ -30,6 +31,24 @@ std::array<char, kHeaderBytes> header() {
 }
 
 }  // namespace
+
+int loadErrorNumber(LoadOutcome outcome) {
+    switch (outcome) {
+        case LoadOutcome::NotFound:
+            return errors::FileNotFound;
+        case LoadOutcome::NotAnImage:
+            return errors::BadFileMode;
+        case LoadOutcome::Unreadable:
+            return errors::PathFileAccess;
+        case LoadOutcome::Loaded:
+            break;
+    }
+    return 0;
+}
+
+void raiseLoadError(LoadOutcome outcome, int site) {
+    if (const int number = loadErrorNumber(outcome); number != 0) raiseError(number, site);
+}
 
 std::string screenImageBytes(const Console& con) {
     std::string bytes;

@@ -13,6 +13,12 @@ inline constexpr std::size_t kScreenImageFileBytes = 16391;
 // Unreadable: the file is there but cannot be opened or read.
 enum class LoadOutcome { Loaded, NotFound, NotAnImage, Unreadable };
 
+// The error a failed load raises: File not found, Bad file mode (not an
+// image), Path/File access error (unreadable); 0 for a load that worked.
+int loadErrorNumber(LoadOutcome outcome);
+// Raises the error of a failed load at `site`; nothing for a load that worked.
+void raiseLoadError(LoadOutcome outcome, int site);
+
 // `path` is a DOS path (mapPath + name). Written whole; false when it cannot
 // be written, the old file then untouched.
 bool saveScreenImage(const Console& con, std::string_view path);

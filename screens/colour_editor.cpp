@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/error.h"
 #include "render/screen_image.h"
 #include "screens/defaults_screen.h"
 #include "screens/screen_frame.h"
@@ -110,18 +111,7 @@ void editMapColours(Program& p) {
         graphicsMode(con, 2);
         picture = "WORLD2.PIC";
     }
-    if (picture != nullptr) {
-        switch (loadScreenImage(con, picture)) {
-            case LoadOutcome::Loaded:
-                break;
-            case LoadOutcome::NotFound:
-                raiseError(53, site::ColourPicture);
-            case LoadOutcome::NotAnImage:
-                raiseError(54, site::ColourPicture);
-            case LoadOutcome::Unreadable:
-                raiseError(75, site::ColourPicture);
-        }
-    }
+    if (picture != nullptr) raiseLoadError(loadScreenImage(con, picture), site::ColourPicture);
     locate(con, 22, 3);
     printText(con, "F   - change foreground", true);
     locate(con, 23, 3);

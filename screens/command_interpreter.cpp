@@ -9,7 +9,8 @@ void runCommandInterpreter(Program& p) {
     clearScreen(p.con);
     setColours(p.con, 7, 0);
     present(p.con);
-    if (!p.con.front->runCommandInterpreter()) raiseError(53, site::CommandInterpreter);
+    if (!p.con.front->runCommandInterpreter())
+        raiseError(errors::FileNotFound, site::CommandInterpreter);
 }
 
 }  // namespace tarvel

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console/number_text.h"
+#include "forms/form_table.h"
 #include "forms/validation.h"
 #include "screens/colour_editor.h"
 #include "screens/lock_wait.h"
@@ -55,13 +56,6 @@ constexpr std::array<const char*, 5> kHelp = {
 };
 constexpr int kHelpRow = 19;
 
-// The colour cells: fields 15 to 19.
-struct CellPlace {
-    int row;
-    int column;
-};
-constexpr std::array<CellPlace, 5> kCells = {{{17, 71}, {18, 68}, {19, 66}, {20, 75}, {21, 75}}};
-
 constexpr int kFieldCount = 19;
 
 constexpr const char* kCutoffMessage =
@@ -105,27 +99,14 @@ std::string lastCharacter(float value) {
     return singleText(value).substr(singleText(value).size() - 1);
 }
 
-ColourPair& colourPair(Settings& s, int field) {
-    switch (field) {
-        case 15:
-            return s.dataColours;
-        case 16:
-            return s.promptColours;
-        case 17:
-            return s.textColours;
-        case 18:
-            return s.headerColours;
-        default:
-            return s.footerColours;
-    }
-}
-
 bool cutoffsIncrease(const Settings& s) {
     return s.cutoff1 < s.cutoff2 && s.cutoff2 < s.cutoff3;
 }
 
+using DefaultsField = FormField<Settings, Program>;
+
 // The offset of a zone in the table: worked out, or typed in for any other zone.
-FieldExit editUtcOffset(Program& p, FieldExit last) {
+FieldExit editUtcOffset(Program& p, const DefaultsField& f, int& /*field*/, FieldExit last) {
     Settings& s = p.settings;
     bool known = false;
     for (const ZoneOffset& z : kZones) {
@@ -136,63 +117,81 @@ FieldExit editUtcOffset(Program& p, FieldExit last) {
     }
     if (!known) {
         s.utcOffset = 0;
-        last = editNumberField(p.con, s, s.utcOffset, 11, 14, 3, 0, -13, 13);
+        last = editNumberField(p.con, s, s.utcOffset, f.row, f.column, f.width, f.edit.decimals,
+                               f.edit.minimum, f.edit.maximum);
     }
-    printAt(p.con, 11, 14, singleText(s.utcOffset), true);
+    showField(p.con, f, f.drawn, s, true);
     return last;
 }
 
+// A wrong kind is refused with its message and the cursor goes back to the
+// Solar Flux field.
+FieldExit checkChartKind(Program& p, const DefaultsField& /*f*/, int& field, FieldExit exit) {
+    const Settings& s = p.settings;
+    if (s.chartKind == "HPF" || s.chartKind == "MUF" || s.chartKind == "FOT") return exit;
+    showMessage(p.con, s, "Enter the upper frequency limit to plot: HPF, MUF, or FOT");
+    --field;  // on to the Solar Flux field
+    return FieldExit::None;
+}
+
+FieldExit checkBeepAnswer(Program& p, const DefaultsField& /*f*/, int& /*field*/, FieldExit exit) {
+    Settings& s = p.settings;
+    if (s.beepWhenDone == "Y" || s.beepWhenDone == "N") return exit;
+    showMessage(p.con, s, "Enter either Y or N");
+    s.beepWhenDone = "Y";
+    return FieldExit::None;
+}
+
+FieldExit endWithBackslash(Program& p, const DefaultsField& /*f*/, int& /*field*/, FieldExit exit) {
+    std::string& path = p.settings.mapPath;
+    if (path.empty() || path.back() != '\\') path += '\\';
+    return exit;
+}
+
+FieldExit editColourCell(Program& p, const DefaultsField& f, int& /*field*/, FieldExit /*last*/) {
+    return editColourPair(p, p.settings.*(f.value.colours), f.row, f.column);
+}
+
+std::string fluxText(float value) {
+    return singleText(value).substr(1);
+}
+
+// Typed in only for a zone outside the table.
+constexpr FieldEdit kOffsetEdit{FieldEdit::Own, 0, -13, 13};
+constexpr FieldEdit kCutoffEdit = numberEdit(1, 0, 99);
+constexpr FieldEdit kSecondsEdit = numberEdit(0, 0, 9);
+constexpr FieldShow kColourCell = shownFixed("F");
+
+// The 19 fields in their order.
+// clang-format off
+constexpr std::array<DefaultsField, kFieldCount> kFields = {{
+    //row col wd  edit                     value                     drawn                   reshown       check     hook
+    { 6, 13, 15, kTextEdit,               &Settings::location,       kShowText,              kShowNothing, kNoCheck},
+    { 7, 13,  5, numberEdit(1, -89, 89),  &Settings::latitude,       shownBy(signedText),    kShowNothing, kNoCheck},
+    { 8, 13,  6, numberEdit(1, -180, 180),&Settings::longitude,      shownBy(signedText),    kShowNothing, kNoCheck},
+    {10, 14,  3, kTextEdit,               &Settings::timeZone,       kShowText,              kShowNothing, kNoCheck},
+    {11, 14,  3, kOffsetEdit,             &Settings::utcOffset,      shownBy(singleText),    kShowNothing, kNoCheck, editUtcOffset},
+    {13, 24,  4, kCutoffEdit,             &Settings::cutoff1,        shownBy(cutoffText),    kShowNothing, kNoCheck},
+    {14, 24,  4, kCutoffEdit,             &Settings::cutoff2,        shownBy(cutoffText),    kShowNothing, kNoCheck},
+    {15, 24,  4, kCutoffEdit,             &Settings::cutoff3,        shownBy(cutoffText),    kShowNothing, kNoCheck},
+    {17, 14,  3, numberEdit(0, 65, 999),  &Settings::solarFlux,      shownBy(fluxText),      kShowNothing, kNoCheck},
+    { 6, 75,  3, kTextEdit,               &Settings::chartKind,      kShowText,              kShowNothing, kNoCheck, checkChartKind},
+    { 8, 69,  1, kSecondsEdit,            &Settings::messageSeconds, shownBy(lastCharacter), kShowNothing, kNoCheck},
+    {10, 75,  1, kTextEdit,               &Settings::beepWhenDone,   kShowText,              kShowNothing, kNoCheck, checkBeepAnswer},
+    {12, 75,  1, kSecondsEdit,            &Settings::frameSeconds,   shownBy(lastCharacter), kShowNothing, kNoCheck},
+    {15, 45, 27, kTextEdit,               &Settings::mapPath,        kShowText,              kShowNothing, kNoCheck, endWithBackslash},
+    {17, 71,  1, kOwnEdit,                &Settings::dataColours,     kColourCell,            kShowNothing, kNoCheck, editColourCell},
+    {18, 68,  1, kOwnEdit,                &Settings::promptColours,   kColourCell,            kShowNothing, kNoCheck, editColourCell},
+    {19, 66,  1, kOwnEdit,                &Settings::textColours,     kColourCell,            kShowNothing, kNoCheck, editColourCell},
+    {20, 75,  1, kOwnEdit,                &Settings::headerColours,   kColourCell,            kShowNothing, kNoCheck, editColourCell},
+    {21, 75,  1, kOwnEdit,                &Settings::footerColours,   kColourCell,            kShowNothing, kNoCheck, editColourCell},
+}};
+// clang-format on
+
 // Edits one field; gives the exit the field loop acts on, and may move `field`.
 FieldExit editOneField(Program& p, int& field, FieldExit last) {
-    Console& con = p.con;
-    Settings& s = p.settings;
-    switch (field) {
-        case 1:
-            return editField(con, s, s.location, 6, 13, 15);
-        case 2:
-            return editNumberField(con, s, s.latitude, 7, 13, 5, 1, -89, 89);
-        case 3:
-            return editNumberField(con, s, s.longitude, 8, 13, 6, 1, -180, 180);
-        case 4:
-            return editField(con, s, s.timeZone, 10, 14, 3);
-        case 5:
-            return editUtcOffset(p, last);
-        case 6:
-            return editNumberField(con, s, s.cutoff1, 13, 24, 4, 1, 0, 99);
-        case 7:
-            return editNumberField(con, s, s.cutoff2, 14, 24, 4, 1, 0, 99);
-        case 8:
-            return editNumberField(con, s, s.cutoff3, 15, 24, 4, 1, 0, 99);
-        case 9:
-            return editNumberField(con, s, s.solarFlux, 17, 14, 3, 0, 65, 999);
-        case 10: {
-            FieldExit exit = editField(con, s, s.chartKind, 6, 75, 3);
-            if (s.chartKind == "HPF" || s.chartKind == "MUF" || s.chartKind == "FOT") return exit;
-            showMessage(con, s, "Enter the upper frequency limit to plot: HPF, MUF, or FOT");
-            --field;  // on to the Solar Flux field
-            return FieldExit::None;
-        }
-        case 11:
-            return editNumberField(con, s, s.messageSeconds, 8, 69, 1, 0, 0, 9);
-        case 12: {
-            FieldExit exit = editField(con, s, s.beepWhenDone, 10, 75, 1);
-            if (s.beepWhenDone == "Y" || s.beepWhenDone == "N") return exit;
-            showMessage(con, s, "Enter either Y or N");
-            s.beepWhenDone = "Y";
-            return FieldExit::None;
-        }
-        case 13:
-            return editNumberField(con, s, s.frameSeconds, 12, 75, 1, 0, 0, 9);
-        case 14: {
-            FieldExit exit = editField(con, s, s.mapPath, 15, 45, 27);
-            if (s.mapPath.empty() || s.mapPath.back() != '\\') s.mapPath += '\\';
-            return exit;
-        }
-        default: {
-            const CellPlace& cell = kCells[static_cast<std::size_t>(field - 15)];
-            return editColourPair(p, colourPair(s, field), cell.row, cell.column);
-        }
-    }
+    return editFormField(p.con, p.settings, kFields[static_cast<std::size_t>(field - 1)],
+                         p.settings, p, field, last);
 }
 
 // The field loop; ends on an Esc or F10 that the cutoffs allow.
@@ -263,21 +262,7 @@ void showDefaultsValues(Program& p) {
     Console& con = p.con;
     const Settings& s = p.settings;
     setPairColours(con, s.dataColours);
-    printAt(con, 6, 13, s.location, true);
-    printAt(con, 7, 13, signedText(s.latitude), true);
-    printAt(con, 8, 13, signedText(s.longitude), true);
-    printAt(con, 10, 14, s.timeZone, true);
-    printAt(con, 11, 14, singleText(s.utcOffset), true);
-    printAt(con, 13, 24, cutoffText(s.cutoff1), true);
-    printAt(con, 14, 24, cutoffText(s.cutoff2), true);
-    printAt(con, 15, 24, cutoffText(s.cutoff3), true);
-    printAt(con, 17, 14, singleText(s.solarFlux).substr(1), true);
-    printAt(con, 6, 75, s.chartKind, true);
-    printAt(con, 8, 69, lastCharacter(s.messageSeconds), true);
-    printAt(con, 10, 75, s.beepWhenDone, true);
-    printAt(con, 12, 75, lastCharacter(s.frameSeconds), true);
-    printAt(con, 15, 45, s.mapPath, true);
-    for (const CellPlace& c : kCells) printAt(con, c.row, c.column, "F", true);
+    drawFields(con, std::span<const DefaultsField>(kFields), s, true);
 }
 
 void setDefaults(Program& p) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/number_text.h"
+#include "forms/form_table.h"
 #include "forms/validation.h"
 #include "model/conversions.h"
 #include "render/map_generator.h"
@@ -33,15 +34,35 @@ constexpr int kExplanationRow = 6;
 constexpr const char* kHints =
     "Esc - return to main menu                                    F10 - make the map";
 
-enum Field { DateField = 1, TimeField, FluxField, NameField, DescriptionField };
-constexpr int kFieldCount = 5;
-
 struct MapForm {
+    std::string date{};  // the program's, kept there after each edit
+    std::string time{};
     float flux = 0;
-    std::string name;
-    std::string description;
-    int field = DateField;
+    std::string name{};
+    std::string description{};
+    int field = 0;  // the index in kFields
 };
+
+constexpr const char* kInvalidName =
+    "Invalid file name:  use eight characters without file extension";
+constexpr FieldCheck kDateCheck{FieldCheck::Date, 1,
+                                "Invalid date:  the date must be in the form MM/DD or MM-DD"};
+constexpr FieldCheck kTimeCheck{
+    FieldCheck::Time, 2, "Invalid time:  the time must be in the 24 hour format (0500, 1730, etc)"};
+constexpr FieldCheck kNameCheck{FieldCheck::OptionalMapName, 3, kInvalidName};
+
+using MapField = FormField<MapForm>;
+// clang-format off
+constexpr std::array<MapField, 5> kFields = {{
+    //row col wd  edit                    value                  drawn        reshown       check
+    {17, 14,  5, kTextEdit,               &MapForm::date,        kShowText,   kShowNothing, kDateCheck},
+    {17, 33,  4, kTextEdit,               &MapForm::time,        kShowText,   kShowNothing, kTimeCheck},
+    {17, 55,  3, numberEdit(0, 65, 999),  &MapForm::flux,        kShowNumber, kShowNothing, kNoCheck},
+    {19, 43,  8, kTextEdit,               &MapForm::name,        kShowFill,   kShowNothing, kNameCheck},
+    {20, 35, 40, kTextEdit,               &MapForm::description, kShowFill,   kShowNothing, kNoCheck},
+}};
+// clang-format on
+constexpr std::size_t kNameField = 3;
 
 void drawForm(Program& p, MapForm& form) {
     Console& con = p.con;
@@ -60,50 +81,29 @@ void drawForm(Program& p, MapForm& form) {
     printAt(con, 19, 8, "Optional file name to save Tarvel:");
     printAt(con, 20, 8, "Optional file description:");
 
-    form = MapForm{};
-    form.flux = s.solarFlux;
+    form = MapForm{.date = p.mapFormDate, .time = p.mapFormTime, .flux = s.solarFlux};
 
     setPairColours(con, s.dataColours);
-    printAt(con, 17, 14, p.mapFormDate);
-    printAt(con, 17, 33, p.mapFormTime);
-    printAt(con, 17, 55, numberText(form.flux, 0));
-    printAt(con, 19, 43, std::string(8, '_'));
-    printAt(con, 20, 35, std::string(40, '_'));
+    drawFields(con, std::span<const MapField>(kFields), form);
 }
 
 FieldExit editCurrent(Program& p, MapForm& form) {
-    Console& con = p.con;
-    const Settings& s = p.settings;
-    switch (form.field) {
-        case DateField:
-            return editField(con, s, p.mapFormDate, 17, 14, 5);
-        case TimeField:
-            return editField(con, s, p.mapFormTime, 17, 33, 4);
-        case FluxField:
-            return editNumberField(con, s, form.flux, 17, 55, 3, 0, 65, 999);
-        case NameField:
-            return editField(con, s, form.name, 19, 43, 8);
-        default:
-            return editField(con, s, form.description, 20, 35, 40);
-    }
+    int field = form.field;
+    FieldExit exit = editFormField(p.con, p.settings, kFields[static_cast<std::size_t>(form.field)],
+                                   form, form, field, FieldExit::None);
+    p.mapFormDate = form.date;
+    p.mapFormTime = form.time;
+    return exit;
 }
 
 // The checks of F10 in their order; false (with the message shown and the
 // field set) when one fails.
 bool checkForm(Program& p, MapForm& form) {
-    auto refuse = [&](int field, std::string_view message) {
-        form.field = field;
-        showMessage(p.con, p.settings, message);
-        return false;
-    };
-    if (!isValidDate(p.mapFormDate))
-        return refuse(DateField, "Invalid date:  the date must be in the form MM/DD or MM-DD");
-    if (!isValidTime(p.mapFormTime))
-        return refuse(TimeField,
-                      "Invalid time:  the time must be in the 24 hour format (0500, 1730, etc)");
-    if (!form.name.empty() && !isValidMapName(form.name))
-        return refuse(NameField, "Invalid file name:  use eight characters without file extension");
-    return true;
+    const auto refused = firstRefusedField(std::span<const MapField>(kFields), form);
+    if (!refused) return true;
+    form.field = static_cast<int>(*refused);
+    showMessage(p.con, p.settings, kFields[*refused].check.refusal);
+    return false;
 }
 
 // Checks the form and makes the map; after a run the form is drawn afresh.
@@ -114,12 +114,12 @@ void makeTheMap(Program& p, MapForm& form) {
         run.saveName = form.name + ".MAP";
         if (!saveDescription(p, run.staged, p.settings.mapPath + form.name + ".des",
                              form.description)) {
-            form.field = NameField;
+            form.field = static_cast<int>(kNameField);
             return;
         }
     }
-    FormDate date = splitDate(p.mapFormDate);
-    float hours = hhmmToHours(static_cast<float>(readNumber(p.mapFormTime)));
+    FormDate date = splitDate(form.date);
+    float hours = hhmmToHours(static_cast<float>(readNumber(form.time)));
     run.fluxFrom = run.fluxTo = form.flux;
     run.fluxStep = 1;
     run.monthFrom = run.monthTo = date.month;
@@ -142,10 +142,11 @@ void makeMap(Program& p) {
     while (true) {
         switch (editCurrent(p, form)) {
             case FieldExit::NextField:
-                form.field = form.field % kFieldCount + 1;
+                form.field = (form.field + 1) % static_cast<int>(kFields.size());
                 break;
             case FieldExit::PreviousField:
-                form.field = form.field == 1 ? kFieldCount : form.field - 1;
+                form.field =
+                    form.field == 0 ? static_cast<int>(kFields.size()) - 1 : form.field - 1;
                 break;
             case FieldExit::Escape:
                 return;

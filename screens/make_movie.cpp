@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "forms/form_clock.h"
+#include "forms/form_table.h"
 #include "forms/validation.h"
 #include "render/map_generator.h"
 #include "screens/form_common.h"
@@ -37,14 +38,14 @@ constexpr const char* kHints =
 constexpr const char* kInvalidDate = "Invalid date: the date must be in the form MM/DD or MM-DD";
 constexpr const char* kInvalidTime =
     "Invalid time: the time must be in the 24 hour format (0500, 1730, etc)";
+constexpr const char* kInvalidName =
+    "Invalid file name:  use eight characters without file extension";
 
 enum Mode { TimeMode = 1, DateMode, FluxMode };
-constexpr int kFieldCount = 7;
-constexpr int kNameField = 6;
 
 struct MovieForm {
     int mode = TimeMode;
-    int field = 1;
+    int field = 0;  // the index in the mode's fields
     std::string initialTime, finalTime;
     float timeStep = 1;
     std::string initialDate, finalDate;
@@ -55,86 +56,69 @@ struct MovieForm {
     std::string name, description;
 };
 
-// One field of the form: a text or a number, where it lies and how it is
-// edited and shown again.
-struct FieldSpec {
-    int row = 0, column = 0, width = 0;
-    std::string* text = nullptr;  // a text field
-    bool expand = false;          // a time field: short entries are expanded
-    float* number = nullptr;      // a number field
-    int decimals = 0;
-    float minimum = 0, maximum = 0;
-    const char* mask = "###";
-};
+using MovieField = FormField<MovieForm>;
 
-FieldSpec textField(int row, int column, int width, std::string& text, bool expand = false) {
-    FieldSpec f;
-    f.row = row, f.column = column, f.width = width;
-    f.text = &text;
-    f.expand = expand;
-    return f;
+// A time field: an entry of fewer than 4 characters is expanded.
+FieldExit expandTime(MovieForm& m, const MovieField& f, int& /*field*/, FieldExit exit) {
+    expandShortTime(m.*(f.value.text));
+    return exit;
 }
 
-FieldSpec numberField(int row, int column, float& value, float minimum, float maximum,
-                      int decimals = 0, const char* mask = "###") {
-    FieldSpec f;
-    f.row = row, f.column = column, f.width = 3;
-    f.number = &value;
-    f.decimals = decimals;
-    f.minimum = minimum, f.maximum = maximum;
-    f.mask = mask;
-    return f;
+constexpr FieldEdit kFluxEdit = numberEdit(0, 65, 999);
+constexpr FieldEdit kStepEdit = numberEdit(0, 1, 999);
+constexpr FieldShow kMasked = shownMasked("###");
+constexpr FieldCheck dateCheck(int order) {
+    return FieldCheck{FieldCheck::Date, order, kInvalidDate};
+}
+constexpr FieldCheck timeCheck(int order) {
+    return FieldCheck{FieldCheck::Time, order, kInvalidTime};
 }
 
-FieldSpec fieldSpec(MovieForm& m, int field) {
-    if (field == 6) return textField(19, 45, 8, m.name);
-    if (field == 7) return textField(20, 36, 40, m.description);
-    switch (m.mode) {
-        case TimeMode:
-            switch (field) {
-                case 1:
-                    return textField(16, 19, 4, m.initialTime, true);
-                case 2:
-                    return textField(16, 42, 4, m.finalTime, true);
-                case 3:
-                    return numberField(16, 69, m.timeStep, 0.1f, 99, 1, "#.#");
-                case 4:
-                    return textField(17, 19, 5, m.date);
-                default:
-                    return numberField(17, 42, m.flux, 65, 999);
-            }
-        case DateMode:
-            switch (field) {
-                case 1:
-                    return textField(16, 19, 5, m.initialDate);
-                case 2:
-                    return textField(16, 42, 5, m.finalDate);
-                case 3:
-                    return numberField(16, 68, m.dateStep, 1, 999);
-                case 4:
-                    return textField(17, 19, 4, m.time, true);
-                default:
-                    return numberField(17, 42, m.flux, 65, 999);
-            }
-        default:
-            switch (field) {
-                case 1:
-                    return numberField(16, 19, m.initialFlux, 65, 999);
-                case 2:
-                    return numberField(16, 42, m.finalFlux, 65, 999);
-                case 3:
-                    return numberField(16, 68, m.fluxStep, 1, 999);
-                case 4:
-                    return textField(17, 19, 5, m.date);
-                default:
-                    return textField(17, 42, 4, m.time, true);
-            }
-    }
-}
+// The five fields of each mode, then the name and description all modes share.
+// clang-format off
+constexpr std::array<MovieField, 5> kTimeModeFields = {{
+    //row col wd edit                       value                    drawn               reshown             check          hook
+    {16, 19, 4, kTextEdit,                 &MovieForm::initialTime, kShowText,          kShowText,          timeCheck(2),  expandTime},
+    {16, 42, 4, kTextEdit,                 &MovieForm::finalTime,   kShowText,          kShowText,          timeCheck(3),  expandTime},
+    {16, 69, 3, numberEdit(1, 0.1f, 99),   &MovieForm::timeStep,    shownMasked("#.#"), shownMasked("#.#"), kNoCheck},
+    {17, 19, 5, kTextEdit,                 &MovieForm::date,        kShowText,          kShowNothing,       dateCheck(1)},
+    {17, 42, 3, kFluxEdit,                 &MovieForm::flux,        kMasked,            kMasked,            kNoCheck},
+}};
+constexpr std::array<MovieField, 5> kDateModeFields = {{
+    {16, 19, 5, kTextEdit,                 &MovieForm::initialDate, kShowText,          kShowNothing,       dateCheck(1)},
+    {16, 42, 5, kTextEdit,                 &MovieForm::finalDate,   kShowText,          kShowNothing,       dateCheck(2)},
+    {16, 68, 3, kStepEdit,                 &MovieForm::dateStep,    kMasked,            kMasked,            kNoCheck},
+    {17, 19, 4, kTextEdit,                 &MovieForm::time,        kShowText,          kShowText,          timeCheck(3),  expandTime},
+    {17, 42, 3, kFluxEdit,                 &MovieForm::flux,        kMasked,            kMasked,            kNoCheck},
+}};
+constexpr std::array<MovieField, 5> kFluxModeFields = {{
+    {16, 19, 3, kFluxEdit,                 &MovieForm::initialFlux, kShowNumber,        kMasked,            kNoCheck},
+    {16, 42, 3, kFluxEdit,                 &MovieForm::finalFlux,   kShowNumber,        kMasked,            kNoCheck},
+    {16, 68, 3, kStepEdit,                 &MovieForm::fluxStep,    kMasked,            kMasked,            kNoCheck},
+    {17, 19, 5, kTextEdit,                 &MovieForm::date,        kShowText,          kShowNothing,       dateCheck(1)},
+    {17, 42, 4, kTextEdit,                 &MovieForm::time,        kShowText,          kShowText,          timeCheck(2),  expandTime},
+}};
+constexpr std::array<MovieField, 2> kSharedFields = {{
+    {19, 45,  8, kTextEdit,                &MovieForm::name,        kShowFill,          kShowNothing,       {FieldCheck::OptionalMapName, 9, kInvalidName}},
+    {20, 36, 40, kTextEdit,                &MovieForm::description, kShowFill,          kShowNothing,       kNoCheck},
+}};
+// clang-format on
 
-void printMaskedAt(Console& con, int row, int column, const char* mask, float value) {
-    locate(con, row, column);
-    printMasked(con, mask, {static_cast<double>(value)}, false);
+constexpr std::array<MovieField, 7> withSharedFields(const std::array<MovieField, 5>& mode) {
+    std::array<MovieField, 7> fields{};
+    for (std::size_t i = 0; i < mode.size(); ++i) fields[i] = mode[i];
+    for (std::size_t i = 0; i < kSharedFields.size(); ++i)
+        fields[mode.size() + i] = kSharedFields[i];
+    return fields;
+}
+constexpr std::array<std::array<MovieField, 7>, 3> kModeFields = {
+    withSharedFields(kTimeModeFields), withSharedFields(kDateModeFields),
+    withSharedFields(kFluxModeFields)};
+constexpr int kFieldCount = 7;
+constexpr int kNameField = 5;
+
+std::span<const MovieField> fieldsOf(const MovieForm& m) {
+    return kModeFields[static_cast<std::size_t>(m.mode - 1)];
 }
 
 void resetValues(Program& p, MovieForm& m) {
@@ -187,32 +171,8 @@ void drawModePart(Program& p, MovieForm& m) {
     resetValues(p, m);
 
     setPairColours(con, s.dataColours);
-    printAt(con, 19, 45, std::string(8, '_'));
-    printAt(con, 20, 36, std::string(40, '_'));
-    switch (m.mode) {
-        case TimeMode:
-            printAt(con, 16, 19, m.initialTime);
-            printAt(con, 16, 42, m.finalTime);
-            printMaskedAt(con, 16, 69, "#.#", m.timeStep);
-            printAt(con, 17, 19, m.date);
-            printMaskedAt(con, 17, 42, "###", m.flux);
-            break;
-        case DateMode:
-            printAt(con, 16, 19, m.initialDate);
-            printAt(con, 16, 42, m.finalDate);
-            printMaskedAt(con, 16, 68, "###", m.dateStep);
-            printAt(con, 17, 19, m.time);
-            printMaskedAt(con, 17, 42, "###", m.flux);
-            break;
-        default:
-            printAt(con, 16, 19, numberText(m.initialFlux, 0));
-            printAt(con, 16, 42, numberText(m.finalFlux, 0));
-            printMaskedAt(con, 16, 68, "###", m.fluxStep);
-            printAt(con, 17, 19, m.date);
-            printAt(con, 17, 42, m.time);
-            break;
-    }
-    m.field = 1;
+    drawFields(con, fieldsOf(m), m);
+    m.field = 0;
 }
 
 void drawWholeScreen(Program& p, MovieForm& m) {
@@ -227,52 +187,19 @@ void drawWholeScreen(Program& p, MovieForm& m) {
 }
 
 FieldExit editCurrent(Program& p, MovieForm& m) {
-    Console& con = p.con;
-    const Settings& s = p.settings;
-    FieldSpec f = fieldSpec(m, m.field);
-    if (f.text != nullptr) {
-        FieldExit exit = editField(con, s, *f.text, f.row, f.column, f.width);
-        if (f.expand) {
-            expandShortTime(*f.text);
-            setPairColours(con, s.dataColours);
-            printAt(con, f.row, f.column, *f.text);
-        }
-        return exit;
-    }
-    FieldExit exit = editNumberField(con, s, *f.number, f.row, f.column, f.width, f.decimals,
-                                     f.minimum, f.maximum);
-    printMaskedAt(con, f.row, f.column, f.mask, *f.number);
-    return exit;
+    int field = m.field;
+    return editFormField(p.con, p.settings, fieldsOf(m)[static_cast<std::size_t>(m.field)], m, m,
+                         field, FieldExit::None);
 }
 
 // The checks in their order; false (with the message shown and the field set)
 // when one fails.
 bool checkForm(Program& p, MovieForm& m) {
-    auto refuse = [&](int field, std::string_view message) {
-        m.field = field;
-        showMessage(p.con, p.settings, message);
-        return false;
-    };
-    switch (m.mode) {
-        case TimeMode:
-            if (!isValidDate(m.date)) return refuse(4, kInvalidDate);
-            if (!isValidTime(m.initialTime)) return refuse(1, kInvalidTime);
-            if (!isValidTime(m.finalTime)) return refuse(2, kInvalidTime);
-            break;
-        case DateMode:
-            if (!isValidDate(m.initialDate)) return refuse(1, kInvalidDate);
-            if (!isValidDate(m.finalDate)) return refuse(2, kInvalidDate);
-            if (!isValidTime(m.time)) return refuse(4, kInvalidTime);
-            break;
-        default:
-            if (!isValidDate(m.date)) return refuse(4, kInvalidDate);
-            if (!isValidTime(m.time)) return refuse(5, kInvalidTime);
-            break;
-    }
-    if (!m.name.empty() && !isValidMapName(m.name))
-        return refuse(kNameField,
-                      "Invalid file name:  use eight characters without file extension");
-    return true;
+    const auto refused = firstRefusedField(fieldsOf(m), m);
+    if (!refused) return true;
+    m.field = static_cast<int>(*refused);
+    showMessage(p.con, p.settings, fieldsOf(m)[*refused].check.refusal);
+    return false;
 }
 
 MapRun runOf(const MovieForm& m) {
@@ -322,7 +249,7 @@ void makeTheMovie(Program& p, MovieForm& m) {
         // The description goes in place all the same.
         std::filesystem::path failed;
         const CommitEnd put = commitFileSet(run.staged, failed);
-        m.field = 1;
+        m.field = 0;
         reportRunFailure(p, putResult(put, p.settings.mapPath, failed));
         showMessage(p.con, p.settings, "Initial Date must be earlier than Final Date");
         return;
@@ -347,10 +274,10 @@ void makeMovie(Program& p) {
                 drawModePart(p, m);
                 break;
             case FieldExit::NextField:
-                m.field = m.field % kFieldCount + 1;
+                m.field = (m.field + 1) % kFieldCount;
                 break;
             case FieldExit::PreviousField:
-                m.field = m.field == 1 ? kFieldCount : m.field - 1;
+                m.field = m.field == 0 ? kFieldCount - 1 : m.field - 1;
                 break;
             case FieldExit::Escape:
                 return;

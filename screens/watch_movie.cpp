@@ -8,10 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "console/error.h"
+#include "files/file_services.h"
 #include "forms/validation.h"
 #include "render/screen_image.h"
 #include "screens/catalog_screen.h"
-#include "files/file_services.h"
 
 namespace tarvel {
 namespace {
@@ -27,23 +28,18 @@ std::string frameFileName(const std::string& name, int n) {
     return n <= 0 ? name + ".MOV" : name + "." + std::to_string(n);
 }
 
-// Loads one frame; a missing file raises 53, a file that is not an image 62 when it
-// is shorter than an image file, otherwise 54.
+// Loads one frame; raises the error of a failed load, except that a file that
+// is not an image raises Input past end of file when it is shorter than an
+// image file.
 void loadFrame(Console& con, const std::string& path) {
-    switch (loadScreenImage(con, path)) {
-        case LoadOutcome::Loaded:
-            return;
-        case LoadOutcome::NotFound:
-            raiseError(53, site::MovieFrame);
-        case LoadOutcome::Unreadable:
-            raiseError(75, site::MovieFrame);
-        case LoadOutcome::NotAnImage: {
-            long size = matchSize(path);
-            bool cutShort =
-                !lastCallFailed() && size >= 0 && size < static_cast<long>(kScreenImageFileBytes);
-            raiseError(cutShort ? 62 : 54, site::MovieFrame);
-        }
+    const LoadOutcome outcome = loadScreenImage(con, path);
+    if (outcome == LoadOutcome::NotAnImage) {
+        long size = matchSize(path);
+        bool cutShort =
+            !lastCallFailed() && size >= 0 && size < static_cast<long>(kScreenImageFileBytes);
+        if (cutShort) raiseError(errors::InputPastEnd, site::MovieFrame);
     }
+    raiseLoadError(outcome, site::MovieFrame);
 }
 
 bool isKey(const std::string& k, KeyEvent ev) {
@@ -88,7 +84,7 @@ PlayEnd playMovie(Program& p, const std::string& name) {
             if (!isResumable(e)) throw;
             recordResumedError(p, e);
         }
-        if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == 53) {
+        if (p.lastErrorSite == site::MovieFrame && p.lastErrorCode == errors::FileNotFound) {
             p.lastErrorCode = 0;
             p.lastErrorSite = 0;
             if (n <= 0) {  // the first frame has gone since the scan: nothing to play
@@ -101,8 +97,9 @@ PlayEnd playMovie(Program& p, const std::string& name) {
             continue;
         }
         if (p.lastErrorSite == site::MovieFrame &&
-            (p.lastErrorCode == 54 || p.lastErrorCode == 62 || p.lastErrorCode == 75)) {
-            const bool unreadable = p.lastErrorCode == 75;
+            (p.lastErrorCode == errors::BadFileMode || p.lastErrorCode == errors::InputPastEnd ||
+             p.lastErrorCode == errors::PathFileAccess)) {
+            const bool unreadable = p.lastErrorCode == errors::PathFileAccess;
             p.lastErrorCode = 0;
             p.lastErrorSite = 0;
             textMode(con);

@@ -28,9 +28,6 @@ namespace {
 
 constexpr int kLineCount = 28;
 constexpr char kEndOfFile = 26;
-constexpr int kFileNotFound = 53;
-constexpr int kPathFileAccessError = 75;
-constexpr int kInputPastEnd = 62;
 
 // Whole lines of a text: each ends at CR LF, a lone CR or LF; the end-of-file
 // byte ends the text; a last line without its end still counts.
@@ -103,14 +100,14 @@ std::string settingsFileText(const Settings& s) {
 
 void loadSettings(Settings& settings) {
     std::optional<std::filesystem::path> host = findHostPath(kSettingsFileName);
-    if (!host) raiseError(kFileNotFound, site::SettingsOpen);
+    if (!host) raiseError(errors::FileNotFound, site::SettingsOpen);
     std::error_code ec;
     if (std::filesystem::is_directory(*host, ec))
-        raiseError(kPathFileAccessError, site::SettingsOpen);
+        raiseError(errors::PathFileAccess, site::SettingsOpen);
     std::optional<std::string> content = readFileBytes(*host, kSettingsFileMostBytes);
-    if (!content) raiseError(kPathFileAccessError, site::SettingsOpen);
+    if (!content) raiseError(errors::PathFileAccess, site::SettingsOpen);
     if (!settingsFromFileBytes(std::move(*content), settings))
-        raiseError(kInputPastEnd, site::SettingsRead);
+        raiseError(errors::InputPastEnd, site::SettingsRead);
     // Temporary files a killed save or run left behind.
     removeStaleTemporaries(host->parent_path());
     if (std::optional<std::filesystem::path> maps = findHostPath(settings.mapPath);

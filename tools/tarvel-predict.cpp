@@ -1,6 +1,7 @@
 // tarvel-predict: forecasts from the command line with the program's own
 // model. "path" prints the HPF, MUF and FOT of one path hour by hour; "grid"
 // prints the 19 x 39 cells of one map with the band each cell is marked with.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cmath>
@@ -8,6 +9,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/cp437.h"
@@ -40,29 +42,17 @@ namespace {
 using namespace tarvel;
 using namespace tarvel::tools;
 
-constexpr const char* kUsage = R"(usage: tarvel-predict path --to PLACE [options]
-       tarvel-predict openings [--band MHZ] [--to PLACE ...] [options]
-       tarvel-predict grid --date MM/DD --time HHMM [options]
-       tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options]
+// The text of --help around the commands' own lines: after the synopses,
+// then after the commands' paragraphs.
+constexpr const char* kUsageIntro = R"(
 
 Forecasts with the Tarvel II propagation model. A PLACE is LAT,LON in the
 program's convention: degrees north (negative south), degrees WEST (negative
 east); or with hemisphere letters, 42.4N,71.1W or 33.9S,151.2E; or a Maidenhead
 locator of 4, 6 or 8 characters (FN42, FN42ll), taken at its centre.
 
-path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
-       from the current hour (or --start, --time, or all of --date), with the
-       great-circle distance, the bearings and the hops of the path, and a
-       mark (*) for each band that is open: below the --kind figure, strictly;
-       the far end's time and the sunrise and sunset at both ends
-openings  the hours of one day a band is open from your location to each
-       --to place (default one place per continent), or with --world the
-       share of the map's 741 cells it reaches each hour
-grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
-map    draw that map over the world picture and save it as the program does
-       (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
-       --until-date (date) or --until-flux (flux)
-
+)";
+constexpr const char* kUsageRest = R"(
 HPF is the model's highest possible frequency: 1.1 times the lowest F2 MUF of
 the path's control points. MUF here is 0.87 x HPF (0.957 of that lowest MUF)
 and FOT 0.74 x HPF. Other MINIMUF tools print that lowest MUF itself as the
@@ -134,6 +124,8 @@ Options:
   --geojson           GeoJSON: each cell as a polygon with its figures and the
                       map's inputs, your location and the inputs as members of
                       the collection (grid; longitudes east-positive)
+  --now MOMENT        take YYYY-MM-DDTHH:MM (UTC) as now instead of the system
+                      clock's moment, for runs that can be repeated
   -o, --output FILE   write to FILE instead of standard output
   -h, --help          this text
   --version           the version
@@ -154,8 +146,7 @@ by it; the columns are 9.4 degrees apart, 178.8 W to 178.8 E.
 The cell your location lies in is marked home and has no figure (empty in
 CSV, null in JSON), nor has a cell above 80 MHz, which no map plots.
 
-The date and hour of now are the system clock's in UTC; TARVEL_NOW set to
-YYYY-MM-DDTHH:MM (UTC) stands in for them.
+The date and hour of now are the system clock's in UTC, or those of --now.
 
 Examples:
   tarvel-predict path --from FN42 --to IO91 --flux 150 --utc-offset -5 --miles
@@ -191,39 +182,8 @@ const std::vector<OptionSpec> kOptions = {
     {"--start", true},         {"--hours", true},       {"--bands", true},
     {"--miles", false},        {"--band", true},        {"--world", false},
     {"--to-utc-offset", true}, {"--long-path", false},  {"--cache", true},
-    {"--stale-ok", false},
+    {"--stale-ok", false},     {"--now", true},
 };
-
-// Which options each command takes besides the common ones.
-bool allowedFor(const std::string& command, const std::string& option) {
-    static const std::vector<std::string> notPath = {
-        "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson", "--until-date",
-        "--step-days", "--until-flux", "--step-flux", "--jobs", "--band",    "--world"};
-    if (option == "--to-utc-offset" || option == "--long-path")
-        return command == "path" || command == "openings";
-    static const std::vector<std::string> notOpenings = {
-        "--time",       "--cutoffs",   "--until",      "--pictures",  "--mode", "--geojson",
-        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs", "--step",
-        "--start",      "--hours",     "--bands",      "--miles"};
-    static const std::vector<std::string> notGridOrMap = {"--start", "--hours", "--bands",
-                                                          "--miles", "--band",  "--world"};
-    if (command == "openings") {
-        for (const std::string& o : notOpenings)
-            if (o == option) return false;
-        return true;
-    }
-    if (command != "path")
-        for (const std::string& o : notGridOrMap)
-            if (o == option) return false;
-    static const std::vector<std::string> notGrid = {
-        "--to",         "--step",      "--until",      "--pictures",  "--mode",
-        "--until-date", "--step-days", "--until-flux", "--step-flux", "--jobs"};
-    static const std::vector<std::string> notMap = {"--to", "--csv", "--json", "--geojson"};
-    const auto& refused = command == "path" ? notPath : command == "grid" ? notGrid : notMap;
-    for (const std::string& o : refused)
-        if (o == option) return false;
-    return true;
-}
 
 // Required options not given, gathered so that one error names them all.
 struct Missing {
@@ -341,7 +301,7 @@ Common commonInputs(const ParsedArgs& args, Missing& missing, const UtcMoment* n
     if (date && date->year != 0) {
         c.year = date->year;
     } else if (date && date->month == 2 && date->day == 29) {
-        if (now == nullptr) c.year = currentUtc().year;
+        if (now == nullptr) c.year = currentUtc(args).year;
         checkLeapDay("--date", *args.value("--date"), *date, c.year);
     }
     if (c.solar) c.flux = static_cast<float>(c.solar->fluxFor(c.date.month, c.date.day));
@@ -385,11 +345,6 @@ std::string placeText(float latitude, float longitude) {
         static_cast<double>(latitude < 0 ? -latitude : latitude), latitude < 0 ? 'S' : 'N',
         static_cast<double>(longitude < 0 ? -longitude : longitude), longitude < 0 ? 'E' : 'W');
     return buffer;
-}
-
-// {"latitude": 42.4, "longitudeWest": 71.1, "longitudeEast": -71.1}
-std::string jsonPlace(float latitude, float longitude) {
-    return "{" + placeMembers(latitude, longitude) + "}";
 }
 
 // 42.4,71.1,-71.1 for the columns lat, lon_west, lon_east
@@ -590,93 +545,97 @@ std::string pathCsv(const PathInputs& in, const std::vector<DatedPathRow>& rows,
     return out;
 }
 
-// "\"open\": {\"7\": true, ...}" of a row's figures.
-std::string openMembers(const PathRow& r, const PathShow& show) {
-    std::string out = "\"open\": {";
-    for (std::size_t k = 0; k < show.bands.size(); ++k)
-        out += (k ? ", " : "") + jsonString(exactText(show.bands[k])) + ": " +
-               (bandOpen(show.bands[k], rowFigure(r, show.kind)) ? "true" : "false");
-    return out + "}";
+// {"7": true, ...}: the bands open by a row's figures.
+JsonDoc openBands(const PathRow& r, const PathShow& show) {
+    JsonDoc open = JsonDoc::object();
+    for (float band : show.bands) open[exactText(band)] = bandOpen(band, rowFigure(r, show.kind));
+    return open;
+}
+
+// A place of the path's ends with its sunrise and sunset.
+JsonDoc endJson(float latitude, float longitude, const SunTimes& sun) {
+    JsonDoc end = placeJson(latitude, longitude);
+    addSunTimes(end, sun);
+    return end;
+}
+
+JsonDoc longPathJson(const PathShow& show) {
+    const LongPathMeasures& lp = *show.longPath;
+    JsonDoc points = JsonDoc::array();
+    for (const PlacedPoint& p : show.longPoints) {
+        float west = p.at.lonRadians / degreesToRadians;
+        if (west > 180) west -= 360;
+        JsonDoc point{{"fraction", p.fraction}};
+        point.update(placeJson(p.at.latRadians / degreesToRadians, west));
+        points.push_back(std::move(point));
+    }
+    return JsonDoc{{"km", static_cast<float>(lp.distanceKm)},
+                   {"bearing", bearingValue(lp.bearing)},
+                   {"backBearing", bearingValue(lp.backBearing)},
+                   {"hops", lp.hops},
+                   {"f2Hops", wholeF2Hops(lp.hops)},
+                   {"controlPoints", std::move(points)}};
+}
+
+JsonDoc pathRowJson(const Common& c, const DatedPathRow& dated, const PathRow* longRow,
+                    const PathShow& show) {
+    const PathRow& r = dated.row;
+    JsonDoc row{{"date", dateText({dated.month, dated.day})},
+                {"utc", clockText(r.utcHours)},
+                {"local", clockText(r.localHours)},
+                {"utcHours", r.utcHours},
+                {"hpf", r.hpf},
+                {"muf", r.muf},
+                {"fot", r.fot}};
+    if (outlookFlux(c)) row["flux"] = c.solar->fluxFor(dated.month, dated.day);
+    row["open"] = openBands(r, show);
+    row["time"] = isoUtcText(dated.year, dated.month, dated.day, r.utcHours);
+    row["farLocal"] = clockText(clockAt(r.utcHours, show.farOffset).hours);
+    if (longRow != nullptr)
+        row["longPath"] = JsonDoc{{"hpf", longRow->hpf},
+                                  {"muf", longRow->muf},
+                                  {"fot", longRow->fot},
+                                  {"open", openBands(*longRow, show)}};
+    return row;
 }
 
 std::string pathJson(const Common& c, const PathInputs& in, const PathMeasures& m,
                      const std::vector<DatedPathRow>& rows, const PathShow& show) {
-    std::string out = "{\n";
-    out += "  \"from\": {" + placeMembers(in.fromLatitude, in.fromLongitude) + ", " +
-           sunJsonMembers(show.days.front().from) + "},\n";
-    out += "  \"to\": {" + placeMembers(in.toLatitude, in.toLongitude) + ", " +
-           sunJsonMembers(show.days.front().to) + "},\n";
-    out +=
-        "  \"fromLocator\": " + jsonString(maidenheadLocator(in.fromLatitude, in.fromLongitude)) +
-        ",\n";
-    out +=
-        "  \"toLocator\": " + jsonString(maidenheadLocator(in.toLatitude, in.toLongitude)) + ",\n";
-    out += "  \"distanceKm\": " + exactText(static_cast<float>(m.distanceKm)) + ",\n";
-    out +=
-        "  \"distanceMiles\": " + exactText(static_cast<float>(m.distanceKm / kKmPerMile)) + ",\n";
-    out += "  \"bearing\": " + exactText(bearingValue(m.bearing)) + ",\n";
-    out += "  \"backBearing\": " + exactText(bearingValue(m.backBearing)) + ",\n";
-    out += "  \"hops\": " + exactText(m.hops) + ",\n";
-    out += "  \"f2Hops\": " + std::to_string(wholeF2Hops(m.hops)) + ",\n";
-    if (show.longPath) {
-        const LongPathMeasures& lp = *show.longPath;
-        out += "  \"longPath\": {\"km\": " + exactText(static_cast<float>(lp.distanceKm)) +
-               ", \"bearing\": " + exactText(bearingValue(lp.bearing)) +
-               ", \"backBearing\": " + exactText(bearingValue(lp.backBearing)) +
-               ", \"hops\": " + exactText(lp.hops) +
-               ", \"f2Hops\": " + std::to_string(wholeF2Hops(lp.hops)) + ", \"controlPoints\": [";
-        for (std::size_t k = 0; k < show.longPoints.size(); ++k) {
-            const PlacedPoint& p = show.longPoints[k];
-            float west = p.at.lonRadians / degreesToRadians;
-            if (west > 180) west -= 360;
-            out += std::string(k ? ", " : "") + "{\"fraction\": " + exactText(p.fraction) + ", " +
-                   placeMembers(p.at.latRadians / degreesToRadians, west) + "}";
-        }
-        out += "]},\n";
-    }
-    out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
-    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
-    out += "  \"farUtcOffset\": " + exactText(show.farOffset) + ",\n";
+    JsonDoc doc{{"from", endJson(in.fromLatitude, in.fromLongitude, show.days.front().from)},
+                {"to", endJson(in.toLatitude, in.toLongitude, show.days.front().to)},
+                {"fromLocator", maidenheadLocator(in.fromLatitude, in.fromLongitude)},
+                {"toLocator", maidenheadLocator(in.toLatitude, in.toLongitude)},
+                {"distanceKm", static_cast<float>(m.distanceKm)},
+                {"distanceMiles", static_cast<float>(m.distanceKm / kKmPerMile)},
+                {"bearing", bearingValue(m.bearing)},
+                {"backBearing", bearingValue(m.backBearing)},
+                {"hops", m.hops},
+                {"f2Hops", wholeF2Hops(m.hops)}};
+    if (show.longPath) doc["longPath"] = longPathJson(show);
+    doc["date"] = dateText(c.date);
+    doc["flux"] = in.flux;
+    doc["sunspot"] = fluxToSunspot(in.flux);
+    doc["utcOffset"] = in.utcOffset;
+    doc["farUtcOffset"] = show.farOffset;
     if (show.days.size() > 1) {
-        out += "  \"days\": [";
-        for (std::size_t k = 0; k < show.days.size(); ++k) {
-            const DaySun& d = show.days[k];
-            out += std::string(k ? ", " : "") +
-                   "{\"date\": " + jsonString(dateText({d.month, d.day})) + ", \"from\": {" +
-                   sunJsonMembers(d.from) + "}, \"to\": {" + sunJsonMembers(d.to) + "}}";
+        JsonDoc days = JsonDoc::array();
+        for (const DaySun& d : show.days) {
+            JsonDoc day{{"date", dateText({d.month, d.day})},
+                        {"from", JsonDoc::object()},
+                        {"to", JsonDoc::object()}};
+            addSunTimes(day["from"], d.from);
+            addSunTimes(day["to"], d.to);
+            days.push_back(std::move(day));
         }
-        out += "],\n";
+        doc["days"] = std::move(days);
     }
-    out += "  \"kind\": " + jsonString(show.kind) + ",\n";
-    out += "  \"bands\": [";
-    for (std::size_t i = 0; i < show.bands.size(); ++i)
-        out += (i ? ", " : "") + exactText(show.bands[i]);
-    out += "],\n";
-    out += "  \"rows\": [\n";
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const PathRow& r = rows[i].row;
-        out += "    {\"date\": " + jsonString(dateText({rows[i].month, rows[i].day})) +
-               ", \"utc\": " + jsonString(clockText(r.utcHours)) +
-               ", \"local\": " + jsonString(clockText(r.localHours)) +
-               ", \"utcHours\": " + exactText(r.utcHours) + ", \"hpf\": " + exactText(r.hpf) +
-               ", \"muf\": " + exactText(r.muf) + ", \"fot\": " + exactText(r.fot);
-        if (outlookFlux(c))
-            out += ", \"flux\": " + std::to_string(c.solar->fluxFor(rows[i].month, rows[i].day));
-        out +=
-            ", " + openMembers(r, show) + ", \"time\": " +
-            jsonString(isoUtcText(rows[i].year, rows[i].month, rows[i].day, r.utcHours)) +
-            ", \"farLocal\": " + jsonString(clockText(clockAt(r.utcHours, show.farOffset).hours));
-        if (show.longPath) {
-            const PathRow& lp = show.longRows[i];
-            out += ", \"longPath\": {\"hpf\": " + exactText(lp.hpf) +
-                   ", \"muf\": " + exactText(lp.muf) + ", \"fot\": " + exactText(lp.fot) + ", " +
-                   openMembers(lp, show) + "}";
-        }
-        out += std::string("}") + (i + 1 < rows.size() ? "," : "") + "\n";
-    }
-    return out + "  ]\n}\n";
+    doc["kind"] = show.kind;
+    doc["bands"] = show.bands;
+    JsonDoc list = JsonDoc::array();
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        list.push_back(pathRowJson(c, rows[i], show.longPath ? &show.longRows[i] : nullptr, show));
+    doc["rows"] = std::move(list);
+    return jsonText(doc, {"rows"});
 }
 
 // The figure the band marks follow: --kind, else the settings' chart kind
@@ -715,7 +674,7 @@ std::string runPath(const ParsedArgs& args) {
     show.miles = args.has("--miles");
     const std::optional<float> farOffset = farOffsetValue(args);
     const bool longPath = args.has("--long-path");
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = currentUtc(args);
     Missing missing;
     if (!far) missing.add("--to", "PLACE");
     Common c = commonInputs(args, missing, &now);
@@ -791,7 +750,7 @@ std::string runOpenings(const ParsedArgs& args) {
     if (world && (in.farUtcOffset || in.longPath))
         throw UsageError{std::string(in.longPath ? "--long-path" : "--to-utc-offset") +
                          " needs places, not --world"};
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = currentUtc(args);
     Missing missing;
     Common c = commonInputs(args, missing, &now);
     missing.raiseIfAny();
@@ -866,20 +825,18 @@ void checkSettingsMap(const Common& c, const MapInputs& in, bool cutoffsGiven) {
 }
 
 std::string gridJson(const Common& c, const MapInputs& in, const std::vector<MapCell>& cells) {
-    std::string out = "{\n";
-    out += "  \"from\": " + jsonPlace(in.latitude, in.longitude) + ",\n";
-    out += "  \"date\": " + jsonString(dateText(c.date)) + ",\n";
-    out += "  \"localTime\": " + jsonString(clockText(in.localHours)) + ",\n";
-    out += "  \"utcHours\": " + exactText(mapUtcHours(in)) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"sunspot\": " + exactText(fluxToSunspot(in.flux)) + ",\n";
-    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-    out += "  \"cutoffs\": [" + exactText(in.cutoff1) + ", " + exactText(in.cutoff2) + ", " +
-           exactText(in.cutoff3) + "],\n";
-    out += "  \"cells\": [\n";
-    for (std::size_t i = 0; i < cells.size(); ++i)
-        out += "    {" + cellMembers(cells[i]) + "}" + (i + 1 < cells.size() ? "," : "") + "\n";
-    return out + "  ]\n}\n";
+    JsonDoc list = JsonDoc::array();
+    for (const MapCell& cell : cells) list.push_back(cellJson(cell));
+    return jsonText(JsonDoc{{"from", placeJson(in.latitude, in.longitude)},
+                            {"date", dateText(c.date)},
+                            {"localTime", clockText(in.localHours)},
+                            {"utcHours", mapUtcHours(in)},
+                            {"flux", in.flux},
+                            {"sunspot", fluxToSunspot(in.flux)},
+                            {"kind", in.kind},
+                            {"cutoffs", {in.cutoff1, in.cutoff2, in.cutoff3}},
+                            {"cells", std::move(list)}},
+                    {"cells"});
 }
 
 std::string runGrid(const ParsedArgs& args) {
@@ -947,7 +904,7 @@ void runMap(const ParsedArgs& args) {
     for (char& ch : ext) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     if (movie && ext != ".MOV") throw UsageError{"-o: a movie is saved as NAME.MOV"};
     if (until.date) {
-        const int thisYear = currentUtc().year;
+        const int thisYear = currentUtc(args).year;
         const std::string text = *args.value("--until-date");
         const int toYear = until.date->year != 0 ? until.date->year : thisYear;
         checkLeapDay("--until-date", text, *until.date, toYear);
@@ -1019,34 +976,115 @@ void runMap(const ParsedArgs& args) {
                  frames == 1 ? "frame" : "frames", out->c_str());
 }
 
-int run(const std::vector<std::string>& argv) {
-    const std::string& command = argv.front();
-    if (command != "path" && command != "grid" && command != "map" && command != "openings")
-        throw UsageError{"unknown command '" + command + "' (path, openings, grid or map)"};
-    std::vector<std::string> rest(argv.begin() + 1, argv.end());
-    ParsedArgs args = parseArguments(rest, kOptions);
-    if (args.has("-h")) {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    if (!args.positional.empty())
-        throw UsageError{"unexpected argument '" + args.positional[0] + "'"};
-    for (const auto& [option, value] : args.values)
-        if (!allowedFor(command, option))
-            throw UsageError{option + " does not apply to " + command};
-    if (command == "map") {
-        runMap(args);
-        return 0;
-    }
-    std::string output = command == "path"       ? runPath(args)
-                         : command == "openings" ? runOpenings(args)
-                                                 : runGrid(args);
+// The output of a command, to -o FILE or standard output.
+void writeOutput(const ParsedArgs& args, const std::string& output) {
     std::string target = args.value("-o").value_or("-");
     writeOutputFile(target, [&](int fd, std::string& why) {
         if (writeAll(fd, output)) return true;
         why = "write failed";
         return false;
     });
+}
+
+// The options every command takes.
+const std::vector<std::string_view> kCommonOptions = {
+    "--settings", "--from", "--date", "--flux",  "--utc-offset", "--kind",
+    "-o",         "-h",     "-C",     "--cache", "--stale-ok",   "--now"};
+
+// A command: its name, the options it takes besides the common ones (any
+// other option is refused for it), its synopsis and paragraph in --help, and
+// what it does.
+struct Command {
+    std::string_view name;
+    std::vector<std::string_view> options;
+    std::string_view synopsis;
+    std::string_view paragraph;
+    void (*run)(const ParsedArgs& args);
+};
+
+const std::vector<Command> kCommands = {
+    {"path",
+     {"--to", "--step", "--time", "--csv", "--json", "--start", "--hours", "--bands", "--miles",
+      "--to-utc-offset", "--long-path"},
+     R"(tarvel-predict path --to PLACE [options])",
+     R"(path   HPF, MUF and FOT in MHz from your location to --to, hour by hour (UTC)
+       from the current hour (or --start, --time, or all of --date), with the
+       great-circle distance, the bearings and the hops of the path, and a
+       mark (*) for each band that is open: below the --kind figure, strictly;
+       the far end's time and the sunrise and sunset at both ends
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runPath(a)); }},
+    {"openings",
+     {"--to", "--csv", "--json", "--band", "--world", "--to-utc-offset", "--long-path"},
+     R"(tarvel-predict openings [--band MHZ] [--to PLACE ...] [options])",
+     R"(openings  the hours of one day a band is open from your location to each
+       --to place (default one place per continent), or with --world the
+       share of the map's 741 cells it reaches each hour
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runOpenings(a)); }},
+    {"grid",
+     {"--time", "--cutoffs", "--csv", "--json", "--geojson"},
+     R"(tarvel-predict grid --date MM/DD --time HHMM [options])",
+     R"(grid   the 19 x 39 cells of one map (latitude, longitude, frequency, band)
+)",
+     [](const ParsedArgs& a) { writeOutput(a, runGrid(a)); }},
+    {"map",
+     {"--step", "--time", "--cutoffs", "--until", "--pictures", "--mode", "--until-date",
+      "--step-days", "--until-flux", "--step-flux", "--jobs"},
+     R"(tarvel-predict map --date MM/DD --time HHMM -o NAME.MAP [options])",
+     R"(map    draw that map over the world picture and save it as the program does
+       (NAME.MAP); a movie NAME.MOV, NAME.1, NAME.2, ... with --until (time),
+       --until-date (date) or --until-flux (flux)
+)",
+     runMap},
+};
+
+bool takes(const Command& command, std::string_view option) {
+    return std::ranges::find(kCommonOptions, option) != kCommonOptions.end() ||
+           std::ranges::find(command.options, option) != command.options.end();
+}
+
+// The --help text: the commands' synopses and paragraphs in their places.
+const std::string& usageText() {
+    static const std::string text = [] {
+        std::string t;
+        for (const Command& c : kCommands)
+            t += std::string(t.empty() ? "usage: " : "       ") + std::string(c.synopsis) + "\n";
+        t.pop_back();
+        t += kUsageIntro;
+        for (const Command& c : kCommands) t += c.paragraph;
+        return t + kUsageRest;
+    }();
+    return text;
+}
+
+// "path, openings, grid or map"
+std::string commandNames() {
+    std::string names;
+    for (std::size_t i = 0; i < kCommands.size(); ++i)
+        names += std::string(i == 0                      ? ""
+                             : i + 1 == kCommands.size() ? " or "
+                                                         : ", ") +
+                 std::string(kCommands[i].name);
+    return names;
+}
+
+int run(const std::vector<std::string>& argv) {
+    const std::string& name = argv.front();
+    const auto command = std::ranges::find(kCommands, name, &Command::name);
+    if (command == kCommands.end())
+        throw UsageError{"unknown command '" + name + "' (" + commandNames() + ")"};
+    std::vector<std::string> rest(argv.begin() + 1, argv.end());
+    ParsedArgs args = parseArguments(rest, kOptions);
+    if (args.has("-h")) {
+        std::fputs(usageText().c_str(), stdout);
+        return 0;
+    }
+    if (!args.positional.empty())
+        throw UsageError{"unexpected argument '" + args.positional[0] + "'"};
+    for (const auto& [option, value] : args.values)
+        if (!takes(*command, option)) throw UsageError{option + " does not apply to " + name};
+    command->run(args);
     return 0;
 }
 
@@ -1057,5 +1095,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvel-predict: waiting for another program saving in '%s'\n",
                      folder.c_str());
     });
-    return runTool("tarvel-predict", kUsage, argc, argv, run);
+    return runTool("tarvel-predict", usageText().c_str(), argc, argv, run);
 }

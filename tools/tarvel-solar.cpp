@@ -82,6 +82,8 @@ Options:
                       solar flux, as Set Defaults saves it
   -C, --folder DIR    the settings file TARVELII.DAT of folder DIR
   --settings FILE     the settings file FILE
+  --now MOMENT        take YYYY-MM-DDTHH:MM (UTC) as today instead of the
+                      system clock's date, for runs that can be repeated
 
 Proxies come from http_proxy, https_proxy and no_proxy, as for curl.
 
@@ -94,11 +96,11 @@ const std::vector<OptionSpec> kOptions = {
     {"--timeout", true},   {"--set-default", false}, {"-C", true, "--folder"},
     {"--settings", true},  {"-h", false, "--help"},  {"--stations", true},
     {"--time", true},      {"--flux", true},         {"--min-confidence", true},
-    {"--validate", false},
+    {"--validate", false}, {"--now", true},
 };
 
-solar::Date todayUtc() {
-    UtcMoment now = currentUtc();
+solar::Date todayUtc(const ParsedArgs& args) {
+    UtcMoment now = currentUtc(args);
     return {now.year, now.month, now.day};
 }
 
@@ -557,7 +559,7 @@ int run(const std::vector<std::string>& argv) {
         throw UsageError{"-C and --settings go with --set-default or nowcast"};
     if (command == "nowcast" && args.has("--set-default"))
         throw UsageError{"--set-default does not go with nowcast"};
-    const solar::Date today = todayUtc();
+    const solar::Date today = todayUtc(args);
     const fs::path cache = solarCacheFolder(args.value("--cache"));
     if (command == "nowcast") return nowcast(args, cache);
     bool good = true;

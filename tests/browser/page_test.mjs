@@ -13,7 +13,7 @@ const require = createRequire(import.meta.url);
 const { chromium } = require("../node_modules/playwright-core");
 
 const NOW = "2027-06-21T14:00";  // 09:00 local at the settings' UTC - 5
-const env = { ...process.env, TARVEL_NOW: NOW };
+const env = { ...process.env };
 const settings = join(process.env.TARVEL_INSTALL, "TARVELII.DAT");
 const scratch = mkdtempSync(join(tmpdir(), "tarvel-page."));
 env.HOME = scratch;
@@ -22,13 +22,13 @@ delete env.XDG_CACHE_HOME;
 
 const tool = (program, ...args) =>
   execFileSync(program, [...args, "--settings", settings], { env, cwd: scratch });
-const predict = (...args) => tool(process.env.TARVEL_PREDICT, ...args).toString();
+const predict = (...args) => tool(process.env.TARVEL_PREDICT, ...args, "--now", NOW).toString();
 
 let server, base, browser;
 
 before(async () => {
   server = spawn(process.env.TARVEL_SERVE,
-    ["--listen", "127.0.0.1:0", "--settings", settings], { env, cwd: scratch });
+    ["--listen", "127.0.0.1:0", "--now", NOW, "--settings", settings], { env, cwd: scratch });
   base = await new Promise((resolve, reject) => {
     let text = "";
     server.stderr.on("data", (chunk) => {

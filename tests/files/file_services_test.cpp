@@ -76,9 +76,9 @@ TEST(PathMapping, CreatingReusesTheNameInAnyCase) {
 class DirectorySearch : public ::testing::Test {
   protected:
     DirectorySearch() {
-        for (const char* name :
-             {"a.map", "B.Map", "c.MAP", "longname.map", "a.b.map", "verylongname.map", "d.mapx",
-              "e.ma", "noext", "NOEXT2", "x.des", "dup.map", "DUP.MAP", ".hidden.map"})
+        for (const char* name : {"a.map", "B.Map", "c.MAP", "longname.map", "a.b.map",
+                                 "verylongname.map", "ninechars.map", "d.mapx", "e.ma", "noext",
+                                 "NOEXT2", "x.des", "dup.map", "DUP.MAP", ".hidden.map"})
             dir.write(name, std::string(std::string_view(name).size(), 'z'));
         dir.write("Sub.Map/Inner.map", "inner");
         fs::create_directory(dir.path() / "Empty");

@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "console/error.h"
 #include "frontends/headless/headless.h"
 #include "tests/render/render_testing.h"
 #include "tests/support/temp_dir.h"
@@ -171,6 +172,28 @@ TEST(ScreenImage, ArbitraryBytesNeverReadPastTheData) {
                 << "round " << round << " byte " << i;
         }
     }
+}
+
+// Every caller raises a failed load through one mapping, at its own site.
+TEST(ScreenImage, EachFailedLoadRaisesItsErrorAtTheCallersSite) {
+    struct Case {
+        LoadOutcome outcome;
+        int number;
+    };
+    const Case cases[] = {{LoadOutcome::NotFound, errors::FileNotFound},
+                          {LoadOutcome::NotAnImage, errors::BadFileMode},
+                          {LoadOutcome::Unreadable, errors::PathFileAccess}};
+    for (const Case& c : cases) {
+        try {
+            raiseLoadError(c.outcome, site::ColourPicture);
+            ADD_FAILURE() << "nothing raised for error " << c.number;
+        } catch (const TarvelError& e) {
+            EXPECT_EQ(e.number, c.number);
+            EXPECT_EQ(e.site, site::ColourPicture);
+        }
+    }
+    EXPECT_NO_THROW(raiseLoadError(LoadOutcome::Loaded, site::WorldPicture));
+    EXPECT_EQ(loadErrorNumber(LoadOutcome::Loaded), 0);
 }
 
 }  // namespace

@@ -36,7 +36,7 @@ class ApiTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.server = Server(TOOLS, now=NOW)
-        cls.env = dict(os.environ, TARVEL_NOW=NOW)
+        cls.env = dict(os.environ)
 
     @classmethod
     def tearDownClass(cls):
@@ -51,7 +51,8 @@ class ApiTest(unittest.TestCase):
         return r, body
 
     def tool(self, *args):
-        return TOOLS.run(*args, "--settings", TOOLS.settings, env=self.env)
+        now = ["--now", NOW] if args[0] == TOOLS.predict else []
+        return TOOLS.run(*args, *now, "--settings", TOOLS.settings, env=self.env)
 
     def test_grid_geojson_and_frame_are_the_grids(self):
         for date, time in [("06/21", "1800"), ("12/01", "0000"), ("03/15", "2400")]:
@@ -80,7 +81,7 @@ class ApiTest(unittest.TestCase):
         cells = json.loads(self.tool(TOOLS.predict, "grid", "--date", "06/20", "--time", "2200",
                                      "--json"))["cells"]
         self.assertEqual(frame["mhz"], [c["mhz"] for c in cells])
-        # Without a time: the current UTC hour of today (TARVEL_NOW 14:00).
+        # Without a time: the current UTC hour of today (--now 14:00).
         frame = json.loads(self.get("/api/frame")[1])
         self.assertEqual((frame["date"], frame["localTime"]), ("06/21", "0900"))
 

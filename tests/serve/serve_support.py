@@ -16,14 +16,14 @@ class Tools:
 
 
 class Server:
-    """tarvel-serve in a scratch HOME and folder, at a fixed TARVEL_NOW."""
+    """tarvel-serve in a scratch HOME and folder, at a fixed --now."""
 
     def __init__(self, tools, *extra, now="2027-06-21T14:00"):
         self.home = tempfile.TemporaryDirectory(prefix="tarvel-serve-home.")
-        self.env = dict(os.environ, HOME=self.home.name, TARVEL_NOW=now)
+        self.env = dict(os.environ, HOME=self.home.name)
         self.env.pop("XDG_DATA_HOME", None)
         self.env.pop("XDG_CACHE_HOME", None)
-        args = [tools.serve, "--listen", "127.0.0.1:0", *extra]
+        args = [tools.serve, "--listen", "127.0.0.1:0", "--now", now, *extra]
         if "--settings" not in extra and "-C" not in extra:
             args += ["--settings", tools.settings]
         self.process = subprocess.Popen(args, stderr=subprocess.PIPE, env=self.env,

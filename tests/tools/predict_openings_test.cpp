@@ -1,7 +1,7 @@
 // Band marks, the path from now and the openings of one band: marks against
 // the path's own figures at the band edges, the openings grid against path
 // for the same places, the whole map's share against grid, and the clock the
-// tools read taken from TARVEL_NOW.
+// tools read taken from --now.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,8 +139,9 @@ TEST(PathFromNow, StartsAtTheCurrentHourAndCarriesTheDateOverMidnight) {
     };
     for (const Case& c : cases) {
         ToolRun run =
-            runTool("tarvel-predict", "path --from FN42 --to PM95 --flux 120 --csv " + c.options,
-                    dir.path(), "TARVEL_NOW=" + c.now);
+            runTool("tarvel-predict",
+                    "path --from FN42 --to PM95 --flux 120 --csv --now " + c.now + " " + c.options,
+                    dir.path());
         ASSERT_EQ(run.status, 0) << c.now << " " << c.options << ": " << run.err;
         Rows rows = csvRows(run.out);
         ASSERT_EQ(rows.size(), c.dates.size() + 1) << c.now << " " << c.options;
@@ -151,8 +152,9 @@ TEST(PathFromNow, StartsAtTheCurrentHourAndCarriesTheDateOverMidnight) {
     }
     // The day after the first row's is the model's own day then.
     ToolRun late = runTool("tarvel-predict",
-                           "path --from FN42 --to PM95 --flux 120 --csv --start 23 --hours 2",
-                           dir.path(), "TARVEL_NOW=2026-06-21T10:00");
+                           "path --from FN42 --to PM95 --flux 120 --csv --start 23 --hours 2 "
+                           "--now 2026-06-21T10:00",
+                           dir.path());
     ToolRun next = runTool(
         "tarvel-predict", "path --from FN42 --to PM95 --flux 120 --csv --date 2026-06-22 --hours 1",
         dir.path());
@@ -173,7 +175,7 @@ TEST(PredictOpeningsErrors, AreNamedWithStatusTwo) {
         {"path --to JO01 --bands 7,,14" + from, "", "--bands: '7,,14' is not frequencies"},
         {"path --to JO01 --bands 7,90" + from, "", "has a band outside 0.1 to 80 MHz"},
         {"path --to JO01 --to PM95" + from, "", "--to given more than once"},
-        {"path --to JO01" + from, "TARVEL_NOW=2026-13-01T00:00", "TARVEL_NOW: '2026-13-01T00:00'"},
+        {"path --to JO01 --now 2026-13-01T00:00" + from, "", "--now: '2026-13-01T00:00'"},
         {"openings --world --to JO01" + from, "", "--world and --to cannot be used together"},
         {"openings --band 0" + from, "", "--band: '0' is out of range"},
         {"openings --to XX99" + from, "", "--to: 'XX99'"},

@@ -201,7 +201,7 @@ TEST(DatesWithAYear, TwentyNinthOfFebruaryOnlyInALeapYear) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.now + " " + c.date);
         ToolRun run =
-            runTool("tarvel-predict", path + "--date " + c.date, dir.path(), "TARVEL_NOW=" + c.now);
+            runTool("tarvel-predict", path + "--date " + c.date + " --now " + c.now, dir.path());
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.time), std::string::npos)
             << run.out << run.err;
@@ -209,8 +209,8 @@ TEST(DatesWithAYear, TwentyNinthOfFebruaryOnlyInALeapYear) {
     // grid and map read dates the same way.
     ToolRun grid = runTool("tarvel-predict",
                            "grid --from FN42 --flux 120 --date 02/29 --time 1200 --kind MUF "
-                           "--cutoffs 5,10,15",
-                           dir.path(), "TARVEL_NOW=2027-01-04T10:00");
+                           "--cutoffs 5,10,15 --now 2027-01-04T10:00",
+                           dir.path());
     EXPECT_EQ(grid.status, 2);
     EXPECT_NE(grid.err.find("2027 has no 29 February"), std::string::npos) << grid.err;
 
@@ -220,22 +220,25 @@ TEST(DatesWithAYear, TwentyNinthOfFebruaryOnlyInALeapYear) {
         "--pictures '" +
         std::string(TARVEL_SOURCE_DIR) + "/install' -o '" + (dir / "Y.MOV").string() + "' ";
     for (const char* until : {"02/29", "2028-03-01"}) {
-        ToolRun run = runTool("tarvel-predict", movie + "--date 2027-01-04 --until-date " + until,
-                              dir.path(), "TARVEL_NOW=2027-01-04T10:00");
+        ToolRun run = runTool(
+            "tarvel-predict",
+            movie + "--now 2027-01-04T10:00 --date 2027-01-04 --until-date " + until, dir.path());
         EXPECT_EQ(run.status, 2) << until;
         EXPECT_NE(run.err.find(until[0] == '0' ? "2027 has no 29 February" : "within one year"),
                   std::string::npos)
             << run.err;
         EXPECT_FALSE(std::filesystem::exists(dir / "Y.MOV"));
     }
-    ToolRun leap = runTool("tarvel-predict", movie + "--date 02/01 --until-date 2028-02-29",
-                           dir.path(), "TARVEL_NOW=2028-01-04T10:00");
+    ToolRun leap =
+        runTool("tarvel-predict",
+                movie + "--now 2028-01-04T10:00 --date 02/01 --until-date 2028-02-29", dir.path());
     EXPECT_EQ(leap.status, 0) << leap.err;
 
     // Rows past the year's end carry the next year.
-    JsonValue v =
-        jsonOf(runTool("tarvel-predict", "path --from FN42 --to IO91 --flux 120 --hours 2 --json",
-                       dir.path(), "TARVEL_NOW=2026-12-31T23:10"));
+    JsonValue v = jsonOf(runTool("tarvel-predict",
+                                 "path --from FN42 --to IO91 --flux 120 --hours 2 --json "
+                                 "--now 2026-12-31T23:10",
+                                 dir.path()));
     ASSERT_EQ(v["rows"].items.size(), 2u);
     EXPECT_EQ(v["rows"].items[0]["time"].text, "2026-12-31T23:00Z");
     EXPECT_EQ(v["rows"].items[1]["time"].text, "2027-01-01T00:00Z");

@@ -29,8 +29,10 @@ namespace fs = std::filesystem;
 const std::string kFixtures = std::string(TARVEL_SOURCE_DIR) + "/tests/solar/fixtures";
 const char* const kFiles[] = {"daily-solar-indices.txt", "27-day-outlook.txt",
                               "45-day-ap-forecast.txt", "wwv.txt"};
-// No proxy may stand between the tests and their server; the day after the fixtures.
-const std::string kEnvironment = "no_proxy='*' NO_PROXY='*' TARVEL_NOW=2025-01-06T12:00";
+// No proxy may stand between the tests and their server.
+const std::string kEnvironment = "no_proxy='*' NO_PROXY='*'";
+// The day after the fixtures.
+const std::string kNow = " --now 2025-01-06T12:00";
 
 // tests/tools/bulletin_server.py on a free port of 127.0.0.1, stopped with the test.
 class BulletinServer {
@@ -87,8 +89,8 @@ std::size_t lineCount(const std::string& text) {
 class SolarTool : public ::testing::Test {
   protected:
     ToolRun solar(const std::string& args) {
-        return runTool("tarvel-solar", args + " --cache '" + cache().string() + "'", dir.path(),
-                       kEnvironment);
+        return runTool("tarvel-solar", args + " --cache '" + cache().string() + "'" + kNow,
+                       dir.path(), kEnvironment);
     }
     fs::path cache() const { return dir / "cache"; }
     TempDir dir;
@@ -262,8 +264,8 @@ class PredictFromCache : public ::testing::Test {
             dir.write(std::string("cache/") + name, fileBytes(kFixtures + "/" + name));
     }
     ToolRun predict(const std::string& args, const std::string& now = "2025-01-06T12:00") {
-        return runTool("tarvel-predict", args, dir.path(),
-                       "TARVEL_NOW=" + now + " XDG_CACHE_HOME=/nonexistent");
+        return runTool("tarvel-predict", args + " --now " + now, dir.path(),
+                       "XDG_CACHE_HOME=/nonexistent");
     }
     std::string cached() const { return " --cache '" + (dir / "cache").string() + "'"; }
     TempDir dir;

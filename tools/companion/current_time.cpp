@@ -1,9 +1,8 @@
-// The tools' clock: TARVEL_NOW or the system's UTC time.
+// The tools' clock: the moment of --now or the system's UTC time.
 #include "tools/companion/current_time.h"
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -51,20 +50,25 @@ std::string isoUtcText(int year, int month, int day, float utcHours) {
     return buffer;
 }
 
-UtcMoment currentUtc() {
+UtcMoment currentUtc(const ParsedArgs& args) {
     UtcMoment m;
-    if (const char* text = std::getenv("TARVEL_NOW"); text != nullptr && *text != '\0') {
+    if (const std::optional<std::string> given = args.value("--now")) {
+        const char* text = given->c_str();
         int hh = 0, mm = 0, used = 0;
         if (std::sscanf(text, "%4d-%2d-%2dT%2d:%2d%n", &m.year, &m.month, &m.day, &hh, &mm,
                         &used) != 5 ||
             text[used] != '\0' || m.month < 1 || m.month > 12 || m.day < 1 ||
             m.day > kMonthLengths[static_cast<std::size_t>(m.month)] || hh > 23 || mm > 59 ||
             hh < 0 || mm < 0)
-            throw UsageError{"TARVEL_NOW: '" + std::string(text) +
-                             "' is not a UTC time YYYY-MM-DDTHH:MM"};
+            throw UsageError{"--now: '" + *given + "' is not a UTC time YYYY-MM-DDTHH:MM"};
         m.hours = static_cast<float>(hh) + static_cast<float>(mm) / 60.0f;
         return m;
     }
+    return clockUtc();
+}
+
+UtcMoment clockUtc() {
+    UtcMoment m;
     std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);

@@ -1,9 +1,11 @@
-// The current UTC date and time for the tools' defaults. TARVEL_NOW
-// ("YYYY-MM-DDTHH:MM", UTC) stands in for the system clock when it is set, so
-// a run can be repeated for a chosen moment.
+// The current UTC date and time for the tools' defaults: the system clock's,
+// or the moment of --now YYYY-MM-DDTHH:MM (UTC), so that a run can be
+// repeated for a chosen moment.
 #pragma once
 
 #include <string>
+
+#include "tools/companion/arguments.h"
 
 namespace tarvel::tools {
 
@@ -12,8 +14,11 @@ struct UtcMoment {
     float hours = 0;  // decimal hours, 0 to below 24
 };
 
-// Raises UsageError when TARVEL_NOW is set but is not such a moment.
-UtcMoment currentUtc();
+// The moment of --now when given, else the system clock's; raises UsageError
+// when --now is not such a moment.
+UtcMoment currentUtc(const ParsedArgs& args);
+// The system clock's moment.
+UtcMoment clockUtc();
 
 bool leapYear(int year);
 // The calendar day after (year, month, day), into the next year after 31 December.

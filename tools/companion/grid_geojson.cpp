@@ -44,17 +44,20 @@ std::string point(float lonEast, float lat) {
 }  // namespace
 
 std::string placeMembers(float latitude, float longitudeWest) {
-    return "\"latitude\": " + exactText(latitude) +
-           ", \"longitudeWest\": " + exactText(longitudeWest) +
-           ", \"longitudeEast\": " + exactText(eastLongitude(longitudeWest));
+    return jsonMembers(placeJson(latitude, longitudeWest));
+}
+
+JsonDoc cellJson(const MapCell& cell) {
+    JsonDoc j{{"y", cell.y}, {"x", cell.x}};
+    j.update(placeJson(cell.latitude, cell.longitude));
+    j["mhz"] = cell.hasFigure() ? JsonDoc(cell.mhz) : JsonDoc(nullptr);
+    j["band"] = cell.band;
+    j["home"] = cell.home;
+    return j;
 }
 
 std::string cellMembers(const MapCell& cell) {
-    return "\"y\": " + std::to_string(cell.y) + ", \"x\": " + std::to_string(cell.x) + ", " +
-           placeMembers(cell.latitude, cell.longitude) +
-           ", \"mhz\": " + (cell.hasFigure() ? exactText(cell.mhz) : "null") +
-           ", \"band\": " + std::to_string(cell.band) +
-           ", \"home\": " + (cell.home ? "true" : "false");
+    return jsonMembers(cellJson(cell));
 }
 
 CellArea cellArea(int y, int x) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tools/companion/forecasts.h"
+#include "tools/companion/json_document.h"
 
 namespace tarvel::tools {
 
@@ -26,6 +27,8 @@ CellArea cellArea(int y, int x);
 // figure), "band", "home"), as both the grid's JSON and its GeoJSON give them.
 std::string placeMembers(float latitude, float longitudeWest);
 std::string cellMembers(const MapCell& cell);
+// The same members as a JSON object.
+JsonDoc cellJson(const MapCell& cell);
 
 // "date", "localTime" (HHMM), "utcHours", "flux", "kind", "cutoff1" to "cutoff3".
 std::string mapInputMembers(const MapInputs& in, const std::string& date);

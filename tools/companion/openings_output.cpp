@@ -139,47 +139,43 @@ std::string openingsCsv(const OpeningsInputs& in, const std::vector<PlaceOpening
 
 std::string openingsJson(const OpeningsHeading& h, const OpeningsInputs& in,
                          const std::vector<PlaceOpenings>& places) {
-    std::string out = "{\n";
-    out += "  \"from\": {" + placeMembers(in.latitude, in.longitude) +
-           ", \"locator\": " + jsonString(maidenheadLocator(in.latitude, in.longitude)) + ", " +
-           sunJsonMembers(sunAt(in, {in.latitude, in.longitude})) + "},\n";
-    out += "  \"date\": " + jsonString(h.dateText) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
-    out += "  \"bandMhz\": " + exactText(in.bandMhz) + ",\n";
-    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-    out += "  \"places\": [\n";
-    for (std::size_t k = 0; k < places.size(); ++k) {
-        const PlaceOpenings& p = places[k];
-        out += "    {\"name\": " + jsonString(p.place.name) + ", \"locator\": " +
-               jsonString(maidenheadLocator(p.place.at.latitude, p.place.at.longitude)) + ", " +
-               placeMembers(p.place.at.latitude, p.place.at.longitude) + ", " +
-               sunJsonMembers(sunAt(in, p.place.at)) +
-               ", \"farUtcOffset\": " + exactText(farOffset(in, p.place));
+    JsonDoc from = placeJson(in.latitude, in.longitude);
+    from["locator"] = maidenheadLocator(in.latitude, in.longitude);
+    addSunTimes(from, sunAt(in, {in.latitude, in.longitude}));
+    JsonDoc doc{{"from", from},          {"date", h.dateText},
+                {"flux", in.flux},       {"utcOffset", in.utcOffset},
+                {"bandMhz", in.bandMhz}, {"kind", in.kind}};
+    JsonDoc& rows = doc["places"] = JsonDoc::array();
+    for (const PlaceOpenings& p : places) {
+        JsonDoc place{{"name", p.place.name},
+                      {"locator", maidenheadLocator(p.place.at.latitude, p.place.at.longitude)}};
+        place.update(placeJson(p.place.at.latitude, p.place.at.longitude));
+        addSunTimes(place, sunAt(in, p.place.at));
+        place["farUtcOffset"] = farOffset(in, p.place);
         if (in.longPath) {
             const PathMeasures m = pathMeasures({in.latitude, in.longitude}, p.place.at);
             const LongPathMeasures lp = longPathMeasures(m);
-            out += ", \"longPath\": {\"km\": " + exactText(static_cast<float>(lp.distanceKm)) +
-                   ", \"bearing\": " + exactText(static_cast<float>(lp.bearing)) +
-                   ", \"backBearing\": " + exactText(static_cast<float>(lp.backBearing)) + "}";
+            place["longPath"] = JsonDoc{{"km", static_cast<float>(lp.distanceKm)},
+                                        {"bearing", static_cast<float>(lp.bearing)},
+                                        {"backBearing", static_cast<float>(lp.backBearing)}};
         }
-        out += ", \"hours\": [\n";
+        JsonDoc& hours = place["hours"] = JsonDoc::array();
         for (std::size_t i = 0; i < p.rows.size(); ++i) {
-            out += "      {\"utc\": " + jsonString(clockText(p.rows[i].utcHours)) +
-                   ", \"local\": " + jsonString(clockText(p.rows[i].localHours)) +
-                   ", \"mhz\": " + exactText(rowFigure(p.rows[i], in.kind)) +
-                   ", \"open\": " + (p.open[i] ? "true" : "false") + ", \"time\": " +
-                   jsonString(isoUtcText(in.year, in.month, in.day, p.rows[i].utcHours)) +
-                   ", \"farLocal\": " +
-                   jsonString(clockText(clockAt(p.rows[i].utcHours, farOffset(in, p.place)).hours));
+            JsonDoc hour{
+                {"utc", clockText(p.rows[i].utcHours)},
+                {"local", clockText(p.rows[i].localHours)},
+                {"mhz", rowFigure(p.rows[i], in.kind)},
+                {"open", static_cast<bool>(p.open[i])},
+                {"time", isoUtcText(in.year, in.month, in.day, p.rows[i].utcHours)},
+                {"farLocal", clockText(clockAt(p.rows[i].utcHours, farOffset(in, p.place)).hours)}};
             if (in.longPath)
-                out += ", \"longPath\": {\"mhz\": " + exactText(rowFigure(p.longRows[i], in.kind)) +
-                       ", \"open\": " + (p.longOpen[i] ? "true" : "false") + "}";
-            out += std::string("}") + (i + 1 < p.rows.size() ? "," : "") + "\n";
+                hour["longPath"] = JsonDoc{{"mhz", rowFigure(p.longRows[i], in.kind)},
+                                           {"open", static_cast<bool>(p.longOpen[i])}};
+            hours.push_back(std::move(hour));
         }
-        out += std::string("    ]}") + (k + 1 < places.size() ? "," : "") + "\n";
+        rows.push_back(std::move(place));
     }
-    return out + "  ]\n}\n";
+    return jsonText(doc, {"places", "hours"});
 }
 
 std::string worldText(const OpeningsHeading& h, const OpeningsInputs& in,
@@ -215,26 +211,24 @@ std::string worldCsv(const OpeningsInputs& in, const std::vector<int>& openCells
 
 std::string worldJson(const OpeningsHeading& h, const OpeningsInputs& in,
                       const std::vector<int>& openCells) {
-    std::string out = "{\n";
-    out += "  \"from\": {" + placeMembers(in.latitude, in.longitude) + "},\n";
-    out += "  \"date\": " + jsonString(h.dateText) + ",\n";
-    out += "  \"flux\": " + exactText(in.flux) + ",\n";
-    out += "  \"utcOffset\": " + exactText(in.utcOffset) + ",\n";
-    out += "  \"bandMhz\": " + exactText(in.bandMhz) + ",\n";
-    out += "  \"kind\": " + jsonString(in.kind) + ",\n";
-    out += "  \"cells\": " + std::to_string(kFrameCells) + ",\n";
-    out += "  \"hours\": [\n";
+    JsonDoc doc{{"from", placeJson(in.latitude, in.longitude)},
+                {"date", h.dateText},
+                {"flux", in.flux},
+                {"utcOffset", in.utcOffset},
+                {"bandMhz", in.bandMhz},
+                {"kind", in.kind},
+                {"cells", kFrameCells}};
+    JsonDoc& hours = doc["hours"] = JsonDoc::array();
     for (int hour = 0; hour < static_cast<int>(openCells.size()); ++hour) {
         int open = openCells[static_cast<std::size_t>(hour)];
-        out += "    {\"utc\": " + jsonString(clockText(static_cast<float>(hour))) +
-               ", \"local\": " + jsonString(clockText(localHour(in, hour))) +
-               ", \"openCells\": " + std::to_string(open) + ", \"share\": " +
-               exactText(static_cast<float>(open) / static_cast<float>(kFrameCells)) +
-               ", \"time\": " +
-               jsonString(isoUtcText(in.year, in.month, in.day, static_cast<float>(hour))) + "}" +
-               (hour + 1 < static_cast<int>(openCells.size()) ? "," : "") + "\n";
+        hours.push_back(
+            JsonDoc{{"utc", clockText(static_cast<float>(hour))},
+                    {"local", clockText(localHour(in, hour))},
+                    {"openCells", open},
+                    {"share", static_cast<float>(open) / static_cast<float>(kFrameCells)},
+                    {"time", isoUtcText(in.year, in.month, in.day, static_cast<float>(hour))}});
     }
-    return out + "  ]\n}\n";
+    return jsonText(doc, {"hours"});
 }
 
 }  // namespace tarvel::tools

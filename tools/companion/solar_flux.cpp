@@ -155,7 +155,7 @@ std::optional<SolarFlux> solarFluxOption(const ParsedArgs& args) {
     }
     if (args.has("--stale-ok") && source == FluxSource::Outlook)
         throw UsageError{"--stale-ok goes with --flux today or --flux nowcast"};
-    UtcMoment now = currentUtc();
+    UtcMoment now = currentUtc(args);
     const int minutes = static_cast<int>(now.hours * 60);
     return SolarFlux(source, solarCacheFolder(args.value("--cache")),
                      {{now.year, now.month, now.day}, minutes / 60, minutes % 60},

@@ -42,11 +42,12 @@ SunTimes sunTimes(int month, int day, double latitude, double longitudeWest) {
     return times;
 }
 
-std::string sunJsonMembers(const SunTimes& t) {
+void addSunTimes(JsonDoc& object, const SunTimes& t) {
     auto clock = [](const std::optional<double>& at) {
-        return at ? jsonString(clockText(static_cast<float>(*at))) : std::string("null");
+        return at ? JsonDoc(clockText(static_cast<float>(*at))) : JsonDoc(nullptr);
     };
-    return "\"sunrise\": " + clock(t.sunrise) + ", \"sunset\": " + clock(t.sunset);
+    object["sunrise"] = clock(t.sunrise);
+    object["sunset"] = clock(t.sunset);
 }
 
 }  // namespace tarvel::tools

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "tools/companion/json_document.h"
+
 namespace tarvel::tools {
 
 inline constexpr double kSunriseElevation = -0.833;
@@ -20,7 +22,7 @@ struct SunTimes {
 // in degrees north and west; a day may have only one of them.
 SunTimes sunTimes(int month, int day, double latitude, double longitudeWest);
 
-// JSON members "sunrise": "12:13", "sunset": "21:25" in UTC, null for none.
-std::string sunJsonMembers(const SunTimes& t);
+// Adds the members "sunrise": "12:13", "sunset": "21:25" (UTC, null for none).
+void addSunTimes(JsonDoc& object, const SunTimes& t);
 
 }  // namespace tarvel::tools

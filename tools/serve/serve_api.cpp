@@ -95,7 +95,7 @@ solar::SolarCache cacheOf(const ServeInputs& in) {
 
 DefaultFlux defaultFlux(const ServeInputs& in, const solar::SolarCache& cache) {
     DefaultFlux d;
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     d.observed = solar::latestObservedFlux(cache);
     if (d.observed && d.observed->flux >= 65 &&
         solar::daysBetween(d.observed->date, {now.year, now.month, now.day}) <= kStaleFluxDays) {
@@ -138,7 +138,7 @@ constexpr std::initializer_list<const char*> kFrameParams = {"date", "time", "ut
                                                              "kind", "from", "cutoffs"};
 
 Frame frameOf(const Query& q, const ServeInputs& in) {
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     Frame f;
     const Place from = fromPlace(q, in);
     f.in.latitude = from.latitude;
@@ -274,7 +274,7 @@ std::string bearingText(double degrees) {
 }
 
 std::string pathJson(const Query& q, const ServeInputs& in) {
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     auto toText = q.value("to");
     if (!toText) throw UsageError{"to: missing (a place: LAT,LON or a locator)"};
     const LatLon to = latLonValue("to", *toText);
@@ -336,7 +336,7 @@ std::string pathJson(const Query& q, const ServeInputs& in) {
 }
 
 std::string openingsJson(const Query& q, const ServeInputs& in) {
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     OpeningsInputs o;
     if (auto v = q.value("band")) o.bandMhz = numberValue("band", *v, 0.1f, 80);
     std::vector<NamedPlace> places;
@@ -378,7 +378,7 @@ std::string openingsJson(const Query& q, const ServeInputs& in) {
 }
 
 std::string configJson(const ServeInputs& in) {
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     const DefaultFlux d = defaultFlux(in, cacheOf(in));
     std::string out = "{\"location\": " + jsonString(in.locationName) +
                       ", \"from\": " + placeJson(in.latitude, in.longitude) +
@@ -402,7 +402,7 @@ std::optional<std::string> solarJson(const ServeInputs& in) {
     const solar::SolarCache cache = cacheOf(in);
     const DefaultFlux d = defaultFlux(in, cache);
     if (!d.observed && !cache.outlook) return std::nullopt;
-    const UtcMoment now = currentUtc();
+    const UtcMoment now = in.now ? *in.now : clockUtc();
     std::string out = "{\"observed\": ";
     if (d.observed) {
         out +=

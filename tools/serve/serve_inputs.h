@@ -13,6 +13,7 @@
 #include "console/console.h"
 #include "render/band_sprites.h"
 #include "settings/settings.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/page_picture.h"
 
 namespace tarvel::tools {
@@ -33,9 +34,10 @@ struct ServeInputs {
     std::array<Rgb, 3> bandColours{};  // band 1 to 3
     PageBytes world{};                 // the world picture's page
     BandSprites sprites;
-    std::string cellsJson;        // /api/cells
-    IndexedPicture worldPicture;  // the world picture as the program shows it, 640 x 400
-    std::string worldPng;         // the same as a PNG
+    std::string cellsJson;         // /api/cells
+    IndexedPicture worldPicture;   // the world picture as the program shows it, 640 x 400
+    std::string worldPng;          // the same as a PNG
+    std::optional<UtcMoment> now;  // --now, for runs that can be repeated; else the clock's
 };
 
 // The colours the page gives bands 1 to 3, from the map's own. The program

@@ -18,6 +18,7 @@
 
 #include "app/data_folders.h"
 #include "tools/companion/arguments.h"
+#include "tools/companion/current_time.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/picture_folder.h"
 #include "tools/companion/settings_at_path.h"
@@ -61,6 +62,8 @@ Options:
   --web DIR           the page's files (default the installed share/tarvel2/web)
   --connections N     connections served at once, 1 to 1024 (default 128);
                       more wait for a free one
+  --now YYYY-MM-DDTHH:MM  take this UTC moment as now (for runs that can be
+                      repeated)
   -h, --help          this text
   --version           the version
 
@@ -72,9 +75,9 @@ not used, 2 a bad argument.
 )";
 
 const std::vector<OptionSpec> kOptions = {
-    {"--listen", true},      {"--settings", true},    {"-C", true, "--folder"},
-    {"--pictures", true},    {"--web", true},         {"--cache", true},
-    {"--connections", true}, {"-h", false, "--help"}, {"--version", false},
+    {"--listen", true},   {"--settings", true}, {"-C", true, "--folder"}, {"--pictures", true},
+    {"--web", true},      {"--cache", true},    {"--connections", true},  {"-h", false, "--help"},
+    {"--version", false}, {"--now", true},
 };
 
 struct Listen {
@@ -158,6 +161,7 @@ int run(const std::vector<std::string>& argv) {
         pictures = worldPicturesFolder(file, pictureName);
     const std::string worldPath = (fs::path(pictures) / pictureName).string();
     ServeInputs inputs = serveInputs(settings, readInputFile(worldPath), worldPath);
+    if (args.has("--now")) inputs.now = currentUtc(args);
     // Without --cache, the user's cache folder when there is one to name.
     if (auto v = args.value("--cache"))
         inputs.solarCache = solarCacheFolder(*v);
