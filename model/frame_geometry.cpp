@@ -16,6 +16,8 @@ void setPoint(FramePoints& points, std::size_t cell, const ControlPoint& point, 
     points.sinLat[cell] = point.sinLat;
     points.cosLat[cell] = point.cosLat;
     points.placeFactor[cell] = factor;
+    points.transitErrorHours[cell] = 0.0f;
+    points.latErrorRadians[cell] = 0.0f;
 }
 
 // A place the lanes can compute harmlessly, for cells they do not own.
@@ -25,6 +27,8 @@ void setIdle(FrameGeometry& geometry, std::size_t cell) {
         points.sinLat[cell] = 0.0f;
         points.cosLat[cell] = 1.0f;
         points.placeFactor[cell] = 1.0f;
+        points.transitErrorHours[cell] = 0.0f;
+        points.latErrorRadians[cell] = 0.0f;
     }
 }
 
@@ -177,6 +181,18 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         geometry.scalarOnly[cell] = 1;
         setIdle(geometry, cell);
     }
+}
+
+bool laneMadeCell(const FrameGeometry& geometry, std::size_t cell) {
+    return geometry.points[0].transitErrorHours[cell] != 0.0f ||
+           geometry.points[1].transitErrorHours[cell] != 0.0f;
+}
+
+bool scalarCellPoints(const FrameRequest& request, std::size_t cell, FrameGeometry& into,
+                      std::size_t slot) {
+    const PathEnds ends = cellEnds(request, static_cast<int>(cell / kFrameColumns),
+                                   static_cast<int>(cell % kFrameColumns));
+    return cellPoints(ends, pathTrig(ends), into, slot);
 }
 
 bool geometryFits(const FrameGeometry& geometry, const FrameRequest& request) {

@@ -4,8 +4,10 @@
 // geometry, exactly as the scalar steps place them; from there each value is
 // computed in the order and rounding of the scalar steps, except that the
 // maths functions differ by an ulp or so and cos(latitude + declination) is
-// expanded. Lanes at the edge of a discontinuous branch, or meeting a zero
-// divisor, are flagged for the scalar steps.
+// expanded. Lanes at the edge of a discontinuous branch, meeting a zero
+// divisor, or whose level moves so fast at this hour that the error estimate
+// of their control point's transit could show, are flagged for the scalar
+// steps.
 //
 // Included by one file per instruction set: it defines nothing with external
 // linkage that another instruction set could pick up.
@@ -23,7 +25,8 @@ struct FrameLaneInputs {
     float sinNegDeclination, cosNegDeclination, transitTermHours;
     float sunspotFactor;  // sunspot / 250 + 1
     float utcHours;
-    float kindFactor;  // 1, 0.87 or 0.74
+    float kindFactor;        // 1, 0.87 or 0.74
+    int cells = kLaneCells;  // the first cells of `points` to compute, a multiple of 32
 };
 
 // The lanes' inputs for a request whose location `geometry` fits.
@@ -38,6 +41,11 @@ void frameLanesPlain(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry)
 namespace lanes {
 
 inline constexpr float kPi = 3.1415927f;
+// A control point whose critical frequency its transit's error estimate could
+// move by this many MHz goes back for the scalar steps' geometry: the estimate
+// is a first-order one from kValueError, some ten times the differences
+// measured, and cells 0.002 MHz off began to show at twice this figure.
+inline constexpr float kFcMove = 1e-2f;
 
 template <class Ops>
 struct FrameSteps {
@@ -57,6 +65,8 @@ struct FrameSteps {
         const F sinLat = Ops::load(p.sinLat.data() + i);
         const F cosLat = Ops::load(p.cosLat.data() + i);
         const F placeFactor = Ops::load(p.placeFactor.data() + i);
+        const F transitError = Ops::load(p.transitErrorHours.data() + i);
+        const F latError = Ops::load(p.latErrorRadians.data() + i);
         const F sinNu = c(in.sinNegDeclination);
         const F cosNu = c(in.cosNegDeclination);
 
@@ -70,7 +80,8 @@ struct FrameSteps {
         // 0, whose level's square roots magnify it.
         M retry =
             Ops::bor(Ops::abs(cosHeight + c(0.26f)) < c(1e-5f), Ops::abs(cosHeight) < c(1e-4f));
-        const F x = (sinNu * sinLat - c(0.26f)) / (cosNu * cosLat + c(0.001f));
+        const F xDivisor = cosNu * cosLat + c(0.001f);
+        const F x = (sinNu * sinLat - c(0.26f)) / xDivisor;
         const F root = Ops::sqrt(Ops::abs(c(1.0f) - x * x));
         retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), root == c(0.0f)));
         const F dayHours = Ops::sel(polar, c(0.0f), c(12.0f) - c(7.639437f) * Ops::atan(x / root));
@@ -116,6 +127,9 @@ struct FrameSteps {
         if (Ops::any(ratio > c(-17.0f))) afterDark = Ops::exp(ratio) + c(1.0f);
         const F tail = afterDark * decay * perOmegaTerm * zn * omega;
         F level = tail;
+        // How fast the level moves with the hour, which is how fast it moves
+        // with the transit: after sunset it decays by half an e a hour.
+        F levelRate = tail * c(0.5f);
         if (Ops::any(day)) {
             const F tDay = Ops::sel(sunrise > utc, utc + c(24.0f), utc);
             const F theta = (tDay - sunrise) * c(kPi) * perDay;
@@ -123,18 +137,40 @@ struct FrameSteps {
             e = Ops::sel(e > c(0.0f), c(-139.0f), e);
             F sinTheta, cosTheta;
             Ops::sincos(theta, sinTheta, cosTheta);
-            const F dayLevel = (sinTheta + (Ops::exp(e) - cosTheta) * omega) * perOmegaTerm * zn;
+            const F expE = Ops::exp(e);
+            const F dayLevel = (sinTheta + (expE - cosTheta) * omega) * perOmegaTerm * zn;
             level = Ops::sel(day, Ops::sel(dayLevel < tail, tail, dayLevel), tail);
+            const F piPerDay = c(kPi) * perDay;
+            const F dayRate =
+                Ops::abs(cosTheta * piPerDay + (sinTheta * piPerDay - expE * perTau) * omega) *
+                perOmegaTerm * zn;
+            levelRate = Ops::sel(day, Ops::sel(dayLevel < tail, c(0.0f), dayRate), levelRate);
         }
         level = Ops::sel(polar, c(0.0f), level);
 
-        const F fc = c(in.sunspotFactor) * Ops::sqrt(Ops::sqrt(level) * c(58.0f) + c(6.0f)) *
-                     (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
+        const F rootLevel = Ops::sqrt(level);
+        const F criticalRoot = Ops::sqrt(rootLevel * c(58.0f) + c(6.0f));
+        const F fc =
+            c(in.sunspotFactor) * criticalRoot * (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
+        // How far the level could move: with the transit at its rate; with
+        // the latitude as the sun's height does (the level is proportional
+        // to it), and through the day's length, whose half moves sunrise and
+        // sunset and whose whole scales the day's curve and the night's decay;
+        // d fc / d level = fc 58 / (4 sqrt(level) (58 sqrt(level) + 6)).
+        const F lengthPerLat = c(7.639437f) * Ops::abs(sinNu * cosLat + x * cosNu * sinLat);
+        const F levelPerLength = levelRate * c(0.5f) + level * (perDay + c(0.5f));
+        const F perZnRoot = c(1.0f) / (zn * xDivisor * root);
+        const F levelMove =
+            levelRate * transitError +
+            (level * xDivisor * root + levelPerLength * lengthPerLat * zn) * perZnRoot * latError;
+        const M steady =
+            fc * c(14.5f) * levelMove < c(kFcMove) * rootLevel * (criticalRoot * criticalRoot);
+        retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), Ops::bnot(steady)));
         return {fc, retry};
     }
 
     static void run(const FrameLaneInputs& in, float* mhz, std::uint8_t* retryOut) {
-        for (int i = 0; i < kLaneCells; i += Ops::kLanes) {
+        for (int i = 0; i < in.cells; i += Ops::kLanes) {
             const Point first = pointFrequency(in, in.points[0], i);
             const Point other = pointFrequency(in, in.points[1], i);
             F best = c(100.0f);

@@ -3,13 +3,13 @@
 // back, or do not own, through predictFrequency.
 #include "model/frame_prediction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "model/conversions.h"
 #include "model/frame_geometry.h"
 #include "model/frame_lanes.h"
-#include "model/geometry_maths.h"
 #include "model/prediction.h"
 #include "model/prediction_steps.h"
 
@@ -19,9 +19,14 @@ namespace {
 static_assert(lanes::kPi == pi);
 static_assert(kLaneCells >= kFrameCells && kLaneCells % 32 == 0);
 
-// The AVX2 lanes use the fused forms of the geometry's maths.
+// The AVX2 lane file is built for FMA too.
 bool hasAvx2() {
-    return geometryMathsFused();
+#if defined(TARVEL_X86_LANES)
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -103,6 +108,71 @@ const FrameGeometry& geometryFor(const FrameRequest& request, FramePath path) {
     return kept.geometry;
 }
 
+void runLanes(const FrameLaneInputs& in, FramePath path, float* mhz, std::uint8_t* retry) {
+    switch (path) {
+#if defined(TARVEL_X86_LANES)
+        case FramePath::Avx2:
+            return frameLanesAvx2(in, mhz, retry);
+        case FramePath::Sse:
+            return frameLanesSse(in, mhz, retry);
+#endif
+        default:
+            return frameLanesPlain(in, mhz, retry);
+    }
+}
+
+float scalarCellFrequency(const FrameRequest& request, std::size_t cell) {
+    return predictFrequency(request.userLatRadians, request.userLonRadians,
+                            request.rowLatRadians[cell / kFrameColumns],
+                            request.columnLonRadians[cell % kFrameColumns], request.sunspot,
+                            request.dayNumber, request.utcHours, request.kind);
+}
+
+// The cells the lanes gave back whose geometry the lanes made: with the
+// scalar steps' geometry, for this frame only (so that a frame's cells never
+// depend on the frames before it), they go through the lanes again together.
+// Returns the cells left to the scalar steps.
+int refineCells(const FrameRequest& request, const FrameGeometry& geometry, FramePath path,
+                std::uint8_t* retry, FrameValues& mhz) {
+    thread_local FrameGeometry batch;
+    std::array<std::size_t, kFrameCells> batchCells;
+    std::size_t count = 0;
+    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+        if (retry[cell] == 0 || geometry.scalarOnly[cell] != 0 || !laneMadeCell(geometry, cell))
+            continue;
+        if (scalarCellPoints(request, cell, batch, count)) batchCells[count++] = cell;
+    }
+    if (count > 0) {
+        const std::size_t cells = (count + 31) / 32 * 32;
+        for (FramePoints& to : batch.points) {
+            std::fill(to.lonRadians.begin() + count, to.lonRadians.begin() + cells, 0.0f);
+            std::fill(to.sinLat.begin() + count, to.sinLat.begin() + cells, 0.0f);
+            std::fill(to.cosLat.begin() + count, to.cosLat.begin() + cells, 1.0f);
+            std::fill(to.placeFactor.begin() + count, to.placeFactor.begin() + cells, 1.0f);
+            std::fill(to.transitErrorHours.begin() + count, to.transitErrorHours.begin() + cells,
+                      0.0f);
+            std::fill(to.latErrorRadians.begin() + count, to.latErrorRadians.begin() + cells, 0.0f);
+        }
+        FrameLaneInputs in = frameLaneInputs(batch, request);
+        in.cells = static_cast<int>(cells);
+        std::array<float, kLaneCells> batchMhz;
+        std::array<std::uint8_t, kLaneCells> batchRetry;
+        runLanes(in, path, batchMhz.data(), batchRetry.data());
+        for (std::size_t k = 0; k < count; ++k) {
+            mhz[batchCells[k]] = batchMhz[k];
+            retry[batchCells[k]] = batchRetry[k];
+        }
+    }
+    int scalarCells = 0;
+    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+        if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
+            mhz[cell] = scalarCellFrequency(request, cell);
+            ++scalarCells;
+        }
+    }
+    return scalarCells;
+}
+
 }  // namespace
 
 void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
@@ -112,41 +182,11 @@ void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
 
 int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
     const FrameGeometry& geometry = geometryFor(request, path);
-
-    const FrameLaneInputs in = frameLaneInputs(geometry, request);
     std::array<float, kLaneCells> lanesMhz;
     std::array<std::uint8_t, kLaneCells> retry;
-    switch (path) {
-#if defined(TARVEL_X86_LANES)
-        case FramePath::Avx2:
-            frameLanesAvx2(in, lanesMhz.data(), retry.data());
-            break;
-        case FramePath::Sse:
-            frameLanesSse(in, lanesMhz.data(), retry.data());
-            break;
-#endif
-        default:
-            frameLanesPlain(in, lanesMhz.data(), retry.data());
-            break;
-    }
-
-    int scalarCells = 0;
-    for (int i = 0; i < kFrameRows; ++i) {
-        for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
-            if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
-                mhz[cell] = predictFrequency(request.userLatRadians, request.userLonRadians,
-                                             request.rowLatRadians[static_cast<std::size_t>(i)],
-                                             request.columnLonRadians[static_cast<std::size_t>(j)],
-                                             request.sunspot, request.dayNumber, request.utcHours,
-                                             request.kind);
-                ++scalarCells;
-            } else {
-                mhz[cell] = lanesMhz[cell];
-            }
-        }
-    }
-    return scalarCells;
+    runLanes(frameLaneInputs(geometry, request), path, lanesMhz.data(), retry.data());
+    std::copy_n(lanesMhz.begin(), kFrameCells, mhz.begin());
+    return refineCells(request, geometry, path, retry.data(), mhz);
 }
 
 }  // namespace tarvel
