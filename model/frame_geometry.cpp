@@ -140,11 +140,12 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
     }
     std::fill_n(cells.scalarOnly.begin(), kFrameCells, 0.0f);
     // The user on a cell: a path of no length.
-    for (std::size_t i = 0; i < kFrameRows; ++i)
+    for (std::size_t i = 0; i < kFrameRows; ++i) {
+        if (request.rowLatRadians[i] != request.userLatRadians) continue;
         for (std::size_t j = 0; j < kFrameColumns; ++j)
-            if (request.rowLatRadians[i] == request.userLatRadians &&
-                request.columnLonRadians[j] == request.userLonRadians)
+            if (request.columnLonRadians[j] == request.userLonRadians)
                 cells.scalarOnly[i * kFrameColumns + j] = 1.0f;
+    }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         cells.sinPoint[cell] = 0.0f;
         cells.cosPoint[cell] = 1.0f;
@@ -181,18 +182,6 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
         geometry.scalarOnly[cell] = 1;
         setIdle(geometry, cell);
     }
-}
-
-bool laneMadeCell(const FrameGeometry& geometry, std::size_t cell) {
-    return geometry.points[0].transitErrorHours[cell] != 0.0f ||
-           geometry.points[1].transitErrorHours[cell] != 0.0f;
-}
-
-bool scalarCellPoints(const FrameRequest& request, std::size_t cell, FrameGeometry& into,
-                      std::size_t slot) {
-    const PathEnds ends = cellEnds(request, static_cast<int>(cell / kFrameColumns),
-                                   static_cast<int>(cell % kFrameColumns));
-    return cellPoints(ends, pathTrig(ends), into, slot);
 }
 
 bool geometryFits(const FrameGeometry& geometry, const FrameRequest& request) {

@@ -44,13 +44,6 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry);
 // whose geometry the lanes' maths could move too far, with the scalar steps.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path);
 
-// True when the lanes worked out the cell's points (they carry an error estimate).
-bool laneMadeCell(const FrameGeometry& geometry, std::size_t cell);
-// The scalar steps' points of `cell` of the request's grid, written to
-// `slot` of `into`; false when the path has not one or two points that exist.
-bool scalarCellPoints(const FrameRequest& request, std::size_t cell, FrameGeometry& into,
-                      std::size_t slot);
-
 // True when `geometry` was computed for the request's location and grid.
 bool geometryFits(const FrameGeometry& geometry, const FrameRequest& request);
 

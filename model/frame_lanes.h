@@ -25,8 +25,7 @@ struct FrameLaneInputs {
     float sinNegDeclination, cosNegDeclination, transitTermHours;
     float sunspotFactor;  // sunspot / 250 + 1
     float utcHours;
-    float kindFactor;        // 1, 0.87 or 0.74
-    int cells = kLaneCells;  // the first cells of `points` to compute, a multiple of 32
+    float kindFactor;  // 1, 0.87 or 0.74
 };
 
 // The lanes' inputs for a request whose location `geometry` fits.
@@ -41,8 +40,8 @@ void frameLanesPlain(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry)
 namespace lanes {
 
 inline constexpr float kPi = 3.1415927f;
-// A control point whose critical frequency its transit's error estimate could
-// move by this many MHz goes back for the scalar steps' geometry: the estimate
+// A control point whose critical frequency its error estimates could move by
+// this many MHz goes to the scalar steps: the estimate
 // is a first-order one from kValueError, some ten times the differences
 // measured, and cells 0.002 MHz off began to show at twice this figure.
 inline constexpr float kFcMove = 1e-2f;
@@ -159,18 +158,19 @@ struct FrameSteps {
         // d fc / d level = fc 58 / (4 sqrt(level) (58 sqrt(level) + 6)).
         const F lengthPerLat = c(7.639437f) * Ops::abs(sinNu * cosLat + x * cosNu * sinLat);
         const F levelPerLength = levelRate * c(0.5f) + level * (perDay + c(0.5f));
-        const F perZnRoot = c(1.0f) / (zn * xDivisor * root);
+        // Both sides times zn x xDivisor x root, to spare a division.
+        const F scale = zn * xDivisor * root;
         const F levelMove =
-            levelRate * transitError +
-            (level * xDivisor * root + levelPerLength * lengthPerLat * zn) * perZnRoot * latError;
-        const M steady =
-            fc * c(14.5f) * levelMove < c(kFcMove) * rootLevel * (criticalRoot * criticalRoot);
+            levelRate * transitError * scale +
+            (level * xDivisor * root + levelPerLength * lengthPerLat * zn) * latError;
+        const M steady = fc * c(14.5f) * levelMove <
+                         c(kFcMove) * rootLevel * (criticalRoot * criticalRoot) * scale;
         retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), Ops::bnot(steady)));
         return {fc, retry};
     }
 
     static void run(const FrameLaneInputs& in, float* mhz, std::uint8_t* retryOut) {
-        for (int i = 0; i < in.cells; i += Ops::kLanes) {
+        for (int i = 0; i < kLaneCells; i += Ops::kLanes) {
             const Point first = pointFrequency(in, in.points[0], i);
             const Point other = pointFrequency(in, in.points[1], i);
             F best = c(100.0f);

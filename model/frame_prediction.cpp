@@ -3,7 +3,6 @@
 // back, or do not own, through predictFrequency.
 #include "model/frame_prediction.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -121,58 +120,6 @@ void runLanes(const FrameLaneInputs& in, FramePath path, float* mhz, std::uint8_
     }
 }
 
-float scalarCellFrequency(const FrameRequest& request, std::size_t cell) {
-    return predictFrequency(request.userLatRadians, request.userLonRadians,
-                            request.rowLatRadians[cell / kFrameColumns],
-                            request.columnLonRadians[cell % kFrameColumns], request.sunspot,
-                            request.dayNumber, request.utcHours, request.kind);
-}
-
-// The cells the lanes gave back whose geometry the lanes made: with the
-// scalar steps' geometry, for this frame only (so that a frame's cells never
-// depend on the frames before it), they go through the lanes again together.
-// Returns the cells left to the scalar steps.
-int refineCells(const FrameRequest& request, const FrameGeometry& geometry, FramePath path,
-                std::uint8_t* retry, FrameValues& mhz) {
-    thread_local FrameGeometry batch;
-    std::array<std::size_t, kFrameCells> batchCells;
-    std::size_t count = 0;
-    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
-        if (retry[cell] == 0 || geometry.scalarOnly[cell] != 0 || !laneMadeCell(geometry, cell))
-            continue;
-        if (scalarCellPoints(request, cell, batch, count)) batchCells[count++] = cell;
-    }
-    if (count > 0) {
-        const std::size_t cells = (count + 31) / 32 * 32;
-        for (FramePoints& to : batch.points) {
-            std::fill(to.lonRadians.begin() + count, to.lonRadians.begin() + cells, 0.0f);
-            std::fill(to.sinLat.begin() + count, to.sinLat.begin() + cells, 0.0f);
-            std::fill(to.cosLat.begin() + count, to.cosLat.begin() + cells, 1.0f);
-            std::fill(to.placeFactor.begin() + count, to.placeFactor.begin() + cells, 1.0f);
-            std::fill(to.transitErrorHours.begin() + count, to.transitErrorHours.begin() + cells,
-                      0.0f);
-            std::fill(to.latErrorRadians.begin() + count, to.latErrorRadians.begin() + cells, 0.0f);
-        }
-        FrameLaneInputs in = frameLaneInputs(batch, request);
-        in.cells = static_cast<int>(cells);
-        std::array<float, kLaneCells> batchMhz;
-        std::array<std::uint8_t, kLaneCells> batchRetry;
-        runLanes(in, path, batchMhz.data(), batchRetry.data());
-        for (std::size_t k = 0; k < count; ++k) {
-            mhz[batchCells[k]] = batchMhz[k];
-            retry[batchCells[k]] = batchRetry[k];
-        }
-    }
-    int scalarCells = 0;
-    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
-        if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
-            mhz[cell] = scalarCellFrequency(request, cell);
-            ++scalarCells;
-        }
-    }
-    return scalarCells;
-}
-
 }  // namespace
 
 void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
@@ -185,8 +132,21 @@ int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) 
     std::array<float, kLaneCells> lanesMhz;
     std::array<std::uint8_t, kLaneCells> retry;
     runLanes(frameLaneInputs(geometry, request), path, lanesMhz.data(), retry.data());
-    std::copy_n(lanesMhz.begin(), kFrameCells, mhz.begin());
-    return refineCells(request, geometry, path, retry.data(), mhz);
+
+    int scalarCells = 0;
+    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+        if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
+            mhz[cell] =
+                predictFrequency(request.userLatRadians, request.userLonRadians,
+                                 request.rowLatRadians[cell / kFrameColumns],
+                                 request.columnLonRadians[cell % kFrameColumns], request.sunspot,
+                                 request.dayNumber, request.utcHours, request.kind);
+            ++scalarCells;
+        } else {
+            mhz[cell] = lanesMhz[cell];
+        }
+    }
+    return scalarCells;
 }
 
 }  // namespace tarvel
