@@ -78,20 +78,16 @@ struct GeometrySteps {
     static F c(float v) { return Ops::set(v); }
 
     // arcCos of the scalar steps: 0 at 1, 3.1416 at -1.
-    static F arcCos(F x) { return arcCosOf(x, Ops::sqrt(c(1.0f) - x * x)); }
-
-    // arcCos(x) from the square root of 1 - x^2.
-    static F arcCosOf(F x, F root) {
-        F r = c(1.5708f) - Ops::atan(x / root);
+    static F arcCos(F x) {
+        F r = c(1.5708f) - Ops::atan(x / Ops::sqrt(c(1.0f) - x * x));
         r = Ops::sel(x == c(1.0f), c(0.0f), r);
         return Ops::sel(x == c(-1.0f), c(3.1416f), r);
     }
 
-    // How far arcCos(x) can move for an error e of x, with its own rounding
-    // at 1.5708.
+    // How far arcCos(x) can move for an error e of x.
     static F arcCosError(F x, F e) {
         const F room = c(1.0f) - x * x;
-        return e * Ops::roughReciprocalRoot(Ops::sel(room > e, room, e)) + c(2.0f * kValueError);
+        return e * Ops::roughReciprocalRoot(Ops::sel(room > e, room, e)) + c(kValueError);
     }
 
     static F sgn(F x) { return Ops::sel(x > c(0.0f), c(1.0f), Ops::sel(x < c(0.0f), c(-1.0f), x)); }
@@ -192,12 +188,8 @@ struct GeometrySteps {
             F cosLength = c(in.sinUser) * p.sinPoint +
                           c(in.cosUser) * p.cosPoint * Ops::load(in.cosLonDiff + i);
             cosLength = Ops::sel(Ops::abs(cosLength) > c(1.0f), sgn(cosLength), cosLength);
-            const F sinAcos = Ops::sqrt(c(1.0f) - cosLength * cosLength);
-            p.length = arcCosOf(cosLength, sinAcos);
-            // The length is arcCos's arc cosine plus its offset: its sine and
-            // cosine follow from those of the arc cosine.
-            p.sinLength = sinAcos + cosLength * c(kArcCosOffset);
-            p.cosLength = cosLength - sinAcos * c(kArcCosOffset);
+            p.length = arcCos(cosLength);
+            Ops::sincos(p.length, p.sinLength, p.cosLength);
             const F rawHops = c(1.59f) * p.length;
             scalar = Ops::bor(scalar, Ops::band(rawHops >= c(kHopsLow), rawHops <= c(kHopsHigh)));
             const F hops = Ops::sel(rawHops < c(1.0f), c(1.0f), rawHops);
