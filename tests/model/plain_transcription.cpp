@@ -155,6 +155,11 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, reached);
 }
 
+float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
+                      float sunspot, float dayNumber, float utc, float kindFactor) {
+    return steps(maths, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);
+}
+
 double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
                                double dayNumber, double utc, double kindFactor) {
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);
@@ -213,6 +218,20 @@ std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(
                             reached);
         }
     }
+    return mhz;
+}
+
+std::array<double, static_cast<std::size_t>(kRows) * kColumns> plainGridInDouble(
+    const GridCase& c) {
+    const float toRadians = 3.1415927f / 180.0f;
+    std::array<double, static_cast<std::size_t>(kRows) * kColumns> mhz{};
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j)
+            mhz[static_cast<std::size_t>(i) * kColumns + j] = plainPredictionInDouble(
+                c.userLatDegrees * toRadians, c.userLonDegrees * toRadians,
+                gridLatitudeDegrees(i) * toRadians, gridLongitudeDegrees(j) * toRadians,
+                sunspotOfFlux(c.flux), dayNumberOf(c.month, c.day), c.utcHours,
+                kindFactorOf(c.kind));
     return mhz;
 }
 
