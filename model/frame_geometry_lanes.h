@@ -84,10 +84,11 @@ struct GeometrySteps {
         return Ops::sel(x == c(-1.0f), c(3.1416f), r);
     }
 
-    // How far arcCos(x) can move for an error e of x.
+    // How far arcCos(x) can move for an error e of x, with its own rounding
+    // at 1.5708.
     static F arcCosError(F x, F e) {
         const F room = c(1.0f) - x * x;
-        return e * Ops::roughReciprocalRoot(Ops::sel(room > e, room, e)) + c(kValueError);
+        return e * Ops::roughReciprocalRoot(Ops::sel(room > e, room, e)) + c(2.0f * kValueError);
     }
 
     static F sgn(F x) { return Ops::sel(x > c(0.0f), c(1.0f), Ops::sel(x < c(0.0f), c(-1.0f), x)); }
