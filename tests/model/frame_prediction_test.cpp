@@ -244,10 +244,12 @@ TEST(FramePrediction, GeometryLanesStayWithinTheirErrorEstimates) {
             // Away from the poles only hop counts near 1, paths over a pole and
             // zero divisors go back to the scalar steps; a user at or near a
             // pole has every path along a meridian.
-            if (std::fabs(r.userLatRadians) < 70.0f * degreesToRadians)
+            if (std::fabs(r.userLatRadians) < 70.0f * degreesToRadians) {
                 EXPECT_GT(kept, kFrameCells * 9 / 10) << describe(path, r, 0);
-            if (std::fabs(r.userLatRadians) > 89.0f * degreesToRadians)
+            }
+            if (std::fabs(r.userLatRadians) > 89.0f * degreesToRadians) {
                 EXPECT_LT(kept, kFrameCells / 10) << describe(path, r, 0);
+            }
         }
     }
 }
