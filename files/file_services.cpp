@@ -20,6 +20,7 @@
 #include <dirent.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -108,8 +109,11 @@ std::optional<std::string> dosFields(std::string_view name) {
     return upperText(fields);
 }
 
+std::atomic<long> readings{0};
+
 // Entry names of a directory in the order it gives them; empty when it cannot be read.
 std::vector<std::string> listedNames(const fs::path& dir) {
+    ++readings;
     std::vector<std::string> names;
     DIR* d = ::opendir(dir.c_str());
     if (d == nullptr) return names;
@@ -400,6 +404,10 @@ FolderCatalog::FolderCatalog(std::string_view dosDirectory) {
 FolderCatalog::~FolderCatalog() {
     std::lock_guard<std::mutex> lock(catalogMutex);
     openCatalogs.pop_back();
+}
+
+long folderReadings() {
+    return readings.load();
 }
 
 int countMatches(std::string_view pattern) {
