@@ -70,9 +70,9 @@ struct GridCase {
     std::string_view kind;
 };
 
-// Every cell of the grid, row by row; with the given geometry maths, or the C library's.
-std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(
-    const GridCase& c, Reached* reached = nullptr, const GeometryMaths* maths = nullptr);
+// Every cell of the grid, row by row.
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
+                                                                        Reached* reached = nullptr);
 // The same cells from the steps in double precision.
 std::array<double, static_cast<std::size_t>(kRows) * kColumns> plainGridInDouble(const GridCase& c);
 
