@@ -16,6 +16,8 @@
 //   longitude's wrap;
 // - the cells the request marks.
 //
+// Included by one file per instruction set: it defines nothing with external
+// linkage that another instruction set could pick up.
 #pragma once
 
 #include <cstdint>
@@ -66,7 +68,7 @@ inline constexpr float kTransitError = 1e-2f, kPoleSine = 0.998f;
 // 1.5708 - halfPi, both as floats.
 inline constexpr float kArcCosOffset = static_cast<float>(double{1.5708f} - double{1.5707964f});
 // Margins of the edges of the high-latitude factor and of the longitude's
-// wrap, beyond the error bounds.
+// wrap, beyond the error estimates.
 inline constexpr float kEdgeMargin = 1e-6f;
 inline constexpr float kWrapTransit = 3.82f * 2.0f * kPi - 24.0f;
 
@@ -141,7 +143,9 @@ struct GeometrySteps {
                        Ops::sel(lon >= c(2.0f * kPi), lon - c(2.0f * kPi), lon));
         // Across the wrap the transit moves by 3.82 x 2 pi - 24 hours.
         const F wrapMargin = lonError + lonError + c(kEdgeMargin);
-        const M nearWrap = Ops::bor(lon<wrapMargin, lon> c(2.0f * kPi) - wrapMargin);
+        const M belowWrap = lon < wrapMargin;
+        const M aboveWrap = lon > c(2.0f * kPi) - wrapMargin;
+        const M nearWrap = Ops::bor(belowWrap, aboveWrap);
         transitError = Ops::sel(nearWrap, transitError + c(kWrapTransit), transitError);
         // The latitude is halfPi - arcCos(sinLat), the arc sine less the
         // difference of arcCos's 1.5708 from halfPi: its sine and cosine

@@ -5,9 +5,9 @@
 // computed in the order and rounding of the scalar steps, except that the
 // maths functions differ by an ulp or so and cos(latitude + declination) is
 // expanded. Lanes at the edge of a discontinuous branch, meeting a zero
-// divisor, or whose level moves so fast at this hour that the error estimate
-// of their control point's transit could show, are flagged for the scalar
-// steps.
+// divisor, or whose level moves so fast at this hour that the error estimates
+// of their control point's transit and latitude could show, are flagged for
+// the scalar steps.
 //
 // Included by one file per instruction set: it defines nothing with external
 // linkage that another instruction set could pick up.
@@ -41,9 +41,9 @@ namespace lanes {
 
 inline constexpr float kPi = 3.1415927f;
 // A control point whose critical frequency its error estimates could move by
-// this many MHz goes to the scalar steps: the estimate
-// is a first-order one from kValueError, some ten times the differences
-// measured, and cells 0.002 MHz off began to show at twice this figure.
+// this many MHz goes to the scalar steps: the estimates are first-order ones
+// from kValueError, a few times the differences measured, and cells 0.002 MHz
+// off began to show at twice this figure (bench/accuracy).
 inline constexpr float kFcMove = 1e-2f;
 
 template <class Ops>
