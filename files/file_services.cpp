@@ -17,12 +17,15 @@
 // its names, listed once, instead of listing the directory each time.
 #include "files/file_services.h"
 
+#include <dirent.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <map>
 #include <mutex>
-#include <set>
 #include <system_error>
+#include <unordered_map>
 
 namespace tarvel {
 
@@ -79,23 +82,81 @@ std::vector<std::string> splitComponents(std::string_view path) {
     return parts;
 }
 
+bool isDosNameCharacter(char c) {
+    auto u = static_cast<unsigned char>(c);
+    if (u >= 128) return true;
+    if (u <= 32) return false;
+    constexpr std::string_view forbidden = "\"*+,./:;<=>?[\\]|";
+    return forbidden.find(c) == std::string_view::npos;
+}
+
+// The 11-character field form of a valid 8.3 name ("A.MAP" -> "A       MAP");
+// nullopt for a name that is not a DOS name.
+std::optional<std::string> dosFields(std::string_view name) {
+    std::size_t point = name.find('.');
+    std::string_view base = name.substr(0, point);
+    std::string_view ext =
+        point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);
+    if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
+    if (point != std::string_view::npos && ext.empty()) return std::nullopt;
+    for (char c : base)
+        if (!isDosNameCharacter(c)) return std::nullopt;
+    for (char c : ext)
+        if (!isDosNameCharacter(c)) return std::nullopt;
+    std::string fields(11, ' ');
+    std::copy(base.begin(), base.end(), fields.begin());
+    std::copy(ext.begin(), ext.end(), fields.begin() + 8);
+    return upperText(fields);
+}
+
+std::atomic<long> readings{0};
+
+// Entry names of a directory in the order it gives them; empty when it cannot be read.
+std::vector<std::string> listedNames(const fs::path& dir) {
+    ++readings;
+    std::vector<std::string> names;
+    DIR* d = ::opendir(dir.c_str());
+    if (d == nullptr) return names;
+    while (const dirent* e = ::readdir(d)) {
+        const std::string_view name = e->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(d);
+    return names;
+}
+
 // Entry names of a directory, sorted; empty when it cannot be read.
 std::vector<std::string> entryNames(const fs::path& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    std::vector<std::string> names = listedNames(dir);
     std::sort(names.begin(), names.end());
     return names;
 }
 
-// The open catalog: its directory's entry names by their capitalised form,
-// each set in name order. Names are checked on disk before they are given out.
+// Host names of one capitalised name, in name order.
+using NameSet = std::vector<std::string>;
+
+void insertName(NameSet& set, std::string name) {
+    auto at = std::lower_bound(set.begin(), set.end(), name);
+    if (at == set.end() || *at != name) set.insert(at, std::move(name));
+}
+
+// The open catalog: its directory's entry names by their capitalised form.
+// Names are checked on disk before they are given out.
 struct Catalog {
     fs::path dir;
     std::string dosDir;  // the directory part it was opened for
     bool found = false;  // the directory existed when it was opened
-    std::map<std::string, std::set<std::string>> names;
+    std::unordered_map<std::string, NameSet> names;
+    // The DOS fields of the capitalised names that are DOS names, for patterns.
+    std::vector<std::pair<std::string, std::string>> fieldsOfNames;
+
+    NameSet& namesOf(const std::string& upperName) {
+        auto [at, added] = names.try_emplace(upperName);
+        if (added)
+            if (std::optional<std::string> fields = dosFields(upperName))
+                fieldsOfNames.emplace_back(std::move(*fields), upperName);
+        return at->second;
+    }
 };
 std::mutex catalogMutex;
 std::vector<Catalog> openCatalogs;  // innermost last
@@ -111,11 +172,19 @@ bool entryExists(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, ec));
 }
 
+// The folder of an open catalog for `dirPart`, found when it was opened.
+std::optional<fs::path> catalogFolder(std::string_view dirPart) {
+    std::lock_guard<std::mutex> lock(catalogMutex);
+    for (auto it = openCatalogs.rbegin(); it != openCatalogs.rend(); ++it)
+        if (it->found && it->dosDir == dirPart) return it->dir;
+    return std::nullopt;
+}
+
 // The first name of the catalog in `name`'s case-blind set that is still there.
 std::optional<fs::path> findInCatalog(Catalog& catalog, const std::string& name) {
     auto found = catalog.names.find(upperText(name));
     if (found == catalog.names.end()) return std::nullopt;
-    std::set<std::string>& same = found->second;
+    NameSet& same = found->second;
     for (auto it = same.begin(); it != same.end();) {
         if (entryExists(catalog.dir / *it)) return catalog.dir / *it;
         it = same.erase(it);
@@ -157,7 +226,7 @@ bool catalogHasOnly(const fs::path& dir, const std::string& name) {
 // A name about to be created in `dir` joins its catalog.
 void noteNewEntry(const fs::path& dir, const std::string& name) {
     std::lock_guard<std::mutex> lock(catalogMutex);
-    if (Catalog* catalog = catalogOf(dir)) catalog->names[upperText(name)].insert(name);
+    if (Catalog* catalog = catalogOf(dir)) insertName(catalog->namesOf(upperText(name)), name);
 }
 
 // Where a DOS path starts: the root after a leading separator, else the
@@ -180,33 +249,6 @@ std::optional<fs::path> findDirectoryPart(std::string_view dosPath, std::string&
     std::error_code ec;
     if (!dir || !fs::is_directory(*dir, ec)) return std::nullopt;
     return dir;
-}
-
-bool isDosNameCharacter(char c) {
-    auto u = static_cast<unsigned char>(c);
-    if (u >= 128) return true;
-    if (u <= 32) return false;
-    constexpr std::string_view forbidden = "\"*+,./:;<=>?[\\]|";
-    return forbidden.find(c) == std::string_view::npos;
-}
-
-// The 11-character field form of a valid 8.3 name ("A.MAP" -> "A       MAP");
-// nullopt for a name that is not a DOS name.
-std::optional<std::string> dosFields(std::string_view name) {
-    std::size_t point = name.find('.');
-    std::string_view base = name.substr(0, point);
-    std::string_view ext =
-        point == std::string_view::npos ? std::string_view{} : name.substr(point + 1);
-    if (base.empty() || base.size() > 8 || ext.size() > 3) return std::nullopt;
-    if (point != std::string_view::npos && ext.empty()) return std::nullopt;
-    for (char c : base)
-        if (!isDosNameCharacter(c)) return std::nullopt;
-    for (char c : ext)
-        if (!isDosNameCharacter(c)) return std::nullopt;
-    std::string fields(11, ' ');
-    std::copy(base.begin(), base.end(), fields.begin());
-    std::copy(ext.begin(), ext.end(), fields.begin() + 8);
-    return upperText(fields);
 }
 
 // One field of a pattern: "*" fills the rest of the field with "?", and what
@@ -242,30 +284,73 @@ struct Match {
     fs::path hostPath;
 };
 
+bool hasWildcard(std::string_view pattern) {
+    return pattern.find_first_of("*?") != std::string_view::npos;
+}
+
+// The capitalised name whose DOS fields a pattern without wildcards gives.
+std::string nameOfFields(const std::string& fields) {
+    std::string name = fields.substr(0, 8);
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::string ext = fields.substr(8);
+    ext.erase(ext.find_last_not_of(' ') + 1);
+    return ext.empty() ? name : name + "." + ext;
+}
+
+// Adds the first regular file among `names` (one DOS name's host names, in
+// name order) whose fields match `wanted`.
+void addMatch(std::vector<Match>& matches, const fs::path& dir, const std::string& wanted,
+              const NameSet& names) {
+    for (const std::string& entry : names) {
+        std::optional<std::string> fields = dosFields(entry);
+        if (!fields || !fieldsMatch(wanted, *fields)) return;
+        std::error_code ec;
+        fs::path host = dir / entry;
+        if (!fs::is_regular_file(host, ec)) continue;
+        matches.push_back({upperText(entry), host});
+        return;
+    }
+}
+
 // Regular files in the pattern's directory whose names match, each DOS name
 // once, sorted by it. Sets `ok` false for a bad pattern or a missing directory.
+// With a catalog open for the directory its names serve, listed once: a name
+// without wildcards is looked up, a pattern goes through them in order.
 std::vector<Match> findMatches(std::string_view pattern, bool& ok) {
     ok = false;
     std::vector<Match> matches;
     if (pattern.empty() || pattern.size() > kMaxPatternLength) return matches;
     std::string namePattern;
-    std::optional<fs::path> dir = findDirectoryPart(pattern, namePattern);
+    std::optional<fs::path> dir = catalogFolder(directoryPart(pattern, namePattern));
+    if (!dir) dir = findDirectoryPart(pattern, namePattern);
     if (!dir || namePattern.empty()) return matches;
     ok = true;
-    std::string wanted = patternFields(namePattern);
-    for (const std::string& entry : entryNames(*dir)) {
+    const std::string wanted = patternFields(namePattern);
+    {
+        std::lock_guard<std::mutex> lock(catalogMutex);
+        if (const Catalog* catalog = catalogOf(*dir)) {
+            if (!hasWildcard(namePattern)) {
+                auto found = catalog->names.find(nameOfFields(wanted));
+                if (found != catalog->names.end()) addMatch(matches, *dir, wanted, found->second);
+                return matches;
+            }
+            for (const auto& [fields, upperName] : catalog->fieldsOfNames)
+                if (fieldsMatch(wanted, fields))
+                    addMatch(matches, *dir, wanted, catalog->names.at(upperName));
+            std::sort(matches.begin(), matches.end(),
+                      [](const Match& a, const Match& b) { return a.dosName < b.dosName; });
+            return matches;
+        }
+    }
+    // Without a catalog: each DOS name's host names in name order, as above.
+    std::map<std::string, NameSet> byDosName;
+    for (std::string& entry : listedNames(*dir)) {
         std::optional<std::string> fields = dosFields(entry);
         if (!fields || !fieldsMatch(wanted, *fields)) continue;
-        std::error_code ec;
-        fs::path host = *dir / entry;
-        if (!fs::is_regular_file(host, ec)) continue;
-        std::string dosName = upperText(entry);
-        bool seen = std::any_of(matches.begin(), matches.end(),
-                                [&](const Match& m) { return m.dosName == dosName; });
-        if (!seen) matches.push_back({dosName, host});
+        NameSet& same = byDosName[upperText(entry)];
+        insertName(same, std::move(entry));
     }
-    std::stable_sort(matches.begin(), matches.end(),
-                     [](const Match& a, const Match& b) { return a.dosName < b.dosName; });
+    for (const auto& [upperName, names] : byDosName) addMatch(matches, *dir, wanted, names);
     return matches;
 }
 
@@ -280,14 +365,6 @@ std::optional<fs::path> findHostPath(std::string_view dosPath) {
         current = *next;
     }
     return current;
-}
-
-// The folder of an open catalog for `dirPart`, found when it was opened.
-std::optional<fs::path> catalogFolder(std::string_view dirPart) {
-    std::lock_guard<std::mutex> lock(catalogMutex);
-    for (auto it = openCatalogs.rbegin(); it != openCatalogs.rend(); ++it)
-        if (it->found && it->dosDir == dirPart) return it->dir;
-    return std::nullopt;
 }
 
 std::optional<fs::path> hostPathForCreate(std::string_view dosPath) {
@@ -313,8 +390,12 @@ FolderCatalog::FolderCatalog(std::string_view dosDirectory) {
     if (dir) {
         catalog.found = true;
         catalog.dir = *dir;
-        for (std::string& entry : entryNames(*dir))
-            catalog.names[upperText(entry)].insert(std::move(entry));
+        std::vector<std::string> entries = listedNames(*dir);
+        catalog.names.reserve(entries.size());
+        for (std::string& entry : entries) {
+            NameSet& same = catalog.namesOf(upperText(entry));
+            insertName(same, std::move(entry));
+        }
     }
     std::lock_guard<std::mutex> lock(catalogMutex);
     openCatalogs.push_back(std::move(catalog));
@@ -323,6 +404,10 @@ FolderCatalog::FolderCatalog(std::string_view dosDirectory) {
 FolderCatalog::~FolderCatalog() {
     std::lock_guard<std::mutex> lock(catalogMutex);
     openCatalogs.pop_back();
+}
+
+long folderReadings() {
+    return readings.load();
 }
 
 int countMatches(std::string_view pattern) {

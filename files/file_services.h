@@ -34,6 +34,9 @@ class FolderCatalog {
     FolderCatalog& operator=(const FolderCatalog&) = delete;
 };
 
+// How many times the file services have read a folder's names.
+long folderReadings();
+
 int countMatches(std::string_view pattern);
 // slots[0] holds the pattern; slots 1.. receive names blank-padded to 12.
 void readMatchNames(std::vector<std::string>& slots);

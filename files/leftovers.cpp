@@ -71,6 +71,9 @@ void finishLeftovers(const FolderLock& lock) {
     const int folder = lock.folder.fd();
     std::optional<std::vector<std::string>> names = sys::listFolder(folder);
     if (!names) return;
+    // Only temporary names concern it: the others are not sorted.
+    std::erase_if(*names,
+                  [](const std::string& name) { return !name.starts_with(kTemporaryPrefix); });
     std::sort(names->begin(), names->end());
     const bool shared = othersCanWrite(folder);
     std::set<std::string> kept;  // named by a journal that stays

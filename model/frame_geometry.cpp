@@ -16,6 +16,8 @@ void setPoint(FramePoints& points, std::size_t cell, const ControlPoint& point, 
     points.sinLat[cell] = point.sinLat;
     points.cosLat[cell] = point.cosLat;
     points.placeFactor[cell] = factor;
+    points.transitErrorHours[cell] = 0.0f;
+    points.latErrorRadians[cell] = 0.0f;
 }
 
 // A place the lanes can compute harmlessly, for cells they do not own.
@@ -25,6 +27,8 @@ void setIdle(FrameGeometry& geometry, std::size_t cell) {
         points.sinLat[cell] = 0.0f;
         points.cosLat[cell] = 1.0f;
         points.placeFactor[cell] = 1.0f;
+        points.transitErrorHours[cell] = 0.0f;
+        points.latErrorRadians[cell] = 0.0f;
     }
 }
 
@@ -136,11 +140,12 @@ void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry,
     }
     std::fill_n(cells.scalarOnly.begin(), kFrameCells, 0.0f);
     // The user on a cell: a path of no length.
-    for (std::size_t i = 0; i < kFrameRows; ++i)
+    for (std::size_t i = 0; i < kFrameRows; ++i) {
+        if (request.rowLatRadians[i] != request.userLatRadians) continue;
         for (std::size_t j = 0; j < kFrameColumns; ++j)
-            if (request.rowLatRadians[i] == request.userLatRadians &&
-                request.columnLonRadians[j] == request.userLonRadians)
+            if (request.columnLonRadians[j] == request.userLonRadians)
                 cells.scalarOnly[i * kFrameColumns + j] = 1.0f;
+    }
     for (std::size_t cell = kFrameCells; cell < kLaneCells; ++cell) {
         cells.sinPoint[cell] = 0.0f;
         cells.cosPoint[cell] = 1.0f;

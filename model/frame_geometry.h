@@ -20,6 +20,11 @@ struct FramePoints {
     // hemispheres x high-latitude factor x obliquity: the critical frequency's
     // factors that do not depend on the sun.
     std::array<float, kLaneCells> placeFactor;
+    // How far the lanes' maths could have moved the point's meridian transit
+    // from the scalar steps' (0 for a point they worked out).
+    std::array<float, kLaneCells> transitErrorHours;
+    // ... and its latitude, in radians.
+    std::array<float, kLaneCells> latErrorRadians;
 };
 
 struct FrameGeometry {
@@ -35,9 +40,8 @@ struct FrameGeometry {
 
 // With the scalar steps throughout.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry);
-// In the lanes of `path`, which give the scalar steps' control points bit for
-// bit; the cells whose branches the lanes do not take (hop counts near 1, zero
-// divisors) with the scalar steps.
+// In the lanes of `path`; the cells whose branches the lanes do not take, or
+// whose geometry the lanes' maths could move too far, with the scalar steps.
 void computeFrameGeometry(const FrameRequest& request, FrameGeometry& geometry, FramePath path);
 
 // True when `geometry` was computed for the request's location and grid.

@@ -4,8 +4,10 @@
 // geometry, exactly as the scalar steps place them; from there each value is
 // computed in the order and rounding of the scalar steps, except that the
 // maths functions differ by an ulp or so and cos(latitude + declination) is
-// expanded. Lanes at the edge of a discontinuous branch, or meeting a zero
-// divisor, are flagged for the scalar steps.
+// expanded. Lanes at the edge of a discontinuous branch, meeting a zero
+// divisor, or whose level moves so fast at this hour that the error estimates
+// of their control point's transit and latitude could show, are flagged for
+// the scalar steps.
 //
 // Included by one file per instruction set: it defines nothing with external
 // linkage that another instruction set could pick up.
@@ -38,6 +40,11 @@ void frameLanesPlain(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry)
 namespace lanes {
 
 inline constexpr float kPi = 3.1415927f;
+// A control point whose critical frequency its error estimates could move by
+// this many MHz goes to the scalar steps: the estimates are first-order ones
+// from kValueError, a few times the differences measured, and cells 0.002 MHz
+// off began to show at twice this figure (bench/accuracy).
+inline constexpr float kFcMove = 1e-2f;
 
 template <class Ops>
 struct FrameSteps {
@@ -57,6 +64,8 @@ struct FrameSteps {
         const F sinLat = Ops::load(p.sinLat.data() + i);
         const F cosLat = Ops::load(p.cosLat.data() + i);
         const F placeFactor = Ops::load(p.placeFactor.data() + i);
+        const F transitError = Ops::load(p.transitErrorHours.data() + i);
+        const F latError = Ops::load(p.latErrorRadians.data() + i);
         const F sinNu = c(in.sinNegDeclination);
         const F cosNu = c(in.cosNegDeclination);
 
@@ -70,7 +79,8 @@ struct FrameSteps {
         // 0, whose level's square roots magnify it.
         M retry =
             Ops::bor(Ops::abs(cosHeight + c(0.26f)) < c(1e-5f), Ops::abs(cosHeight) < c(1e-4f));
-        const F x = (sinNu * sinLat - c(0.26f)) / (cosNu * cosLat + c(0.001f));
+        const F xDivisor = cosNu * cosLat + c(0.001f);
+        const F x = (sinNu * sinLat - c(0.26f)) / xDivisor;
         const F root = Ops::sqrt(Ops::abs(c(1.0f) - x * x));
         retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), root == c(0.0f)));
         const F dayHours = Ops::sel(polar, c(0.0f), c(12.0f) - c(7.639437f) * Ops::atan(x / root));
@@ -116,6 +126,9 @@ struct FrameSteps {
         if (Ops::any(ratio > c(-17.0f))) afterDark = Ops::exp(ratio) + c(1.0f);
         const F tail = afterDark * decay * perOmegaTerm * zn * omega;
         F level = tail;
+        // How fast the level moves with the hour, which is how fast it moves
+        // with the transit: after sunset it decays by half an e a hour.
+        F levelRate = tail * c(0.5f);
         if (Ops::any(day)) {
             const F tDay = Ops::sel(sunrise > utc, utc + c(24.0f), utc);
             const F theta = (tDay - sunrise) * c(kPi) * perDay;
@@ -123,13 +136,36 @@ struct FrameSteps {
             e = Ops::sel(e > c(0.0f), c(-139.0f), e);
             F sinTheta, cosTheta;
             Ops::sincos(theta, sinTheta, cosTheta);
-            const F dayLevel = (sinTheta + (Ops::exp(e) - cosTheta) * omega) * perOmegaTerm * zn;
+            const F expE = Ops::exp(e);
+            const F dayLevel = (sinTheta + (expE - cosTheta) * omega) * perOmegaTerm * zn;
             level = Ops::sel(day, Ops::sel(dayLevel < tail, tail, dayLevel), tail);
+            const F piPerDay = c(kPi) * perDay;
+            const F dayRate =
+                Ops::abs(cosTheta * piPerDay + (sinTheta * piPerDay - expE * perTau) * omega) *
+                perOmegaTerm * zn;
+            levelRate = Ops::sel(day, Ops::sel(dayLevel < tail, c(0.0f), dayRate), levelRate);
         }
         level = Ops::sel(polar, c(0.0f), level);
 
-        const F fc = c(in.sunspotFactor) * Ops::sqrt(Ops::sqrt(level) * c(58.0f) + c(6.0f)) *
-                     (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
+        const F rootLevel = Ops::sqrt(level);
+        const F criticalRoot = Ops::sqrt(rootLevel * c(58.0f) + c(6.0f));
+        const F fc =
+            c(in.sunspotFactor) * criticalRoot * (c(1.0f) - dayFactor * c(0.1f)) * placeFactor;
+        // How far the level could move: with the transit at its rate; with
+        // the latitude as the sun's height does (the level is proportional
+        // to it), and through the day's length, whose half moves sunrise and
+        // sunset and whose whole scales the day's curve and the night's decay;
+        // d fc / d level = fc 58 / (4 sqrt(level) (58 sqrt(level) + 6)).
+        const F lengthPerLat = c(7.639437f) * Ops::abs(sinNu * cosLat + x * cosNu * sinLat);
+        const F levelPerLength = levelRate * c(0.5f) + level * (perDay + c(0.5f));
+        // Both sides times zn x xDivisor x root, to spare a division.
+        const F scale = zn * xDivisor * root;
+        const F levelMove =
+            levelRate * transitError * scale +
+            (level * xDivisor * root + levelPerLength * lengthPerLat * zn) * latError;
+        const M steady = fc * c(14.5f) * levelMove <
+                         c(kFcMove) * rootLevel * (criticalRoot * criticalRoot) * scale;
+        retry = Ops::bor(retry, Ops::band(Ops::bnot(polar), Ops::bnot(steady)));
         return {fc, retry};
     }
 

@@ -1,11 +1,10 @@
-// The frame's steps in 8 lanes of AVX2 (and FMA, for SLEEF's fused forms),
-// four vectors at a time, with SLEEF's maths.
+// The frame's steps in 8 lanes of AVX2, four vectors at a time, with SLEEF's
+// maths.
 #include <immintrin.h>
 #include <sleef.h>
 
 #include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
-#include "model/geometry_maths.h"
 #include "model/pair_lane_ops.h"
 
 namespace tarvel {
@@ -37,6 +36,9 @@ struct Avx2Ops {
     }
     static F abs(F x) { return _mm256_andnot_ps(_mm256_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm256_sqrt_ps(x); }
+    // About 12 bits: for error bounds only.
+    static F roughReciprocal(F x) { return _mm256_rcp_ps(x); }
+    static F roughReciprocalRoot(F x) { return _mm256_rsqrt_ps(x); }
     static void sincos(F x, F& s, F& c) {
         const Sleef___m256_2 r = Sleef_sincosf8_u35(x);
         s = r.x;
@@ -45,25 +47,9 @@ struct Avx2Ops {
     static F atan(F x) { return Sleef_atanf8_u35(x); }
     static F exp(F x) { return Sleef_expf8_u10(x); }
     static F log(F x) { return Sleef_logf8_u35(x); }
-    // The geometry's maths: the fused forms, as the scalar steps use them here.
-    static void geometrySincos(F x, F& s, F& c) {
-        const Sleef___m256_2 r = Sleef_finz_sincosf8_u35avx2(x);
-        s = r.x;
-        c = r.y;
-    }
-    static F geometryAtan(F x) { return Sleef_finz_atanf8_u35avx2(x); }
 };
 
 }  // namespace
-
-float fusedGeometryAtan(float x) {
-    return Sleef_finz_atanf1_u35purecfma(x);
-}
-
-SinCos fusedGeometrySinCos(float x) {
-    const Sleef_float_2 r = Sleef_finz_sincosf1_u35purecfma(x);
-    return {r.x, r.y};
-}
 
 void frameLanesAvx2(const FrameLaneInputs& in, float* mhz, std::uint8_t* retry) {
     lanes::FrameSteps<lanes::PairOps<lanes::PairOps<Avx2Ops>>>::run(in, mhz, retry);

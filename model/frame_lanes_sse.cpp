@@ -5,7 +5,6 @@
 
 #include "model/frame_geometry_lanes.h"
 #include "model/frame_lanes.h"
-#include "model/geometry_maths.h"
 #include "model/pair_lane_ops.h"
 
 namespace tarvel {
@@ -38,6 +37,9 @@ struct SseOps {
     }
     static F abs(F x) { return _mm_andnot_ps(_mm_set1_ps(-0.0f), x); }
     static F sqrt(F x) { return _mm_sqrt_ps(x); }
+    // About 12 bits: for error bounds only.
+    static F roughReciprocal(F x) { return _mm_rcp_ps(x); }
+    static F roughReciprocalRoot(F x) { return _mm_rsqrt_ps(x); }
     static void sincos(F x, F& s, F& c) {
         const Sleef___m128_2 r = Sleef_sincosf4_u35(x);
         s = r.x;
@@ -46,17 +48,6 @@ struct SseOps {
     static F atan(F x) { return Sleef_atanf4_u35(x); }
     static F exp(F x) { return Sleef_expf4_u10(x); }
     static F log(F x) { return Sleef_logf4_u35(x); }
-    // The geometry's maths in the scalar steps' form: fused where they are.
-    static void geometrySincos(F x, F& s, F& c) {
-        const Sleef___m128_2 r = geometryMathsFused() ? Sleef_finz_sincosf4_u35avx2128(x)
-                                                      : Sleef_cinz_sincosf4_u35sse2(x);
-        s = r.x;
-        c = r.y;
-    }
-    static F geometryAtan(F x) {
-        return geometryMathsFused() ? Sleef_finz_atanf4_u35avx2128(x)
-                                    : Sleef_cinz_atanf4_u35sse2(x);
-    }
 };
 
 }  // namespace

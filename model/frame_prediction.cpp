@@ -9,7 +9,6 @@
 #include "model/conversions.h"
 #include "model/frame_geometry.h"
 #include "model/frame_lanes.h"
-#include "model/geometry_maths.h"
 #include "model/prediction.h"
 #include "model/prediction_steps.h"
 
@@ -19,9 +18,14 @@ namespace {
 static_assert(lanes::kPi == pi);
 static_assert(kLaneCells >= kFrameCells && kLaneCells % 32 == 0);
 
-// The AVX2 lanes use the fused forms of the geometry's maths.
+// The AVX2 lane file is built for FMA too.
 bool hasAvx2() {
-    return geometryMathsFused();
+#if defined(TARVEL_X86_LANES)
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+#else
+    return false;
+#endif
 }
 
 }  // namespace
@@ -103,6 +107,19 @@ const FrameGeometry& geometryFor(const FrameRequest& request, FramePath path) {
     return kept.geometry;
 }
 
+void runLanes(const FrameLaneInputs& in, FramePath path, float* mhz, std::uint8_t* retry) {
+    switch (path) {
+#if defined(TARVEL_X86_LANES)
+        case FramePath::Avx2:
+            return frameLanesAvx2(in, mhz, retry);
+        case FramePath::Sse:
+            return frameLanesSse(in, mhz, retry);
+#endif
+        default:
+            return frameLanesPlain(in, mhz, retry);
+    }
+}
+
 }  // namespace
 
 void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
@@ -112,38 +129,21 @@ void prepareMapGeometry(float userLatDegrees, float userLonDegrees) {
 
 int predictFrame(const FrameRequest& request, FrameValues& mhz, FramePath path) {
     const FrameGeometry& geometry = geometryFor(request, path);
-
-    const FrameLaneInputs in = frameLaneInputs(geometry, request);
     std::array<float, kLaneCells> lanesMhz;
     std::array<std::uint8_t, kLaneCells> retry;
-    switch (path) {
-#if defined(TARVEL_X86_LANES)
-        case FramePath::Avx2:
-            frameLanesAvx2(in, lanesMhz.data(), retry.data());
-            break;
-        case FramePath::Sse:
-            frameLanesSse(in, lanesMhz.data(), retry.data());
-            break;
-#endif
-        default:
-            frameLanesPlain(in, lanesMhz.data(), retry.data());
-            break;
-    }
+    runLanes(frameLaneInputs(geometry, request), path, lanesMhz.data(), retry.data());
 
     int scalarCells = 0;
-    for (int i = 0; i < kFrameRows; ++i) {
-        for (int j = 0; j < kFrameColumns; ++j) {
-            const auto cell = static_cast<std::size_t>(i) * kFrameColumns + j;
-            if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
-                mhz[cell] = predictFrequency(request.userLatRadians, request.userLonRadians,
-                                             request.rowLatRadians[static_cast<std::size_t>(i)],
-                                             request.columnLonRadians[static_cast<std::size_t>(j)],
-                                             request.sunspot, request.dayNumber, request.utcHours,
-                                             request.kind);
-                ++scalarCells;
-            } else {
-                mhz[cell] = lanesMhz[cell];
-            }
+    for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
+        if (retry[cell] != 0 || geometry.scalarOnly[cell] != 0) {
+            mhz[cell] =
+                predictFrequency(request.userLatRadians, request.userLonRadians,
+                                 request.rowLatRadians[cell / kFrameColumns],
+                                 request.columnLonRadians[cell % kFrameColumns], request.sunspot,
+                                 request.dayNumber, request.utcHours, request.kind);
+            ++scalarCells;
+        } else {
+            mhz[cell] = lanesMhz[cell];
         }
     }
     return scalarCells;

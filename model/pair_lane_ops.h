@@ -49,17 +49,16 @@ struct PairOps {
     static bool all(M m) { return Ops::all(Ops::band(m.a, m.b)); }
     static F abs(F x) { return {Ops::abs(x.a), Ops::abs(x.b)}; }
     static F sqrt(F x) { return {Ops::sqrt(x.a), Ops::sqrt(x.b)}; }
+    static F roughReciprocal(F x) { return {Ops::roughReciprocal(x.a), Ops::roughReciprocal(x.b)}; }
+    static F roughReciprocalRoot(F x) {
+        return {Ops::roughReciprocalRoot(x.a), Ops::roughReciprocalRoot(x.b)};
+    }
     static F atan(F x) { return {Ops::atan(x.a), Ops::atan(x.b)}; }
     static F exp(F x) { return {Ops::exp(x.a), Ops::exp(x.b)}; }
     static F log(F x) { return {Ops::log(x.a), Ops::log(x.b)}; }
-    static F geometryAtan(F x) { return {Ops::geometryAtan(x.a), Ops::geometryAtan(x.b)}; }
     static void sincos(F x, F& s, F& c) {
         Ops::sincos(x.a, s.a, c.a);
         Ops::sincos(x.b, s.b, c.b);
-    }
-    static void geometrySincos(F x, F& s, F& c) {
-        Ops::geometrySincos(x.a, s.a, c.a);
-        Ops::geometrySincos(x.b, s.b, c.b);
     }
 };
 

@@ -66,8 +66,10 @@ RunResult generateMaps(Console& con, const Settings& settings, const BandSprites
     const PageBytes worldPage = con.graphics;
     clearScreen(con);
 
-    // The save folder is listed once for the run, not once a new frame.
-    const FolderCatalog catalog(settings.mapPath);
+    // The save folder is listed once for a run that saves, not once a new
+    // frame; a map without a save name lists nothing.
+    std::optional<FolderCatalog> catalog;
+    if (!run.saveName.empty()) catalog.emplace(settings.mapPath);
     RunResult result;
     int k = 0;
     MovieFiles movie;

@@ -88,6 +88,9 @@ void scanCatalog(Catalog& catalog, CatalogKind kind, const Settings& settings) {
     catalog.count = 0;
     catalog.leftOut = false;
     const std::string& dir = settings.mapPath;
+    // The folder is listed once for the scan: the names, each size and the
+    // descriptions are looked up in that listing.
+    const FolderCatalog listing(dir);
     for (const std::string& fileName : matchNames(dir + textsOf(kind).pattern)) {
         long size = matchSize(dir + fileName);
         if (lastCallFailed() || size != kImageFileBytes) continue;

@@ -108,10 +108,12 @@ void loadSettings(Settings& settings) {
     if (!content) raiseError(errors::PathFileAccess, site::SettingsOpen);
     if (!settingsFromFileBytes(std::move(*content), settings))
         raiseError(errors::InputPastEnd, site::SettingsRead);
-    // Temporary files a killed save or run left behind.
-    removeStaleTemporaries(host->parent_path());
+    // Temporary files a killed save or run left behind, in each folder once.
+    const std::filesystem::path settingsFolder = host->parent_path();
+    removeStaleTemporaries(settingsFolder);
     if (std::optional<std::filesystem::path> maps = findHostPath(settings.mapPath);
-        maps && std::filesystem::is_directory(*maps, ec))
+        maps && std::filesystem::is_directory(*maps, ec) &&
+        !std::filesystem::equivalent(*maps, settingsFolder.empty() ? "." : settingsFolder, ec))
         removeStaleTemporaries(*maps);
 }
 

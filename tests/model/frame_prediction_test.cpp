@@ -1,8 +1,8 @@
 // The frame function against the scalar steps, on every lane path this
 // processor has: every cell of a broad set of frames within 0.002 MHz, the
-// geometry lanes' control points exactly the scalar steps', and the cells
-// without control points exactly the scalar result; and the sun's lanes still
-// within it with maths functions several ulps off.
+// geometry lanes' control points within their error estimates of the scalar
+// steps', and the cells without control points exactly the scalar result; and
+// the sun's lanes still within it with maths functions several ulps off.
 #include "model/frame_prediction.h"
 
 #include <gtest/gtest.h>
@@ -190,7 +190,18 @@ bool samePoint(const FramePoints& a, const FramePoints& b, std::size_t cell) {
            bits(a.placeFactor[cell]) == bits(b.placeFactor[cell]);
 }
 
-TEST(FramePrediction, GeometryLanesGiveTheScalarStepsControlPointsBitForBit) {
+// How far the lanes' point lies from the scalar steps', against its estimates:
+// the worst of the transit's and the latitude sine's distance over its estimate.
+float overEstimate(const FramePoints& lanes, const FramePoints& scalar, std::size_t cell) {
+    float lonApart = std::fabs(lanes.lonRadians[cell] - scalar.lonRadians[cell]);
+    lonApart = std::min(lonApart, std::fabs(lonApart - 2.0f * pi));
+    const float transit = 3.82f * lonApart / lanes.transitErrorHours[cell];
+    const float lat =
+        std::fabs(lanes.sinLat[cell] - scalar.sinLat[cell]) / lanes.latErrorRadians[cell];
+    return std::max(transit, lat);
+}
+
+TEST(FramePrediction, GeometryLanesStayWithinTheirErrorEstimates) {
     std::vector<std::pair<FramePath, GeometryLanes>> lanes;
 #if defined(__x86_64__)
     for (FramePath path : framePathsHere()) {
@@ -211,24 +222,34 @@ TEST(FramePrediction, GeometryLanesGiveTheScalarStepsControlPointsBitForBit) {
             int kept = 0, off = 0;
             for (std::size_t cell = 0; cell < kFrameCells; ++cell) {
                 ASSERT_EQ(merged.scalarOnly[cell], scalar.scalarOnly[cell]);
-                if (laneGeometry.flags[cell] != 0 || scalar.scalarOnly[cell] != 0) continue;
-                ++kept;
-                for (int p = 0; p < 2; ++p) {
-                    const auto point = static_cast<std::size_t>(p);
-                    if (!samePoint(laneGeometry.geometry.points[point], scalar.points[point],
-                                   cell) &&
-                        ++off <= 3)
-                        ADD_FAILURE()
-                            << describe(path, r, static_cast<int>(cell)) << " point " << p
-                            << ": longitude "
-                            << laneGeometry.geometry.points[point].lonRadians[cell]
-                            << ", the steps give " << scalar.points[point].lonRadians[cell];
-                    EXPECT_TRUE(samePoint(merged.points[point], scalar.points[point], cell));
+                if (scalar.scalarOnly[cell] != 0) continue;
+                const bool lanesKept = laneGeometry.flags[cell] == 0;
+                // Only the lanes' own points carry error estimates.
+                EXPECT_EQ(merged.points[0].transitErrorHours[cell] != 0.0f, lanesKept);
+                kept += lanesKept ? 1 : 0;
+                for (std::size_t p = 0; p < 2; ++p) {
+                    if (!lanesKept) {
+                        // The flagged cells have the scalar steps' points.
+                        EXPECT_TRUE(samePoint(merged.points[p], scalar.points[p], cell));
+                        continue;
+                    }
+                    const float over =
+                        overEstimate(laneGeometry.geometry.points[p], scalar.points[p], cell);
+                    if (!(over <= 1.0f) && ++off <= 3)
+                        ADD_FAILURE() << describe(path, r, static_cast<int>(cell)) << " point " << p
+                                      << ": " << over << " times its error estimate";
                 }
             }
             EXPECT_EQ(off, 0) << describe(path, r, 0);
-            // Only hop counts near 1, poles and zero divisors go back to the scalar steps.
-            EXPECT_GT(kept, kFrameCells * 9 / 10) << describe(path, r, 0);
+            // Away from the poles only hop counts near 1, paths over a pole and
+            // zero divisors go back to the scalar steps; a user at or near a
+            // pole has every path along a meridian.
+            if (std::fabs(r.userLatRadians) < 70.0f * degreesToRadians) {
+                EXPECT_GT(kept, kFrameCells * 9 / 10) << describe(path, r, 0);
+            }
+            if (std::fabs(r.userLatRadians) > 89.0f * degreesToRadians) {
+                EXPECT_LT(kept, kFrameCells / 10) << describe(path, r, 0);
+            }
         }
     }
 }

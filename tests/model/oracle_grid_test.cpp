@@ -1,12 +1,13 @@
 // The model against the plain transcription, cell by cell over the whole grid:
-// a table of locations, dates, hours, fluxes and kinds that reaches the poles,
-// the antimeridian, both hemispheres, solstices and equinoxes, low and high
-// flux and every kind. Each cell, from the scalar steps and from every lane
-// path this processor has, lies within 0.002 MHz of the transcription and in
-// the same band for several sets of cutoffs. The transcription works out the
-// geometry with the model's maths functions: where a path is ill-conditioned
-// (a user at a pole, a path along a meridian) a different library's last bit
-// moves a cell by more than that, whoever's steps run.
+// a table of locations, dates, hours, fluxes and kinds that reaches the poles
+// and 0.1 degree from them, the antimeridian, both hemispheres, solstices and
+// equinoxes, low and high flux and every kind. The transcription runs with the
+// C library's functions, once in single precision and once in double. Each
+// cell, from the scalar steps and from every lane path this processor has,
+// lies within 0.002 MHz of one of the two readings and in its band for
+// several sets of cutoffs: where a path is ill-conditioned (a user at or near
+// a pole, a path along a meridian) the two readings themselves lie apart, and
+// single-precision steps with other maths can fall outside both.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,7 +17,6 @@
 
 #include "model/conversions.h"
 #include "model/frame_prediction.h"
-#include "model/geometry_maths.h"
 #include "model/prediction.h"
 #include "tests/model/plain_transcription.h"
 
@@ -24,10 +24,6 @@ namespace tarvel {
 namespace {
 
 constexpr float kToleranceMhz = 0.002f;
-
-const oracle::GeometryMaths kModelMaths{[](float x) { return geometrySinCos(x).sin; },
-                                        [](float x) { return geometrySinCos(x).cos; },
-                                        geometryAtan};
 
 struct Case {
     const char* what;
@@ -49,6 +45,10 @@ std::vector<Case> cases() {
         {"South Pole, June", {-90.0f, 45.0f, 6, 21, 12.0f, 150.0f, "HPF"}},
         {"South Pole, December", {-90.0f, 45.0f, 12, 21, 3.0f, 999.0f, "MUF"}},
         {"near the South Pole", {-89.9f, -60.0f, 9, 23, 21.0f, 100.0f, "FOT"}},
+        {"North Pole, March", {90.0f, -120.0f, 3, 21, 9.5f, 120.0f, "MUF"}},
+        {"near the North Pole, June", {89.9f, -45.0f, 6, 21, 3.0f, 250.0f, "FOT"}},
+        {"South Pole, March", {-90.0f, 170.0f, 3, 21, 17.25f, 80.0f, "HPF"}},
+        {"near the South Pole, December", {-89.9f, 20.0f, 12, 21, 12.0f, 300.0f, "MUF"}},
         {"78 N, polar night", {78.2f, -15.6f, 12, 21, 12.0f, 80.0f, "HPF"}},
         {"78 S, polar night", {-77.8f, -166.7f, 6, 21, 0.0f, 150.0f, "MUF"}},
         {"65 N, 1 January", {64.8f, 147.7f, 1, 1, 20.0f, 70.0f, "FOT"}},
@@ -80,9 +80,19 @@ const oracle::Cutoffs kCutoffSets[] = {
 struct Source {
     std::string name;
     FrameValues mhz;
-    float worst = 0;
+    float worst = 0;  // from the nearer reading
     int mismatches = 0;
+    int byDouble = 0;  // cells that pass by the double-precision reading alone
 };
+
+// Within the tolerance of a reading and in its band for every set of cutoffs.
+bool agrees(float got, double reading) {
+    const auto want = static_cast<float>(reading);
+    if (!std::isfinite(got) || !(std::fabs(got - want) <= kToleranceMhz)) return false;
+    for (const oracle::Cutoffs& cut : kCutoffSets)
+        if (oracle::band(got, cut) != oracle::band(want, cut)) return false;
+    return true;
+}
 
 TEST(OracleGrid, EveryCellAgreesWithThePlainTranscription) {
     oracle::Reached reached;
@@ -93,7 +103,8 @@ TEST(OracleGrid, EveryCellAgreesWithThePlainTranscription) {
 
     for (const Case& c : cases()) {
         const oracle::GridCase& g = c.grid;
-        const auto expected = oracle::plainGrid(g, &reached, &kModelMaths);
+        const auto single = oracle::plainGrid(g, &reached);
+        const auto inDouble = oracle::plainGridInDouble(g);
         const FrameRequest r =
             mapFrameRequest(g.userLatDegrees, g.userLonDegrees, fluxToSunspot(g.flux),
                             dateToDayNumber(static_cast<float>(g.month), static_cast<float>(g.day)),
@@ -109,24 +120,28 @@ TEST(OracleGrid, EveryCellAgreesWithThePlainTranscription) {
             predictFrame(r, sources[p + 1].mhz, paths[p]);
 
         for (Source& s : sources) {
-            for (std::size_t i = 0; i < expected.size(); ++i) {
-                const float want = expected[i], got = s.mhz[i];
-                ASSERT_TRUE(std::isfinite(want)) << c.what << " cell " << i;
-                const float off = std::fabs(got - want);
-                bool same = std::isfinite(got) && off <= kToleranceMhz;
-                for (const oracle::Cutoffs& cut : kCutoffSets)
-                    same = same && oracle::band(got, cut) == oracle::band(want, cut);
-                if (std::isfinite(off)) s.worst = std::max(s.worst, off);
-                if (!same && ++s.mismatches <= 10)
+            for (std::size_t i = 0; i < single.size(); ++i) {
+                const float got = s.mhz[i];
+                ASSERT_TRUE(std::isfinite(single[i]) && std::isfinite(inDouble[i]))
+                    << c.what << " cell " << i;
+                const bool bySingle = agrees(got, single[i]);
+                const bool byDouble = agrees(got, inDouble[i]);
+                const double off =
+                    std::min(std::fabs(double{got} - single[i]), std::fabs(got - inDouble[i]));
+                if (std::isfinite(off)) s.worst = std::max(s.worst, static_cast<float>(off));
+                if (byDouble && !bySingle) ++s.byDouble;
+                if (!bySingle && !byDouble && ++s.mismatches <= 10)
                     ADD_FAILURE() << s.name << ", " << c.what << ", cell " << i / kFrameColumns
                                   << "," << i % kFrameColumns << ": " << got
-                                  << " MHz, the transcription gives " << want;
+                                  << " MHz, the transcription gives " << single[i]
+                                  << " in single precision and " << inDouble[i] << " in double";
             }
         }
     }
     for (const Source& s : sources) {
         EXPECT_EQ(s.mismatches, 0) << s.name;
         RecordProperty(s.name + " worst MHz", std::to_string(s.worst));
+        RecordProperty(s.name + " cells by the double reading", std::to_string(s.byDouble));
     }
 
     // The table reaches every branch of the steps that a grid cell can take.

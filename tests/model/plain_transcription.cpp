@@ -155,6 +155,11 @@ float plainPrediction(float lat1, float lon1, float lat2, float lon2, float suns
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, reached);
 }
 
+float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
+                      float sunspot, float dayNumber, float utc, float kindFactor) {
+    return steps(maths, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);
+}
+
 double plainPredictionInDouble(double lat1, double lon1, double lat2, double lon2, double sunspot,
                                double dayNumber, double utc, double kindFactor) {
     return steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, dayNumber, utc, kindFactor, nullptr);
@@ -195,24 +200,31 @@ int band(float mhz, const Cutoffs& cutoffs) {
     return 0;
 }
 
-std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(
-    const GridCase& c, Reached* reached, const GeometryMaths* maths) {
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
+                                                                        Reached* reached) {
     const float toRadians = 3.1415927f / 180.0f;
     std::array<float, static_cast<std::size_t>(kRows) * kColumns> mhz{};
-    for (int i = 0; i < kRows; ++i) {
-        for (int j = 0; j < kColumns; ++j) {
-            const float lat1 = c.userLatDegrees * toRadians, lon1 = c.userLonDegrees * toRadians;
-            const float lat2 = gridLatitudeDegrees(i) * toRadians;
-            const float lon2 = gridLongitudeDegrees(j) * toRadians;
-            const float sunspot = sunspotOfFlux(c.flux), day = dayNumberOf(c.month, c.day);
-            const float kind = kindFactorOf(c.kind);
-            mhz[static_cast<std::size_t>(i) * kColumns + j] =
-                maths != nullptr
-                    ? steps(*maths, lat1, lon1, lat2, lon2, sunspot, day, c.utcHours, kind, reached)
-                    : steps(CLibrary{}, lat1, lon1, lat2, lon2, sunspot, day, c.utcHours, kind,
-                            reached);
-        }
-    }
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j)
+            mhz[static_cast<std::size_t>(i) * kColumns + j] = plainPrediction(
+                c.userLatDegrees * toRadians, c.userLonDegrees * toRadians,
+                gridLatitudeDegrees(i) * toRadians, gridLongitudeDegrees(j) * toRadians,
+                sunspotOfFlux(c.flux), dayNumberOf(c.month, c.day), c.utcHours,
+                kindFactorOf(c.kind), reached);
+    return mhz;
+}
+
+std::array<double, static_cast<std::size_t>(kRows) * kColumns> plainGridInDouble(
+    const GridCase& c) {
+    const float toRadians = 3.1415927f / 180.0f;
+    std::array<double, static_cast<std::size_t>(kRows) * kColumns> mhz{};
+    for (int i = 0; i < kRows; ++i)
+        for (int j = 0; j < kColumns; ++j)
+            mhz[static_cast<std::size_t>(i) * kColumns + j] = plainPredictionInDouble(
+                c.userLatDegrees * toRadians, c.userLonDegrees * toRadians,
+                gridLatitudeDegrees(i) * toRadians, gridLongitudeDegrees(j) * toRadians,
+                sunspotOfFlux(c.flux), dayNumberOf(c.month, c.day), c.utcHours,
+                kindFactorOf(c.kind));
     return mhz;
 }
 

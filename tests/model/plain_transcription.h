@@ -42,6 +42,10 @@ struct GeometryMaths {
     float (*atan)(float);
 };
 
+// As plainPrediction, with the given functions for the path geometry.
+float plainPrediction(const GeometryMaths& maths, float lat1, float lon1, float lat2, float lon2,
+                      float sunspot, float dayNumber, float utc, float kindFactor);
+
 // The map's grid: rows 20 to 164 by 8 of the 640 x 200 frame, north to south,
 // and columns 12 to 620 by 16, west to east.
 inline constexpr int kRows = 19, kColumns = 39;
@@ -66,8 +70,10 @@ struct GridCase {
     std::string_view kind;
 };
 
-// Every cell of the grid, row by row; with the given geometry maths, or the C library's.
-std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(
-    const GridCase& c, Reached* reached = nullptr, const GeometryMaths* maths = nullptr);
+// Every cell of the grid, row by row.
+std::array<float, static_cast<std::size_t>(kRows) * kColumns> plainGrid(const GridCase& c,
+                                                                        Reached* reached = nullptr);
+// The same cells from the steps in double precision.
+std::array<double, static_cast<std::size_t>(kRows) * kColumns> plainGridInDouble(const GridCase& c);
 
 }  // namespace tarvel::oracle

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "console/error.h"
+#include "files/file_services.h"
 #include "files/file_set.h"
 #include "frontends/headless/headless.h"
 #include "render/screen_image.h"
@@ -116,6 +117,20 @@ struct Generator {
     }
     RunResult run(const MapRun& r) { return generateMaps(con, settings, sprites, r); }
 };
+
+TEST(MapGenerator, AMapWithoutASaveNameReadsNoFolder) {
+    TempDir dir;
+    writeWorldPictures();
+    for (int k = 1; k <= 50; ++k) writeFile("OLD." + std::to_string(k), "a frame");
+    Generator g(mapSettings());
+    const long before = folderReadings();
+    EXPECT_EQ(g.run(singleRun()).end, RunEnd::Completed);
+    EXPECT_EQ(folderReadings() - before, 0);
+    MapRun named = singleRun();
+    named.saveName = "ONE.MAP";
+    EXPECT_EQ(g.run(named).end, RunEnd::Completed);
+    EXPECT_EQ(folderReadings() - before, 1);
+}
 
 TEST(MapGenerator, SingleNamedMapIsOneFileWithItsLabels) {
     TempDir dir;

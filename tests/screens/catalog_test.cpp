@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "files/file_services.h"
 #include "frontends/headless/headless.h"
 #include "tests/support/temp_dir.h"
 
@@ -54,6 +55,26 @@ struct CatalogFixture : ::testing::Test {
 };
 
 const std::string kBlankRow(79, ' ');
+
+TEST_F(CatalogFixture, AListingReadsTheFolderOnce) {
+    // Movies with frames and descriptions, in mixed case, and maps beside them.
+    for (int i = 1; i <= 5; ++i) {
+        const std::string base = numbered(i % 2 == 0 ? "film%d" : "FILM%d", i);
+        dir.write(base + (i == 3 ? ".mov" : ".MOV"), imageBytes(i));
+        for (int k = 1; k <= 20; ++k) dir.write(base + "." + std::to_string(k), imageBytes(k));
+        dir.write(base + (i == 4 ? ".des" : ".DES"), "Film " + std::to_string(i) + "\r\n\x1a");
+    }
+    writeMaps(3);
+    for (CatalogKind kind : {CatalogKind::Movie, CatalogKind::Map}) {
+        const long before = folderReadings();
+        scanCatalog(catalog, kind, settings);
+        EXPECT_EQ(folderReadings() - before, 1);
+    }
+    scanCatalog(catalog, CatalogKind::Movie, settings);
+    EXPECT_EQ(names(), (std::vector<std::string>{"FILM1", "FILM2", "FILM3", "FILM4", "FILM5"}));
+    EXPECT_EQ(description(4).substr(0, 6), "Film 4");
+    EXPECT_EQ(description(5).substr(0, 6), "Film 5");
+}
 
 TEST_F(CatalogFixture, FifteenMapsPageByFourteen) {
     writeMaps(15);
