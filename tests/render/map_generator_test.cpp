@@ -631,12 +631,39 @@ TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
     }
 }
 
+// The run's end for each failing call, one letter per call from the first:
+// C completed (the call was tried again), O the save failed and the old files
+// stay, N the save failed with the new files put in place (the next start
+// finishes it), R an old frame could not be removed, E escaped. Pinned so that
+// a change of the status a call ends in shows, not only a wrong folder.
+char runLetter(const RunResult& res) {
+    switch (res.end) {
+        case RunEnd::Completed:
+            return 'C';
+        case RunEnd::SaveFailed:
+            return res.oldFilesStay ? 'O' : 'N';
+        case RunEnd::RemoveFailed:
+            return 'R';
+        case RunEnd::Escaped:
+            return 'E';
+    }
+    return '?';
+}
+
+// The case; the end when call 1, 2, ... fails.
+const std::map<std::string, std::string> kExpectedRunEnds = {
+    {"a map over an old one", "CCOCCCOOOOOOOOOOOOCCCN"},
+    {"a shorter movie over a longer one",
+     "CCOCCCOOOOCCOCCCOOOOCCOCCCOOOOOOCOCCCOOCOCCCOOOOOOOOOOOOOOOCOCCCCCRRNN"},
+};
+
 TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsLeft) {
     TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
         int failures = 0;
+        std::string ends;
         for (int n = 1;; ++n) {
             bool met = false;
             RunResult res = saveWith(
@@ -649,6 +676,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                 break;
             }
             ++failures;
+            ends += runLetter(res);
             // The next start finishes the save, or removes the old frame moved aside.
             if ((res.end == RunEnd::SaveFailed && !res.oldFilesStay) ||
                 res.end == RunEnd::RemoveFailed)
@@ -674,6 +702,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                     ADD_FAILURE() << at;
             }
         }
+        EXPECT_EQ(ends, kExpectedRunEnds.at(c.what)) << c.what;
         std::cout << "generator, " << c.what << ": " << failures << " failures\n";
     }
 }
