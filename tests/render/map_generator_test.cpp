@@ -37,12 +37,14 @@ Settings mapSettings(float mode = 1) {
 }
 
 MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
-    MapRun r;
-    r.fluxFrom = r.fluxTo = flux;
-    r.monthFrom = r.monthTo = month;
-    r.dayFrom = r.dayTo = day;
-    r.hourFrom = r.hourTo = hour;
-    return r;
+    return MapRun{.fluxFrom = flux,
+                  .fluxTo = flux,
+                  .monthFrom = month,
+                  .dayFrom = day,
+                  .monthTo = month,
+                  .dayTo = day,
+                  .hourFrom = hour,
+                  .hourTo = hour};
 }
 
 MapRun timeMovie(float from, float to, float step, std::string name) {

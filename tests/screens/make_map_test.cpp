@@ -14,12 +14,14 @@ namespace {
 using MakeMapTest = FormFixture;
 
 MapRun singleMap(float flux, float month, float day, float hours) {
-    MapRun run;
-    run.fluxFrom = run.fluxTo = flux;
-    run.monthFrom = run.monthTo = month;
-    run.dayFrom = run.dayTo = day;
-    run.hourFrom = run.hourTo = hours;
-    return run;
+    return MapRun{.fluxFrom = flux,
+                  .fluxTo = flux,
+                  .monthFrom = month,
+                  .dayFrom = day,
+                  .monthTo = month,
+                  .dayTo = day,
+                  .hourFrom = hours,
+                  .hourTo = hours};
 }
 
 TEST_F(MakeMapTest, DrawsTheForm) {
