@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -113,6 +114,27 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
         RecordProperty(std::string(framePathName(paths[p])) + "_worst_mhz",
                        std::to_string(worst[p]));
     }
+}
+
+// Midnight UTC is one time whether it is written 0 or 24: every frame of the
+// broad set's places, days, fluxes and kinds is the same bit for bit, on every
+// path (so the map's time loop may bring a UTC of exactly 24 down to 0 or not).
+TEST(FramePrediction, MidnightGivesTheSameFrameAtZeroAnd24Utc) {
+    FrameValues atZero{}, at24{};
+    int frames = 0;
+    for (FrameRequest r : broadSet()) {
+        if (r.utcHours != 0.0f) continue;
+        for (FramePath path : framePathsHere()) {
+            predictFrame(r, atZero, path);
+            r.utcHours = 24.0f;
+            predictFrame(r, at24, path);
+            r.utcHours = 0.0f;
+            EXPECT_EQ(std::memcmp(atZero.data(), at24.data(), sizeof atZero), 0)
+                << describe(path, r, 0);
+            ++frames;
+        }
+    }
+    EXPECT_GT(frames, 100);
 }
 
 // The C library's maths with each result moved by up to 8 ulps, one way or

@@ -220,18 +220,36 @@ std::vector<int> cellArea(const Console& con) {
 TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
     TempDir dir;
     writeWorldPictures();
-    Settings west = mapSettings();
-    west.utcOffset = -5;
-    Generator evening(west);
-    evening.run(singleRun(120, 6, 1, 21));  // 21 local is 26 UTC, computed as 2
-    Generator utcTwo(mapSettings());
-    utcTwo.run(singleRun(120, 6, 1, 2));
-    Generator utcNine(mapSettings());
-    utcNine.run(singleRun(120, 6, 1, 21));
-    EXPECT_EQ(timeLabel(evening.con), "2100");
-    EXPECT_EQ(timeLabel(utcTwo.con), "0200");
-    EXPECT_EQ(cellArea(evening.con), cellArea(utcTwo.con));
-    EXPECT_NE(cellArea(evening.con), cellArea(utcNine.con));
+    struct Case {
+        float utcOffset, localHour;
+        float utcHour;         // what the model is given
+        float notHour;         // a UTC hour whose map differs (-1: none checked)
+        const char* label;     // the local time shown
+        const char* utcLabel;  // shown for utcHour at UTC + 0
+    };
+    const Case cases[] = {
+        {-5, 21, 2, 21, "2100", "0200"},  // 26 UTC, computed as 2
+        {5, 2, 21, 2, "0200", "2100"},    // -3 UTC, computed as 21
+        // Just past the ends of the day (a wrap that starts an hour late is wrong).
+        {-5, 19.5f, 0.5f, -1, "1930", "0030"},  // 24.5 UTC
+        {5, 4.5f, 23.5f, -1, "0430", "2330"},   // -0.5 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Settings local = mapSettings();
+        local.utcOffset = c.utcOffset;
+        Generator atLocal(local);
+        atLocal.run(singleRun(120, 6, 1, c.localHour));
+        Generator atUtc(mapSettings());
+        atUtc.run(singleRun(120, 6, 1, c.utcHour));
+        EXPECT_EQ(timeLabel(atLocal.con), c.label);
+        EXPECT_EQ(timeLabel(atUtc.con), c.utcLabel);
+        EXPECT_EQ(cellArea(atLocal.con), cellArea(atUtc.con));
+        if (c.notHour < 0) continue;
+        Generator atOther(mapSettings());
+        atOther.run(singleRun(120, 6, 1, c.notHour));
+        EXPECT_NE(cellArea(atLocal.con), cellArea(atOther.con));
+    }
 }
 
 TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
