@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -129,8 +128,11 @@ TEST(FramePrediction, MidnightGivesTheSameFrameAtZeroAnd24Utc) {
             r.utcHours = 24.0f;
             predictFrame(r, at24, path);
             r.utcHours = 0.0f;
-            EXPECT_EQ(std::memcmp(atZero.data(), at24.data(), sizeof atZero), 0)
-                << describe(path, r, 0);
+            int differing = 0;  // bit for bit, NaNs too
+            for (std::size_t i = 0; i < atZero.size(); ++i)
+                differing += std::bit_cast<std::uint32_t>(atZero[i]) !=
+                             std::bit_cast<std::uint32_t>(at24[i]);
+            EXPECT_EQ(differing, 0) << describe(path, r, 0);
             ++frames;
         }
     }
