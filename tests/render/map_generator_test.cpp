@@ -22,6 +22,7 @@
 #include "render/screen_image.h"
 #include "tests/render/render_testing.h"
 #include "tests/support/immutable.h"
+#include "tests/support/map_runs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_settings.h"
 
@@ -37,14 +38,7 @@ Settings mapSettings(float mode = 1) {
 }
 
 MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
-    return MapRun{.fluxFrom = flux,
-                  .fluxTo = flux,
-                  .monthFrom = month,
-                  .dayFrom = day,
-                  .monthTo = month,
-                  .dayTo = day,
-                  .hourFrom = hour,
-                  .hourTo = hour};
+    return oneMap(flux, month, day, hour);
 }
 
 MapRun timeMovie(float from, float to, float step, std::string name) {
