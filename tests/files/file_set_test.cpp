@@ -135,11 +135,57 @@ TEST(WholeFile, AKillAtAnyCallLeavesTheOldFilesOrTheNewOnes) {
     }
 }
 
+// The commit's end for each failing call, one letter per call from the first:
+// D done (the call was tried again, or was a clean-up's), W not written (the
+// old files stay), R not restored, M not removed (an old file still to
+// remove), U unfinished (the next owner of the folder finishes it). Pinned so
+// that a change of the status a call ends in shows, not only a wrong folder.
+char endLetter(CommitEnd end) {
+    switch (end) {
+        case CommitEnd::Done:
+            return 'D';
+        case CommitEnd::NotWritten:
+            return 'W';
+        case CommitEnd::NotRestored:
+            return 'R';
+        case CommitEnd::NotRemoved:
+            return 'M';
+        case CommitEnd::Unfinished:
+            return 'U';
+    }
+    return '?';
+}
+
+struct ExpectedEnds {
+    const char* what;
+    FaultKind kind;
+    const char* ends;  // the letter of the end when call 1, 2, ... fails
+};
+
+const ExpectedEnds kExpectedEnds[] = {
+    // case, fault; the end when call 1, 2, ... fails
+    {"one new map over an old one", FaultKind::Fail, "DWWWDDDDWDDDWWWWWWWWWWDDUD"},
+    {"a map and its description, both new", FaultKind::Fail, "DWWWDDDWWWWDWWWWWWWWWDDDUD"},
+    {"a shorter movie over a longer one", FaultKind::Fail,
+     "DWWWDDDDWDDDWWWWWDDWDDDWWWWWDDWDDDWWWWWDWDDDWWDWDDDWWWWWWWWWDWDDDDMMUUD"},
+    {"one new map over an old one", FaultKind::FailOnward, "WWWWWWWWWWWWWWWWWWUUUUUUUD"},
+    {"a map and its description, both new", FaultKind::FailOnward, "WWWWWWWWWWWWWWWWWUUUUUUUUD"},
+    {"a shorter movie over a longer one", FaultKind::FailOnward,
+     "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWUUUUUUUUUUUUUUD"},
+};
+
+std::string expectedEnds(const char* what, FaultKind kind) {
+    for (const ExpectedEnds& e : kExpectedEnds)
+        if (std::string(e.what) == what && e.kind == kind) return e.ends;
+    return "(none)";
+}
+
 // One failing call, and every call failing from the Nth on (a disk that has gone).
 TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
     for (FaultKind kind : {FaultKind::Fail, FaultKind::FailOnward})
         for (const SetCase& c : setCases()) {
             int failures = 0;
+            std::string ends;
             for (int n = 1;; ++n) {
                 TempDir dir(TempDir::Stay);
                 fill(dir, c.before);
@@ -154,6 +200,7 @@ TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
                     break;
                 }
                 ++failures;
+                ends += endLetter(end);
                 const std::string at = std::string(c.what) + ", failure at call " +
                                        std::to_string(n) + (kind == FaultKind::Fail ? "" : " on");
                 switch (end) {
@@ -189,6 +236,8 @@ TEST(WholeFile, AFailedCallLeavesTheOldFilesOrReportsWhatIsLeft) {
                     }
                 }
             }
+            EXPECT_EQ(ends, expectedEnds(c.what, kind))
+                << c.what << (kind == FaultKind::Fail ? "" : ", failing onward");
             std::cout << c.what << (kind == FaultKind::Fail ? "" : ", failing onward") << ": "
                       << failures << " failures\n";
         }

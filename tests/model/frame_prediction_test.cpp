@@ -115,6 +115,30 @@ TEST(FramePrediction, EveryCellOfABroadSetMatchesTheScalarSteps) {
     }
 }
 
+// Midnight UTC is one time whether it is written 0 or 24: every frame of the
+// broad set's places, days, fluxes and kinds is the same bit for bit, on every
+// path (so the map's time loop may bring a UTC of exactly 24 down to 0 or not).
+TEST(FramePrediction, MidnightGivesTheSameFrameAtZeroAnd24Utc) {
+    FrameValues atZero{}, at24{};
+    int frames = 0;
+    for (FrameRequest r : broadSet()) {
+        if (r.utcHours != 0.0f) continue;
+        for (FramePath path : framePathsHere()) {
+            predictFrame(r, atZero, path);
+            r.utcHours = 24.0f;
+            predictFrame(r, at24, path);
+            r.utcHours = 0.0f;
+            int differing = 0;  // bit for bit, NaNs too
+            for (std::size_t i = 0; i < atZero.size(); ++i)
+                differing += std::bit_cast<std::uint32_t>(atZero[i]) !=
+                             std::bit_cast<std::uint32_t>(at24[i]);
+            EXPECT_EQ(differing, 0) << describe(path, r, 0);
+            ++frames;
+        }
+    }
+    EXPECT_GT(frames, 100);
+}
+
 // The C library's maths with each result moved by up to 8 ulps, one way or
 // the other at random: a vector library far less exact than the ones used.
 struct RoughOps : lanes::PlainOps {

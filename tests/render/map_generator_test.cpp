@@ -23,6 +23,7 @@
 #include "render/screen_image.h"
 #include "tests/render/render_testing.h"
 #include "tests/support/immutable.h"
+#include "tests/support/map_runs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_settings.h"
 
@@ -38,12 +39,7 @@ Settings mapSettings(float mode = 1) {
 }
 
 MapRun singleRun(float flux = 120, float month = 3, float day = 21, float hour = 12) {
-    MapRun r;
-    r.fluxFrom = r.fluxTo = flux;
-    r.monthFrom = r.monthTo = month;
-    r.dayFrom = r.dayTo = day;
-    r.hourFrom = r.hourTo = hour;
-    return r;
+    return oneMap(flux, month, day, hour);
 }
 
 MapRun timeMovie(float from, float to, float step, std::string name) {
@@ -233,18 +229,36 @@ std::vector<int> cellArea(const Console& con) {
 TEST(MapGenerator, LocalTimeIsTurnedIntoUtcAndWrapped) {
     TempDir dir;
     writeWorldPictures();
-    Settings west = mapSettings();
-    west.utcOffset = -5;
-    Generator evening(west);
-    evening.run(singleRun(120, 6, 1, 21));  // 21 local is 26 UTC, computed as 2
-    Generator utcTwo(mapSettings());
-    utcTwo.run(singleRun(120, 6, 1, 2));
-    Generator utcNine(mapSettings());
-    utcNine.run(singleRun(120, 6, 1, 21));
-    EXPECT_EQ(timeLabel(evening.con), "2100");
-    EXPECT_EQ(timeLabel(utcTwo.con), "0200");
-    EXPECT_EQ(cellArea(evening.con), cellArea(utcTwo.con));
-    EXPECT_NE(cellArea(evening.con), cellArea(utcNine.con));
+    struct Case {
+        float utcOffset, localHour;
+        float utcHour;         // what the model is given
+        float notHour;         // a UTC hour whose map differs (-1: none checked)
+        const char* label;     // the local time shown
+        const char* utcLabel;  // shown for utcHour at UTC + 0
+    };
+    const Case cases[] = {
+        {-5, 21, 2, 21, "2100", "0200"},  // 26 UTC, computed as 2
+        {5, 2, 21, 2, "0200", "2100"},    // -3 UTC, computed as 21
+        // Just past the ends of the day (a wrap that starts an hour late is wrong).
+        {-5, 19.5f, 0.5f, -1, "1930", "0030"},  // 24.5 UTC
+        {5, 4.5f, 23.5f, -1, "0430", "2330"},   // -0.5 UTC
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Settings local = mapSettings();
+        local.utcOffset = c.utcOffset;
+        Generator atLocal(local);
+        atLocal.run(singleRun(120, 6, 1, c.localHour));
+        Generator atUtc(mapSettings());
+        atUtc.run(singleRun(120, 6, 1, c.utcHour));
+        EXPECT_EQ(timeLabel(atLocal.con), c.label);
+        EXPECT_EQ(timeLabel(atUtc.con), c.utcLabel);
+        EXPECT_EQ(cellArea(atLocal.con), cellArea(atUtc.con));
+        if (c.notHour < 0) continue;
+        Generator atOther(mapSettings());
+        atOther.run(singleRun(120, 6, 1, c.notHour));
+        EXPECT_NE(cellArea(atLocal.con), cellArea(atOther.con));
+    }
 }
 
 TEST(MapGenerator, LongLocationIsCutAfterFourteenCharacters) {
@@ -646,12 +660,39 @@ TEST(MapGenerator, ASaveKilledAtAnyFileOperationLeavesTheOldFilesOrTheNewOnes) {
     }
 }
 
+// The run's end for each failing call, one letter per call from the first:
+// C completed (the call was tried again), O the save failed and the old files
+// stay, N the save failed with the new files put in place (the next start
+// finishes it), R an old frame could not be removed, E escaped. Pinned so that
+// a change of the status a call ends in shows, not only a wrong folder.
+char runLetter(const RunResult& res) {
+    switch (res.end) {
+        case RunEnd::Completed:
+            return 'C';
+        case RunEnd::SaveFailed:
+            return res.oldFilesStay ? 'O' : 'N';
+        case RunEnd::RemoveFailed:
+            return 'R';
+        case RunEnd::Escaped:
+            return 'E';
+    }
+    return '?';
+}
+
+// The case; the end when call 1, 2, ... fails.
+const std::map<std::string, std::string> kExpectedRunEnds = {
+    {"a map over an old one", "CCOCCCOOOOOOOOOOOOCCCN"},
+    {"a shorter movie over a longer one",
+     "CCOCCCOOOOCCOCCCOOOOCCOCCCOOOOOOCOCCCOOCOCCCOOOOOOOOOOOOOOOCOCCCCCRRNN"},
+};
+
 TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsLeft) {
     TempDir dir;
     writeWorldPictures();
     for (const SaveCase& c : saveCases()) {
         const auto [before, after] = outcomesOf(c);
         int failures = 0;
+        std::string ends;
         for (int n = 1;; ++n) {
             bool met = false;
             RunResult res = saveWith(
@@ -664,6 +705,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                 break;
             }
             ++failures;
+            ends += runLetter(res);
             // The next start finishes the save, or removes the old frame moved aside.
             if ((res.end == RunEnd::SaveFailed && !res.oldFilesStay) ||
                 res.end == RunEnd::RemoveFailed)
@@ -689,6 +731,7 @@ TEST(MapGenerator, AFailedCallAtAnyFileOperationKeepsTheOldFilesOrReportsWhatIsL
                     ADD_FAILURE() << at;
             }
         }
+        EXPECT_EQ(ends, kExpectedRunEnds.at(c.what)) << c.what;
         std::cout << "generator, " << c.what << ": " << failures << " failures\n";
     }
 }

@@ -7,20 +7,12 @@
 
 #include "screens/form_common.h"
 #include "tests/screens/form_fixture.h"
+#include "tests/support/map_runs.h"
 
 namespace tarvel {
 namespace {
 
 using MakeMapTest = FormFixture;
-
-MapRun singleMap(float flux, float month, float day, float hours) {
-    MapRun run;
-    run.fluxFrom = run.fluxTo = flux;
-    run.monthFrom = run.monthTo = month;
-    run.dayFrom = run.dayTo = day;
-    run.hourFrom = run.hourTo = hours;
-    return run;
-}
 
 TEST_F(MakeMapTest, DrawsTheForm) {
     fe.check([](const Console& c) {
@@ -68,10 +60,10 @@ TEST_F(MakeMapTest, AcceptedEntriesMakeOneMap) {
         MapRun expected;
     };
     const Case cases[] = {
-        {"as it comes", nullptr, nullptr, singleMap(150, 7, 15, 13.75f)},
-        {"7/4", "7/4", nullptr, singleMap(150, 7, 4, 13.75f)},
-        {"0930", nullptr, "0930", singleMap(150, 7, 15, 9.5f)},
-        {"2400", "12-31", "2400", singleMap(150, 12, 31, 24)},
+        {"as it comes", nullptr, nullptr, oneMap(150, 7, 15, 13.75f)},
+        {"7/4", "7/4", nullptr, oneMap(150, 7, 4, 13.75f)},
+        {"0930", nullptr, "0930", oneMap(150, 7, 15, 9.5f)},
+        {"2400", "12-31", "2400", oneMap(150, 12, 31, 24)},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);

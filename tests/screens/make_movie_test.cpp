@@ -42,17 +42,6 @@ const std::string kDescriptionRow =
 const char* kInvalidDate = "Invalid date: the date must be in the form MM/DD or MM-DD";
 const char* kInvalidTime = "Invalid time: the time must be in the 24 hour format (0500, 1730, etc)";
 
-MapRun movieRun(float fluxFrom, float fluxTo, float fluxStep, float monthFrom, float dayFrom,
-                float monthTo, float dayTo, float dayStep, float hourFrom, float hourTo,
-                float hourStep) {
-    MapRun run;
-    run.fluxFrom = fluxFrom, run.fluxTo = fluxTo, run.fluxStep = fluxStep;
-    run.monthFrom = monthFrom, run.dayFrom = dayFrom;
-    run.monthTo = monthTo, run.dayTo = dayTo, run.dayStep = dayStep;
-    run.hourFrom = hourFrom, run.hourTo = hourTo, run.hourStep = hourStep;
-    return run;
-}
-
 TEST_F(MakeMovieTest, ModesCycleAndDiscardWhatWasTyped) {
     fe.check([](const Console& c) {
         EXPECT_EQ(rowText(c, 2),
@@ -111,6 +100,27 @@ TEST_F(MakeMovieTest, ModesCycleAndDiscardWhatWasTyped) {
     EXPECT_TRUE(fe.runPolls.empty());
 }
 
+// A run as the form hands it over: the form's own values (flux 150, 07-15,
+// 13.75 local) where a case names no others.
+struct FormRun {
+    float fluxFrom = 150, fluxTo = 150, fluxStep = 1;
+    float monthFrom = 7, dayFrom = 15, monthTo = 7, dayTo = 15, dayStep = 1;
+    float hourFrom = 13.75f, hourTo = 13.75f, hourStep = 1;
+    MapRun run() const {
+        return MapRun{.fluxFrom = fluxFrom,
+                      .fluxTo = fluxTo,
+                      .fluxStep = fluxStep,
+                      .monthFrom = monthFrom,
+                      .dayFrom = dayFrom,
+                      .monthTo = monthTo,
+                      .dayTo = dayTo,
+                      .dayStep = dayStep,
+                      .hourFrom = hourFrom,
+                      .hourTo = hourTo,
+                      .hourStep = hourStep};
+    }
+};
+
 // Starting at once in each mode: the run the form hands over, seen through the
 // frames it draws (the last one stays on the screen) and the polls it makes.
 TEST_F(MakeMovieTest, StartingAtOnceInEachMode) {
@@ -119,29 +129,48 @@ TEST_F(MakeMovieTest, StartingAtOnceInEachMode) {
         int pageDowns;
         const char* typed;  // before the start key; a tab moves on a field
         KeyEvent start;
-        MapRun expected;
+        FormRun expected;
         int frames;  // 0: whatever the generator makes of the run
     };
     const Case cases[] = {
-        {"time, F10", 0, "", key::F10, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
-        {"time, F6", 0, "", key::F6, movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 1), 25},
-        {"time, half hours", 0, "\t\t0.5", key::F10,
-         movieRun(150, 150, 1, 7, 15, 7, 15, 1, 0, 24, 0.5f), 49},
-        {"date", 1, "", key::F10, movieRun(150, 150, 1, 7, 15, 12, 15, 30, 13.75f, 13.75f, 1), 6},
-        {"flux", 2, "", key::F10, movieRun(75, 225, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
-        {"flux, typed", 2, "100\t200\t50\t2/1\t0630", key::F10,
-         movieRun(100, 200, 50, 2, 1, 2, 1, 1, 6.5f, 6.5f, 1), 0},
+        {"time, F10", 0, "", key::F10, {.hourFrom = 0, .hourTo = 24}, 25},
+        {"time, F6", 0, "", key::F6, {.hourFrom = 0, .hourTo = 24}, 25},
+        {"time, half hours",
+         0,
+         "\t\t0.5",
+         key::F10,
+         {.hourFrom = 0, .hourTo = 24, .hourStep = 0.5f},
+         49},
+        {"date", 1, "", key::F10, {.monthTo = 12, .dayStep = 30}, 6},
+        {"flux", 2, "", key::F10, {.fluxFrom = 75, .fluxTo = 225, .fluxStep = 25}, 0},
+        {"flux, typed",
+         2,
+         "100\t200\t50\t2/1\t0630",
+         key::F10,
+         {.fluxFrom = 100,
+          .fluxTo = 200,
+          .fluxStep = 50,
+          .monthFrom = 2,
+          .dayFrom = 1,
+          .monthTo = 2,
+          .dayTo = 1,
+          .hourFrom = 6.5f,
+          .hourTo = 6.5f},
+         0},
         // No order check for times or fluxes: handed over as typed.
-        {"time, reversed", 0, "1800\t0600", key::F10,
-         movieRun(150, 150, 1, 7, 15, 7, 15, 1, 18, 6, 1), 0},
-        {"flux, reversed", 2, "200\t100", key::F10,
-         movieRun(200, 100, 25, 7, 15, 7, 15, 1, 13.75f, 13.75f, 1), 0},
+        {"time, reversed", 0, "1800\t0600", key::F10, {.hourFrom = 18, .hourTo = 6}, 0},
+        {"flux, reversed",
+         2,
+         "200\t100",
+         key::F10,
+         {.fluxFrom = 200, .fluxTo = 100, .fluxStep = 25},
+         0},
     };
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.name);
         fe.runPolls.clear();
         fe.setClock(2026, 7, 15, 13 * 3600 + 45 * 60 + 30);
-        Reference ref = reference(tc.expected);
+        Reference ref = reference(tc.expected.run());
         if (tc.frames > 0) {
             EXPECT_EQ(ref.polls, tc.frames * kPollsPerFrame);
         }

@@ -71,7 +71,7 @@ TEST(StationMeasurements, MalformedTextsAreRefusedWithTheReason) {
     const Case cases[] = {
         {"", true, "empty"},
         {"<html><body>Not found</body></html>\n", true, "an HTML page, not a station file"},
-        {std::string(5 * 1024 * 1024, ' '), true, "over 4 MB, not a station file"},
+        {std::string(std::size_t{5} * 1024 * 1024, ' '), true, "over 4 MB, not a station file"},
         {"[{\"a\": 1}", true, "not JSON"},
         {"{\"stations\": []}", true, "not a list of stations (a JSON array)"},
         {"[]", true, "no stations in the list"},

@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -48,12 +50,30 @@ inline std::string pageWithAttributes(const Console& con) {
     return text + "-- attributes\n" + attrs + "-- legend\n" + legend;
 }
 
-// Compares the page with tests/<name>.txt (`name` is a path under tests/, e.g.
+// The graphics page in short: the mode, the map colours, a 64-bit FNV-1a hash
+// of the whole page, and the pixels (one digit each) of lines firstLine to
+// lastLine, one line of text per scan line.
+inline std::string graphicsDigest(const Console& con, int firstLine, int lastLine) {
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (std::uint8_t byte : con.graphics) hash = (hash ^ byte) * 1099511628211ULL;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    std::string text = "-- graphics mode " + std::to_string(con.mode) + ", background " +
+                       std::to_string(con.mapBackground) + ", palette " +
+                       std::to_string(con.mapPalette) + ", page hash " + hex + "\n";
+    const int width = con.mode == 2 ? 640 : 320;
+    for (int y = firstLine; y <= lastLine; ++y) {
+        for (int x = 0; x < width; ++x) text += static_cast<char>('0' + pixelAt(con, x, y));
+        text += "\n";
+    }
+    return text;
+}
+
+// Compares `printed` with tests/<name>.txt (`name` is a path under tests/, e.g.
 // "screens/golden/make_map").
-inline void expectGoldenPage(const Console& con, const std::string& name) {
+inline void expectGolden(const std::string& printed, const std::string& name) {
     const std::filesystem::path file =
         std::filesystem::path(TARVEL_SOURCE_DIR) / "tests" / (name + ".txt");
-    const std::string printed = pageWithAttributes(con);
     if (const char* update = ::getenv("TARVEL_UPDATE_GOLDENS"); update && *update) {
         std::ofstream(file, std::ios::binary) << printed;
         ADD_FAILURE() << "golden written anew: " << file;
@@ -62,6 +82,11 @@ inline void expectGoldenPage(const Console& con, const std::string& name) {
     const std::string golden = fileBytes(file);
     ASSERT_FALSE(golden.empty()) << "no golden " << file << " (TARVEL_UPDATE_GOLDENS=1 writes it)";
     EXPECT_EQ(printed, golden) << "the page differs from " << file;
+}
+
+// Compares the text page with its attributes with tests/<name>.txt.
+inline void expectGoldenPage(const Console& con, const std::string& name) {
+    expectGolden(pageWithAttributes(con), name);
 }
 
 }  // namespace tarvel

@@ -51,14 +51,14 @@ Settings runSettings() {
         {.displayMode = 2, .timeZone = "", .location = "", .latitude = 42, .longitude = 71});
 }
 MapRun timeRun(float hourTo) {
-    MapRun run;
-    run.fluxFrom = run.fluxTo = 120;
-    run.monthFrom = run.monthTo = 3;
-    run.dayFrom = run.dayTo = 1;
-    run.hourFrom = 0;
-    run.hourTo = hourTo;
-    run.hourStep = 0.5f;
-    return run;
+    return MapRun{.fluxFrom = 120,
+                  .fluxTo = 120,
+                  .monthFrom = 3,
+                  .dayFrom = 1,
+                  .monthTo = 3,
+                  .dayTo = 1,
+                  .hourTo = hourTo,
+                  .hourStep = 0.5f};
 }
 
 std::vector<std::string> temporaries(const fs::path& dir) {

@@ -200,12 +200,15 @@ TEST(PredictGrid, BandsAreTheCellsOfTheGeneratorsMap) {
         HeadlessFrontEnd front;
         Console con(front);
         BandSprites sprites = buildBandSprites(con, s);
-        MapRun run;
-        run.fluxFrom = run.fluxTo = 150;
-        run.monthFrom = run.monthTo = 6;
-        run.dayFrom = run.dayTo = 21;
-        run.hourFrom = run.hourTo = hhmmToHours(2100);
-        run.saveName = "GRID.MAP";
+        const MapRun run{.fluxFrom = 150,
+                         .fluxTo = 150,
+                         .monthFrom = 6,
+                         .dayFrom = 21,
+                         .monthTo = 6,
+                         .dayTo = 21,
+                         .hourFrom = hhmmToHours(2100),
+                         .hourTo = hhmmToHours(2100),
+                         .saveName = "GRID.MAP"};
         ASSERT_EQ(generateMaps(con, s, sprites, run).end, RunEnd::Completed);
         std::vector<int> mapBands = bandsOfSavedMap("GRID.MAP", mode);
 
@@ -290,14 +293,24 @@ TEST(PredictMap, DateAndFluxMoviesAreTheGeneratorsFrames) {
         MapRun run;  // as the program's movie screen hands it to the generator
         int mode;
     };
-    MapRun date;
-    date.fluxFrom = date.fluxTo = 120;
-    date.monthFrom = 1, date.dayFrom = 15, date.monthTo = 3, date.dayTo = 1, date.dayStep = 20;
-    date.hourFrom = date.hourTo = 21.5f;
-    MapRun flux;
-    flux.fluxFrom = 75, flux.fluxTo = 225, flux.fluxStep = 25;
-    flux.monthFrom = flux.monthTo = 7, flux.dayFrom = flux.dayTo = 4;
-    flux.hourFrom = flux.hourTo = 6;
+    const MapRun date{.fluxFrom = 120,
+                      .fluxTo = 120,
+                      .monthFrom = 1,
+                      .dayFrom = 15,
+                      .monthTo = 3,
+                      .dayTo = 1,
+                      .dayStep = 20,
+                      .hourFrom = 21.5f,
+                      .hourTo = 21.5f};
+    const MapRun flux{.fluxFrom = 75,
+                      .fluxTo = 225,
+                      .fluxStep = 25,
+                      .monthFrom = 7,
+                      .dayFrom = 4,
+                      .monthTo = 7,
+                      .dayTo = 4,
+                      .hourFrom = 6,
+                      .hourTo = 6};
     MapRun fluxDefaultStep = flux;
     fluxDefaultStep.fluxTo = 130;
     MapRun dateDefaultStep = date;

@@ -5,9 +5,9 @@
 #include <cctype>
 
 #include "console/graphics_text.h"
-#include "frontends/headless/headless.h"
 #include "model/conversions.h"
 #include "render/screen_image.h"
+#include "tools/companion/batch_frontend.h"
 #include "tools/companion/page_picture.h"
 
 namespace tarvel::tools {
@@ -28,7 +28,7 @@ std::optional<int> digits(const std::string& text) {
 }  // namespace
 
 std::string pageTextRow(const std::string& bytes, int mode, int row) {
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     graphicsMode(con, mode);
     if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded) return {};

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "files/file_set.h"
-#include "frontends/headless/headless.h"
 #include "model/conversions.h"
 #include "render/band_sprites.h"
 #include "render/map_frame.h"
 #include "render/movie_files.h"
 #include "render/screen_image.h"
 #include "screens/catalog.h"
+#include "tools/companion/batch_frontend.h"
 #include "tools/companion/input_files.h"
 #include "tools/companion/movie_frames.h"
 #include "tools/companion/page_picture.h"
@@ -41,7 +41,7 @@ int threadCount(int jobs) {
 // The world picture's page as loadWorldPicture leaves it.
 PageBytes worldPage(const Settings& settings, const std::string& picture,
                     const std::string& picturePath) {
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     graphicsMode(con, pictureMode(settings));
     loadScreenImageFile(con, picture, picturePath);
@@ -68,7 +68,7 @@ std::vector<FrameOutcome> drawAndStage(const Settings& settings, const BandSprit
                                                std::max<std::size_t>(times.size(), 1));
     std::atomic<bool> stop{false};
     auto work = [&](std::size_t first) {
-        HeadlessFrontEnd front;
+        BatchFrontEnd front;
         Console con(front);
         for (std::size_t i = first; i < times.size() && !stop; i += threads) {
             try {
@@ -101,7 +101,7 @@ int writeMapFiles(const Settings& settings, const MapRun& run, const std::string
     const char* pictureName = settings.displayMode == 2 ? "WORLD2.PIC" : "WORLD1.PIC";
     std::string picturePath = (fs::path(picturesDir) / pictureName).string();
     const PageBytes world = worldPage(settings, readInputFile(picturePath), picturePath);
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     const BandSprites sprites = buildBandSprites(con, settings);
 

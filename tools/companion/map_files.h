@@ -1,5 +1,6 @@
-// Maps and movies drawn by the program's own frame drawing on headless
-// consoles, saved as the program saves them, under names the user chooses.
+// Maps and movies drawn by the program's own frame drawing on consoles of the
+// batch front end (nothing shown), saved as the program saves them, under
+// names the user chooses.
 #pragma once
 
 #include <functional>

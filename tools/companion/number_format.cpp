@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "console/cp437.h"
+#include "tools/companion/positions.h"
 
 namespace tarvel::tools {
 
@@ -55,6 +56,17 @@ std::string jsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+std::string dateText(int month, int day) {
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02d/%02d", month, day);
+    return buffer;
+}
+
+std::string csvPlace(float latitude, float longitudeWest) {
+    return exactText(latitude) + "," + exactText(longitudeWest) + "," +
+           exactText(eastLongitude(longitudeWest));
 }
 
 }  // namespace tarvel::tools

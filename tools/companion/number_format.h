@@ -12,5 +12,8 @@ std::string fixedText(float value, int decimals);  // "14.23"
 std::string coordinateText(float degrees);         // at most 6 decimals: "-33.9", "1.234568"
 std::string clockText(float hours);                // "07:30"; minutes rounded, 24:00 as "00:00"
 std::string jsonString(const std::string& text);   // quoted and escaped
+std::string dateText(int month, int day);          // "07/04"
+// "42.4,71.1,-71.1": a place for the CSV columns lat, lon_west, lon_east.
+std::string csvPlace(float latitude, float longitudeWest);
 
 }  // namespace tarvel::tools

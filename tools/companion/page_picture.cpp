@@ -1,4 +1,4 @@
-// Screen image bytes to an indexed picture through a headless console: the
+// Screen image bytes to an indexed picture through a console of its own: the
 // page is loaded with the program's own loader and read back pixel by pixel,
 // and the label rows are read back as characters by their glyphs.
 #include "tools/companion/page_picture.h"
@@ -6,8 +6,8 @@
 #include "console/cp437.h"
 #include "console/graphics_text.h"
 #include "console/screen_shape.h"
-#include "frontends/headless/headless.h"
 #include "render/screen_image.h"
+#include "tools/companion/batch_frontend.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -66,7 +66,7 @@ std::string tidied(const std::string& page) {
 int labelledMode(const std::string& bytes) {
     int found = 0;
     for (int mode : {1, 2}) {
-        HeadlessFrontEnd front;
+        BatchFrontEnd front;
         Console con(front);
         graphicsMode(con, mode);
         if (loadScreenImageBytes(con, bytes) != LoadOutcome::Loaded) return 0;
@@ -90,7 +90,7 @@ void loadScreenImageFile(Console& con, const std::string& bytes, const std::stri
 
 IndexedPicture screenImagePicture(const std::string& bytes, const std::string& name,
                                   const PictureColours& c, int scale, bool pixelDouble) {
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     graphicsMode(con, c.mode);
     if (c.mode == 1) setMapColours(con, c.background, c.palette);

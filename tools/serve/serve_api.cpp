@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "console/version.h"
-#include "frontends/headless/headless.h"
 #include "model/conversions.h"
 #include "render/map_frame.h"
 #include "render/screen_image.h"
 #include "tools/companion/arguments.h"
 #include "tools/companion/band_openings.h"
+#include "tools/companion/batch_frontend.h"
 #include "tools/companion/current_time.h"
 #include "tools/companion/forecasts.h"
 #include "tools/companion/greyline.h"
@@ -226,7 +226,7 @@ std::string mapPng(const Frame& f, const ServeInputs& in) {
         return false;
     });
     if (!time) throw UsageError{"time: these inputs make no map"};
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     drawMapFrame(con, s, in.sprites, in.world, *time);
     IndexedPicture picture = screenImagePicture(screenImageBytes(con), "map", in.colours, 1);

@@ -1,9 +1,9 @@
 #include "tools/serve/serve_inputs.h"
 
-#include "frontends/headless/headless.h"
 #include "model/frame_prediction.h"
 #include "render/map_frame.h"
 #include "render/screen_image.h"
+#include "tools/companion/batch_frontend.h"
 #include "tools/companion/greyline.h"
 #include "tools/companion/grid_geojson.h"
 #include "tools/companion/number_format.h"
@@ -89,7 +89,7 @@ ServeInputs serveInputs(const std::optional<Settings>& settings, const std::stri
     in.colours.palette = static_cast<int>(s.mapPalette) & 1;
     in.bandColours = bandColoursOf(in.colours);
 
-    HeadlessFrontEnd front;
+    BatchFrontEnd front;
     Console con(front);
     in.sprites = buildBandSprites(con, s);
     graphicsMode(con, pictureMode(s));
