@@ -178,7 +178,7 @@ extern "C" void restoreAtExit() {
 
 class TerminalFrontEnd final : public FrontEnd {
   public:
-    TerminalFrontEnd();
+    explicit TerminalFrontEnd(const FrontEndOptions& options);
     ~TerminalFrontEnd() override;
     TerminalFrontEnd(const TerminalFrontEnd&) = delete;
     TerminalFrontEnd& operator=(const TerminalFrontEnd&) = delete;
@@ -274,16 +274,15 @@ void addCellSizeFromDriver(PictureSupport& support) {
     }
 }
 
-TerminalFrontEnd::TerminalFrontEnd() {
+TerminalFrontEnd::TerminalFrontEnd(const FrontEndOptions& options) {
     if (g_instance) throw std::logic_error("the terminal front end is already running");
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO))
         throw std::runtime_error("standard input and output must be a terminal");
-    const char* pictures = std::getenv("TARVEL_PICTURES");
-    const char* glyphs = std::getenv("TARVEL_GLYPHS");
-    if (std::optional<std::string> problem = settingsProblem(pictures, glyphs))
-        throw std::runtime_error(*problem);
-    pictureSetting_ = parsePictureSetting(pictures).value();
-    glyphSetting_ = parseGlyphSetting(glyphs).value();
+    const TerminalModes modes =
+        chooseModes(options, std::getenv("TARVEL_PICTURES"), std::getenv("TARVEL_GLYPHS"));
+    if (modes.problem) throw std::runtime_error(*modes.problem);
+    pictureSetting_ = modes.pictures;
+    glyphSetting_ = modes.glyphs;
     if (pipe2(keyPipe_, O_CLOEXEC | O_NONBLOCK) != 0 ||
         (libraryInput_ = fdopen(keyPipe_[0], "r")) == nullptr) {
         for (int fd : keyPipe_)
@@ -960,8 +959,8 @@ bool TerminalFrontEnd::runCommandInterpreter() {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd() {
-    return std::make_unique<TerminalFrontEnd>();
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const FrontEndOptions& options) {
+    return std::make_unique<TerminalFrontEnd>(options);
 }
 
 }  // namespace tarvel

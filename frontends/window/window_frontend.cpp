@@ -437,8 +437,8 @@ void WindowFrontEnd::showNotice(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeWindowFrontEnd(bool doubledRows) {
-    return std::make_unique<WindowFrontEnd>(doubledRows);
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(const FrontEndOptions& options) {
+    return std::make_unique<WindowFrontEnd>(options.doubledRows);
 }
 
 }  // namespace tarvel
