@@ -40,7 +40,13 @@ class FrontEnd {
     virtual void sleep(const Console& con, double seconds) = 0;
     virtual LocalTime now() = 0;
     virtual void tone(double hertz, double ticks) = 0;
-    // Runs the user's command interpreter interactively; false if it cannot start.
+    // Runs the user's command interpreter interactively and returns when it has
+    // ended. False only when none could be started and the user has not been
+    // told why: the program then raises File not found. True when it ran, or
+    // when the front end has itself shown why it did not.
+    //   terminal: the user's shell in the terminal; false when none starts.
+    //   window:   the shell in a terminal emulator; when none starts, a notice
+    //             naming what was tried, and true.
     virtual bool runCommandInterpreter() = 0;
 };
 
