@@ -20,24 +20,41 @@ std::vector<std::string> userShells() {
     return out;
 }
 
+namespace {
+
+// The argument arrays for exec, pointing into `copies`.
+std::vector<std::vector<char*>> argvArrays(std::vector<std::vector<std::string>>& copies) {
+    std::vector<std::vector<char*>> out;
+    for (std::vector<std::string>& argv : copies) {
+        std::vector<char*>& args = out.emplace_back();
+        for (std::string& a : argv) args.push_back(a.data());
+        args.push_back(nullptr);
+    }
+    return out;
+}
+
+// What the child said through the pipe: 0 when it closed on a successful
+// exec, else the exec's errno.
+int execReport(int fd) {
+    int err = 0;
+    ssize_t n;
+    do n = read(fd, &err, sizeof err);
+    while (n < 0 && errno == EINTR);
+    if (n == 0) return 0;
+    return err != 0 ? err : ENOEXEC;
+}
+
+}  // namespace
+
 StartedProgram startProgram(const std::vector<ProgramToStart>& programs,
                             const std::function<void()>& inChild,
                             const std::function<void(pid_t)>& inParent) {
     // Everything the child needs is made before the fork.
-    std::vector<std::vector<std::string>> argvCopies;
-    std::vector<std::vector<char*>> argvs;
-    for (const ProgramToStart& p : programs) argvCopies.push_back(p.argv);
-    for (std::vector<std::string>& argv : argvCopies) {
-        std::vector<char*>& args = argvs.emplace_back();
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-    }
-    StartedProgram started;
+    std::vector<std::vector<std::string>> copies;
+    for (const ProgramToStart& p : programs) copies.push_back(p.argv);
+    std::vector<std::vector<char*>> argvs = argvArrays(copies);
     int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) {
-        started.error = errno;
-        return started;
-    }
+    if (pipe2(report, O_CLOEXEC) != 0) return {-1, errno};
     std::fflush(nullptr);
     const pid_t child = fork();
     if (child == 0) {
@@ -58,23 +75,15 @@ StartedProgram startProgram(const std::vector<ProgramToStart>& programs,
     close(report[1]);
     if (child < 0) {
         close(report[0]);
-        started.error = forkError;
-        return started;
+        return {-1, forkError};
     }
     if (inParent) inParent(child);
-    int err = 0;
-    ssize_t n;
-    do n = read(report[0], &err, sizeof err);
-    while (n < 0 && errno == EINTR);
+    const int err = execReport(report[0]);
     close(report[0]);
-    if (n == 0) {  // the pipe closed on a successful exec
-        started.child = child;
-        return started;
-    }
-    started.error = err != 0 ? err : ENOEXEC;
+    if (err == 0) return {child, 0};
     while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
-    return started;
+    return {-1, err};
 }
 
 }  // namespace tarvel
