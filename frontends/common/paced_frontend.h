@@ -1,12 +1,14 @@
 // What the terminal and the window front ends share: drawing throttled to
 // display rate (present() looks at the console's change counter and a
 // monotonic clock first and draws at most once a frame interval; what is held
-// back is drawn before the program next waits), the waits on the front end's
-// own idle loop, and the wall clock.
+// back is drawn before the program next waits), the key queue, the waits
+// (one idle loop over the front end's own input and sleep), and the wall clock.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 
 #include "console/console.h"
@@ -28,11 +30,20 @@ class PacedFrontEnd : public FrontEnd {
     virtual void drawNow(const Console& con) = 0;
     // The least time from one draw to the next.
     virtual Clock::duration frameInterval() const = 0;
+    // Takes in what has arrived (keys to queueKey, a resize to dirty_); never waits.
+    virtual void takeInput() = 0;
+    // Sleeps until input arrives or `milliseconds` pass (negative: no limit).
+    virtual void sleepForInput(int milliseconds) = 0;
+
     // Sleeps until `until` (none: no limit) or, with stopOnKey, until a key is
     // waiting; draws `con` (when given) again meanwhile when dirty_. True
     // when a key is waiting.
-    virtual bool idle(std::optional<Clock::time_point> until, const Console* con,
-                      bool stopOnKey) = 0;
+    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
+    // Keys beyond the queue's room are dropped, as a full keyboard buffer does.
+    void queueKey(KeyEvent k);
+    std::optional<KeyEvent> takeKey();
+    bool keyWaiting() const { return !keys_.empty(); }
+    void dropKeys() { keys_.clear(); }
 
     // Draws what was held back, if anything was.
     void showLatest(const Console& con);
@@ -44,6 +55,8 @@ class PacedFrontEnd : public FrontEnd {
     const Console* heldBack_ = nullptr;  // the console last presented (the program has one)
 
   private:
+    static constexpr std::size_t kMaxQueuedKeys = 256;
+    std::deque<KeyEvent> keys_;
     std::uint64_t shownGeneration_ = 0;
     bool shownOnce_ = false;
 };

@@ -51,7 +51,6 @@ class TerminalFrontEnd final : public PacedFrontEnd {
     // The library is given whole sequences at once; a lone Esc has already
     // waited in the reply filter.
     static constexpr int kEscapeDelayMs = 5;
-    static constexpr std::size_t kMaxQueuedKeys = 256;
     // How long after the start the terminal's answers are awaited at most
     // (the device attributes reply, the last asked for, ends the wait sooner).
     static constexpr int kAnswerWaitMs = 2000;
@@ -80,7 +79,8 @@ class TerminalFrontEnd final : public PacedFrontEnd {
     short pairFor(Rgb fg, Rgb bg, attr_t& attrs);
     const ColourBytes& colourBytes(Rgb fg, Rgb bg);
     // input (terminal_input.cpp)
-    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey) override;
+    void takeInput() override;
+    void sleepForInput(int milliseconds) override;
     bool pumpInput();
     bool readTerminal();
     void picturesAnswered();
@@ -88,7 +88,6 @@ class TerminalFrontEnd final : public PacedFrontEnd {
     void altModeAnswered();
 
     SCREEN* screen_ = nullptr;
-    std::deque<KeyEvent> keys_;
     ColourScheme scheme_ = ColourScheme::None;
     int colours_ = 0;
     int pairLimit_ = 0;

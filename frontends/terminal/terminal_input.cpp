@@ -88,7 +88,7 @@ bool TerminalFrontEnd::pumpInput() {
         } else {
             k = decodeCharacter(static_cast<char32_t>(ch));
         }
-        if (k && keys_.size() < kMaxQueuedKeys) keys_.push_back(*k);
+        if (k) queueKey(*k);
     }
     return arrived;
 }
@@ -138,38 +138,26 @@ bool TerminalFrontEnd::readTerminal() {
     return arrived;
 }
 
-// Sleeps in poll() until `until` (none: no limit) or, with stopOnKey, until a
-// key is waiting. Resizes are redrawn meanwhile when the console is known.
-bool TerminalFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
-                            bool stopOnKey) {
-    for (;;) {
-        pumpInput();
-        if (dirty_ && con) drawNow(*con);
-        if (stopOnKey && !keys_.empty()) return true;
-        int timeoutMs = -1;
-        if (until) {
-            auto left = *until - Clock::now();
-            if (left <= Clock::duration::zero()) return !keys_.empty();
-            timeoutMs =
-                static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(left).count());
-        }
-        // A held Esc is let go on time.
-        if (std::optional<std::int64_t> held = heldDeadline(filter_)) {
-            int heldMs = static_cast<int>(std::max<std::int64_t>(0, *held - nowMs()));
-            timeoutMs = timeoutMs < 0 ? heldMs : std::min(timeoutMs, heldMs);
-        }
-        pollfd p{STDIN_FILENO, POLLIN, 0};
-        int r = poll(&p, 1, timeoutMs);
-        if (r < 0 && errno != EINTR) raise(SIGHUP);
-        if (r > 0 && !(p.revents & POLLIN)) raise(SIGHUP);  // hung up
+void TerminalFrontEnd::takeInput() {
+    pumpInput();
+}
+
+// Sleeps in poll(); a held Esc is let go on time.
+void TerminalFrontEnd::sleepForInput(int timeoutMs) {
+    if (std::optional<std::int64_t> held = heldDeadline(filter_)) {
+        int heldMs = static_cast<int>(std::max<std::int64_t>(0, *held - nowMs()));
+        timeoutMs = timeoutMs < 0 ? heldMs : std::min(timeoutMs, heldMs);
     }
+    pollfd p{STDIN_FILENO, POLLIN, 0};
+    int r = poll(&p, 1, timeoutMs);
+    if (r < 0 && errno != EINTR) raise(SIGHUP);
+    if (r > 0 && !(p.revents & POLLIN)) raise(SIGHUP);  // hung up
 }
 
 std::optional<KeyEvent> TerminalFrontEnd::readKey() {
-    if (keys_.empty()) pumpInput();
-    if (keys_.empty()) return std::nullopt;
-    KeyEvent k = keys_.front();
-    keys_.pop_front();
+    if (!keyWaiting()) pumpInput();
+    std::optional<KeyEvent> k = takeKey();
+    if (!k) return std::nullopt;
     // What a key brings is mostly done within a frame's time: the steps on
     // the way are held back like draws within the interval, and the result is
     // drawn when the program next waits.

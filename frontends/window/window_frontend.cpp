@@ -36,7 +36,6 @@ namespace tarvel {
 namespace {
 
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
-constexpr std::size_t kMaxQueuedKeys = 256;
 constexpr double kTickSeconds = 1 / 18.2;
 constexpr auto kAudioLinger = std::chrono::seconds(1);
 constexpr int kAudioCheckMs = 250;
@@ -78,7 +77,8 @@ class WindowFrontEnd final : public PacedFrontEnd {
   private:
     void drawNow(const Console& con) override;
     Clock::duration frameInterval() const override { return kFrameInterval; }
-    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey) override;
+    void takeInput() override;
+    void sleepForInput(int milliseconds) override;
     void handle(const SDL_Event& ev);
     void pumpEvents();
     [[noreturn]] void closeAndExit();
@@ -94,7 +94,6 @@ class WindowFrontEnd final : public PacedFrontEnd {
     Clock::time_point audioIdleFrom_{};
     int pictureHeight_;
     std::vector<std::uint32_t> pixels_;
-    std::deque<KeyEvent> keys_;
     bool closed_ = false;
 };
 
@@ -195,13 +194,10 @@ void WindowFrontEnd::handle(const SDL_Event& ev) {
             dirty_ = true;
             break;
         case SDL_KEYDOWN:
-            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod);
-                k && keys_.size() < kMaxQueuedKeys)
-                keys_.push_back(*k);
+            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod)) queueKey(*k);
             break;
         case SDL_TEXTINPUT:
-            for (KeyEvent k : typedKeys(ev.text.text))
-                if (keys_.size() < kMaxQueuedKeys) keys_.push_back(k);
+            for (KeyEvent k : typedKeys(ev.text.text)) queueKey(k);
             break;
         default:
             break;
@@ -214,33 +210,21 @@ void WindowFrontEnd::pumpEvents() {
     if (closed_) closeAndExit();
 }
 
-bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
-                          bool stopOnKey) {
-    for (;;) {
-        pumpEvents();
-        closeIdleAudio();
-        if (dirty_ && con) drawNow(*con);
-        if (stopOnKey && !keys_.empty()) return true;
-        int timeoutMs = -1;
-        if (until) {
-            auto left = *until - Clock::now();
-            if (left <= Clock::duration::zero()) return !keys_.empty();
-            timeoutMs = static_cast<int>(std::min<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 1 << 30));
-        }
-        // An open device is looked at again until it can be closed.
-        if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
-        SDL_Event ev;
-        if (timeoutMs < 0 ? sdl_.WaitEvent(&ev) : sdl_.WaitEventTimeout(&ev, timeoutMs)) handle(ev);
-    }
+void WindowFrontEnd::takeInput() {
+    pumpEvents();
+    closeIdleAudio();
+}
+
+void WindowFrontEnd::sleepForInput(int timeoutMs) {
+    // An open device is looked at again until it can be closed.
+    if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
+    SDL_Event ev;
+    if (timeoutMs < 0 ? sdl_.WaitEvent(&ev) : sdl_.WaitEventTimeout(&ev, timeoutMs)) handle(ev);
 }
 
 std::optional<KeyEvent> WindowFrontEnd::readKey() {
     pumpEvents();
-    if (keys_.empty()) return std::nullopt;
-    KeyEvent k = keys_.front();
-    keys_.pop_front();
-    return k;
+    return takeKey();
 }
 
 // The tone plays while the program waits its length, as the speaker did. The
@@ -321,7 +305,7 @@ bool WindowFrontEnd::runCommandInterpreter() {
             if (dirty_ && heldBack_) drawNow(*heldBack_);
         }
     }
-    keys_.clear();
+    dropKeys();
     if (!started) {
         std::vector<std::string> lines = {"No terminal emulator could be started for the shell.",
                                           "Tried:"};
@@ -333,7 +317,7 @@ bool WindowFrontEnd::runCommandInterpreter() {
                                    "", "Press a key to go on."});
         showNotice(lines);
     }
-    keys_.clear();
+    dropKeys();
     dirty_ = true;
     if (closed_) closeAndExit();
     return true;  // ran, or the notice has said why not
