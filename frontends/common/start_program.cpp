@@ -51,6 +51,7 @@ StartedProgram startProgram(const std::vector<ProgramToStart>& programs,
                             const std::function<void(pid_t)>& inParent) {
     // Everything the child needs is made before the fork.
     std::vector<std::vector<std::string>> copies;
+    copies.reserve(programs.size());
     for (const ProgramToStart& p : programs) copies.push_back(p.argv);
     std::vector<std::vector<char*>> argvs = argvArrays(copies);
     int report[2];
