@@ -1,6 +1,5 @@
 #include "app/command_line.h"
 
-#include <cstdlib>
 #include <string_view>
 
 namespace tarvel {
@@ -23,9 +22,9 @@ Options:
                      ~/.local/share/tarvel2), made and filled with the
                      installation files on first start
   --pictures MODE    how the graphics page is shown: auto, sixel, kitty or off
-                     (character blocks only); sets TARVEL_PICTURES
+                     (character blocks only); over TARVEL_PICTURES
   --glyphs MODE      the block characters of maps: auto, quadrants or
-                     sextants; sets TARVEL_GLYPHS
+                     sextants; over TARVEL_GLYPHS
   --window           a window of its own rather than the terminal; also with
                      TARVEL_FRONTEND=window, and the default where there is a
                      display but no terminal (TARVEL_FRONTEND=terminal: never)
@@ -141,9 +140,8 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
     return line;
 }
 
-void exportFrontEndModes(const CommandLine& line) {
-    if (line.pictures) setenv("TARVEL_PICTURES", line.pictures->c_str(), 1);
-    if (line.glyphs) setenv("TARVEL_GLYPHS", line.glyphs->c_str(), 1);
+FrontEndOptions frontEndOptions(const CommandLine& line) {
+    return FrontEndOptions{line.pictures, line.glyphs, line.doubledRows};
 }
 
 FrontEndKind chooseFrontEnd(const CommandLine& line, const char* setting, bool haveTerminal,

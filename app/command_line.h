@@ -1,5 +1,5 @@
-// The command line of `tarvel`: the working folder, the front end's picture
-// and glyph modes, help and version.
+// The command line of `tarvel`: the working folder, the front end's options,
+// help and version.
 #pragma once
 
 #include <optional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/frontend.h"
 #include "frontends/terminal/terminal_settings.h"
 
 namespace tarvel {
@@ -36,9 +37,9 @@ extern const char* const kTarvelUsage;
 // repeat or any other word.
 CommandLine parseCommandLine(std::span<const std::string> args);
 
-// Sets TARVEL_PICTURES and TARVEL_GLYPHS from --pictures and --glyphs (over
-// any value they had); leaves each alone when its option is not given.
-void exportFrontEndModes(const CommandLine& line);
+// What the command line tells the front end: --pictures, --glyphs (each over
+// its environment variable when given) and --doubled-rows.
+FrontEndOptions frontEndOptions(const CommandLine& line);
 
 enum class FrontEndKind { Terminal, Window };
 

@@ -16,7 +16,7 @@ void fatalReport(Console& con, const TarvelError& error) {
     printText(con, cause, true);
     printText(con, "", true);
     printText(con, "Hit any key to return to system", false);
-    while (pollKey(con).empty()) waitForKeyOrTime(con, -1);
+    nextKey(con);
     throw ProgramEnded{1,
                        title + " " + std::to_string(error.number) + " " +
                            std::to_string(error.site) + "\n" + cause + "\n",

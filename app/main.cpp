@@ -91,14 +91,14 @@ void nameMissingFiles(const TarvelError& error) {
                      "'");
 }
 
-int runFullScreen(FrontEndKind kind, bool doubledRows, std::optional<float> flux) {
+int runFullScreen(FrontEndKind kind, const FrontEndOptions& options, std::optional<float> flux) {
     int status = 0;
     std::string report;
     TarvelError error{0, 0};
     setLeftAloneNotes([](const std::string& line) { fileNotes.push_back(line); });
     try {
-        auto front =
-            kind == FrontEndKind::Window ? makeWindowFrontEnd(doubledRows) : makeTerminalFrontEnd();
+        auto front = kind == FrontEndKind::Window ? makeWindowFrontEnd(options)
+                                                  : makeTerminalFrontEnd(options);
         if (!front) return 1;
         Console con(*front);
         Program program(con);
@@ -147,8 +147,6 @@ int main(int argc, char** argv) {
         std::fputs(versionLine("tarvel").c_str(), stdout);
         return 0;
     }
-    exportFrontEndModes(line);
-
     FrontEndKind kind = FrontEndKind::Terminal;
     try {
         const char* display = std::getenv("DISPLAY");
@@ -173,5 +171,5 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!enterWorkingFolder(line)) return 1;
-    return runFullScreen(kind, line.doubledRows, flux.flux);
+    return runFullScreen(kind, frontEndOptions(line), flux.flux);
 }

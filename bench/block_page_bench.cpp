@@ -8,7 +8,8 @@
 
 #include "bench/bench_settings.h"
 #include "frontends/headless/headless.h"
-#include "frontends/terminal/block_picture.h"
+#include "frontends/common/block_picture.h"
+#include "frontends/terminal/cell_bytes.h"
 #include "frontends/terminal/terminal_colours.h"
 #include "render/map_frame.h"
 

@@ -20,8 +20,12 @@ int wholeNumber(double value) {
 
 namespace {
 
-int rowsOf(const Console&) { return kTextRows; }
-int colsOf(const Console& con) { return con.mode == 0 ? kTextCols : graphicsColumns(con); }
+int rowsOf(const Console&) {
+    return kTextRows;
+}
+int colsOf(const Console& con) {
+    return con.mode == 0 ? kTextCols : graphicsColumns(con);
+}
 
 void lineEnd(Console& con) {
     con.col = 1;
@@ -95,8 +99,12 @@ void printMasked(Console& con, std::string_view mask, const std::vector<MaskValu
     printText(con, maskedText(mask, values), withLineEnd);
 }
 
-int charAt(const Console& con, int row, int col) { return con.text.at(row, col).ch; }
-int attrAt(const Console& con, int row, int col) { return con.text.at(row, col).attr; }
+int charAt(const Console& con, int row, int col) {
+    return con.text.at(row, col).ch;
+}
+int attrAt(const Console& con, int row, int col) {
+    return con.text.at(row, col).attr;
+}
 
 namespace {
 
@@ -139,15 +147,11 @@ double inputNumber(Console& con, std::string_view prompt) {
         printText(con, std::string(prompt) + "? ", false);
         std::string line;
         while (true) {
-            std::string k = pollKey(con);
-            if (k.empty()) {
-                waitForKeyOrTime(con, -1);
-                continue;
-            }
-            if (k.size() == 2) continue;  // extended keys are not typed
-            unsigned char c = static_cast<unsigned char>(k[0]);
-            if (c == 13) break;
-            if (c == 8) {
+            const KeyEvent k = nextKey(con);
+            if (k.extended()) continue;  // extended keys are not typed
+            const std::uint8_t c = k.ch;
+            if (k == key::Enter) break;
+            if (k == key::Backspace) {
                 if (!line.empty()) {
                     line.pop_back();
                     if (con.col > 1) --con.col;
@@ -167,20 +171,26 @@ double inputNumber(Console& con, std::string_view prompt) {
     }
 }
 
-std::string pollKey(Console& con) {
+std::optional<KeyEvent> pollKey(Console& con) {
     if (!con.typed.empty()) {
-        char c = static_cast<char>(con.typed.front());
+        const KeyEvent k = con.typed.front();
         con.typed.pop_front();
-        return std::string(1, c);
+        return k;
     }
     con.front->present(con, false);
     auto k = con.front->readKey();
-    if (!k) return "";
-    if (*k == key::F9 && !con.softKeyF9.empty()) {
-        for (char c : con.softKeyF9) con.typed.push_back(static_cast<std::uint8_t>(c));
+    if (k && *k == key::F9 && !con.softKeyF9.empty()) {
+        for (char c : con.softKeyF9) con.typed.push_back(key::chr(c));
         return pollKey(con);
     }
-    return keyText(*k);
+    return k;
+}
+
+KeyEvent nextKey(Console& con) {
+    while (true) {
+        if (auto k = pollKey(con)) return *k;
+        waitForKeyOrTime(con, -1);
+    }
 }
 
 bool waitForKeyOrTime(Console& con, double seconds) {
@@ -192,7 +202,9 @@ void sleepSeconds(Console& con, double seconds) {
     if (seconds > 0) con.front->sleep(con, seconds);
 }
 
-double secondsSinceMidnight(Console& con) { return con.front->now().secondsSinceMidnight; }
+double secondsSinceMidnight(Console& con) {
+    return con.front->now().secondsSinceMidnight;
+}
 
 std::string dateText(const LocalTime& t) {
     char buf[32];
@@ -206,17 +218,25 @@ std::string timeText(const LocalTime& t) {
     return buf;
 }
 
-std::string dateText(Console& con) { return dateText(con.front->now()); }
+std::string dateText(Console& con) {
+    return dateText(con.front->now());
+}
 
-std::string timeText(Console& con) { return timeText(con.front->now()); }
+std::string timeText(Console& con) {
+    return timeText(con.front->now());
+}
 
-void beep(Console& con) { con.front->tone(kBeepHertz, kBeepTicks); }
+void beep(Console& con) {
+    con.front->tone(kBeepHertz, kBeepTicks);
+}
 
 void tone(Console& con, double hertz, double ticks) {
     con.front->present(con, true);
     con.front->tone(hertz, ticks);
 }
 
-void present(Console& con) { con.front->present(con, true); }
+void present(Console& con) {
+    con.front->present(con, true);
+}
 
 }  // namespace tarvel

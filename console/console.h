@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,9 +67,9 @@ struct Console {
     int row = 1, col = 1;  // cursor, 1-based, in the grid of the current mode
     int fg = 7, bg = 0;
     int mapBackground = 0, mapPalette = 0;
-    std::string softKeyF9;           // text F9 delivers (set at start)
-    std::deque<std::uint8_t> typed;  // soft-key bytes still to deliver
-    std::uint64_t generation = 0;    // counts changes to what is shown
+    std::string softKeyF9;         // text F9 delivers (set at start)
+    std::deque<KeyEvent> typed;    // soft-key characters still to deliver
+    std::uint64_t generation = 0;  // counts changes to what is shown
 };
 
 // ---- text page -------------------------------------------------------------
@@ -117,7 +118,8 @@ void pasteImage(Console& con, int x, int y, const Image& image, Combine combine)
 int graphicsColumns(const Console& con);  // 40 in mode 1, 80 in mode 2
 
 // ---- keyboard, clock, sound ------------------------------------------------
-std::string pollKey(Console& con);  // "" when no key; never waits
+std::optional<KeyEvent> pollKey(Console& con);  // none when no key; never waits
+KeyEvent nextKey(Console& con);                 // waits (idle) for the next key
 // Idles until a key is waiting (not taken) or `seconds` pass (negative: no limit).
 bool waitForKeyOrTime(Console& con, double seconds);
 void sleepSeconds(Console& con, double seconds);  // idles; keys stay waiting

@@ -1,23 +1,24 @@
 // Key codes as the program sees them: PC keyboard codes. An ordinary key is one
-// character; an extended key is a zero byte followed by its scan code.
+// character; an extended key has no character, only its scan code. Every key
+// the program names is named here.
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace tarvel {
 
 struct KeyEvent {
     std::uint8_t ch = 0;    // character, or 0 for an extended key
     std::uint8_t scan = 0;  // scan code of an extended key
-    bool extended() const { return ch == 0; }
+    constexpr bool extended() const { return ch == 0; }
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
-// The text pollKey gives for a key: one character, or NUL and the scan code.
-inline std::string keyText(KeyEvent k) {
-    if (k.extended()) return std::string{'\0', static_cast<char>(k.scan)};
-    return std::string(1, static_cast<char>(k.ch));
+// The key with a letter a to z as its capital (the character; the scan code
+// of an extended key stays).
+constexpr KeyEvent capital(KeyEvent k) {
+    if (k.ch >= 'a' && k.ch <= 'z') k.ch = static_cast<std::uint8_t>(k.ch - 'a' + 'A');
+    return k;
 }
 
 namespace key {
@@ -49,7 +50,9 @@ inline constexpr KeyEvent PgDn     { 0, 81};
 inline constexpr KeyEvent Ins      { 0, 82};
 inline constexpr KeyEvent Del      { 0, 83};
 // clang-format on
-inline constexpr KeyEvent chr(char c) { return KeyEvent{static_cast<std::uint8_t>(c), 0}; }
+inline constexpr KeyEvent chr(char c) {
+    return KeyEvent{static_cast<std::uint8_t>(c), 0};
+}
 }  // namespace key
 
 }  // namespace tarvel

@@ -25,10 +25,6 @@ int contentLength(const std::string& content) {
     return static_cast<int>(fill == std::string::npos ? content.size() : fill);
 }
 
-bool isKey(const std::string& k, KeyEvent want) {
-    return k == keyText(want);
-}
-
 // The state one key acts on.
 struct Edit {
     std::string& content;
@@ -42,43 +38,43 @@ struct Edit {
 
 // Acts on one (upper-cased) key, testing the keys in the editor's order;
 // gives the exit when the key ends the edit. A key of no use rings the bell.
-std::optional<FieldExit> act(Console& con, Edit& e, const std::string& k) {
-    const auto code = static_cast<unsigned char>(k[0]);
-    if (isKey(k, key::Enter) || isKey(k, key::Tab) || isKey(k, key::Down))
-        return FieldExit::NextField;
-    if (isKey(k, key::Up)) return FieldExit::PreviousField;
-    if (isKey(k, key::Esc)) return FieldExit::Escape;
-    if (isKey(k, key::Backspace) || isKey(k, key::Del)) {
+std::optional<FieldExit> act(Console& con, Edit& e, KeyEvent k) {
+    if (k == key::Enter || k == key::Tab || k == key::Down) return FieldExit::NextField;
+    if (k == key::Up) return FieldExit::PreviousField;
+    if (k == key::Esc) return FieldExit::Escape;
+    if (k == key::Backspace || k == key::Del) {
         e.cursor = e.keepInField(e.cursor - 1);
         e.content.resize(std::min(e.content.size(), static_cast<std::size_t>(e.cursor - e.column)));
-    } else if (k.size() == 1 && code >= 32 && code <= 96) {
+    } else if (!k.extended() && k.ch >= 32 && k.ch <= 96) {
+        const char typed = static_cast<char>(k.ch);
         auto at = static_cast<std::size_t>(e.cursor - e.column);
         if (at >= e.content.size()) e.content.resize(at + 1, kFill);
-        e.content[at] = k[0];
+        e.content[at] = typed;
         e.cursor = e.keepInField(e.cursor + 1);
         if (e.replaceOnFirstKey) {
-            e.content = k + std::string(static_cast<std::size_t>(std::max(e.width - 1, 0)), kFill);
+            e.content =
+                typed + std::string(static_cast<std::size_t>(std::max(e.width - 1, 0)), kFill);
             e.replaceOnFirstKey = false;
         }
-    } else if (isKey(k, key::Left)) {
+    } else if (k == key::Left) {
         e.cursor = e.keepInField(e.cursor - 1);
-    } else if (isKey(k, key::Right)) {
+    } else if (k == key::Right) {
         e.cursor = e.keepInField(e.cursor + 1);
         e.replaceOnFirstKey = false;
-    } else if (isKey(k, key::Home)) {
+    } else if (k == key::Home) {
         e.cursor = e.column;
-    } else if (isKey(k, key::PgUp)) {
+    } else if (k == key::PgUp) {
         return FieldExit::PageUp;
-    } else if (isKey(k, key::PgDn)) {
+    } else if (k == key::PgDn) {
         return FieldExit::PageDown;
-    } else if (isKey(k, key::F10)) {
+    } else if (k == key::F10) {
         return FieldExit::F10;
-    } else if (isKey(k, key::F6)) {
+    } else if (k == key::F6) {
         return FieldExit::F6;
-    } else if (isKey(k, key::End)) {
+    } else if (k == key::End) {
         e.cursor = e.keepInField(e.column + contentLength(e.content));
         e.replaceOnFirstKey = false;
-    } else if (isKey(k, key::ShiftTab)) {
+    } else if (k == key::ShiftTab) {
         return FieldExit::PreviousField;
     } else {
         beep(con);
@@ -106,11 +102,11 @@ FieldExit editField(Console& con, const Settings& settings, std::string& content
         // Wait for a key, changing the cursor cell every blink interval; the
         // first change after a redraw shows it reversed.
         bool reversedPhase = false;
-        std::string k;
+        std::optional<KeyEvent> k;
         while (true) {
             locate(con, row, e.cursor);
             k = pollKey(con);
-            if (!k.empty()) break;
+            if (k) break;
             if (waitForKeyOrTime(con, kBlinkSeconds)) continue;
             const Colours& paint = reversedPhase ? data : reversed;
             std::string shown(1, static_cast<char>(charAt(con, row, e.cursor)));
@@ -125,9 +121,7 @@ FieldExit editField(Console& con, const Settings& settings, std::string& content
         setColours(con, data.fg, data.bg);
         locate(con, row, e.cursor);
         printText(con, shown, false);
-        if (k.size() == 1 && k[0] >= 'a' && k[0] <= 'z') k[0] = static_cast<char>(k[0] - 'a' + 'A');
-
-        exit = act(con, e, k);
+        exit = act(con, e, capital(*k));
     }
 
     std::size_t kept = content.find_last_not_of(kFill);

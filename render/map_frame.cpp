@@ -126,7 +126,7 @@ FrameEnd drawMapFrame(Console& con, const Settings& settings, const BandSprites&
     // five or six), all drawn before the next look for Escape.
     std::array<char, 8> figure{};
     for (int i = 0; i < kFrameRows; ++i) {
-        if (pollKey(con) == "\x1b") return FrameEnd::Escaped;
+        if (pollKey(con) == key::Esc) return FrameEnd::Escaped;
         const auto first = static_cast<std::size_t>(i) * kFrameColumns;
         plotCellRow(con, settings, sprites, kFrameFirstColumn, kFrameColumnStep,
                     kFrameFirstRow + i * kFrameRowStep,

@@ -74,14 +74,6 @@ int pageOf(int selection) {
     return (selection - 1) / kPageEntries;
 }
 
-std::string readKeyWaiting(Console& con) {
-    while (true) {
-        std::string k = pollKey(con);
-        if (!k.empty()) return k;
-        waitForKeyOrTime(con, -1);
-    }
-}
-
 }  // namespace
 
 void scanCatalog(Catalog& catalog, CatalogKind kind, const Settings& settings) {
@@ -157,29 +149,28 @@ CatalogChoice chooseFromCatalog(Console& con, const Settings& settings, const Ca
                                 CatalogKind kind, int& selection) {
     while (true) {
         drawCatalogPage(con, settings, catalog, kind, selection);
-        std::string k;
+        KeyEvent k;
         do {
-            k = readKeyWaiting(con);
-        } while (k.size() == 1 && k[0] != '\r' && k[0] != '\x1b');
+            k = nextKey(con);
+        } while (!k.extended() && k != key::Enter && k != key::Esc);
 
-        if (k[0] == '\x1b') return CatalogChoice::Leave;
-        if (k.size() == 2) {
-            KeyEvent ev{0, static_cast<std::uint8_t>(k[1])};
-            if (ev == key::F10) return CatalogChoice::ChangeDirectory;
-            if (ev == key::Up) selection -= 1;
-            if (ev == key::Down) selection += 1;
-            if (ev == key::PgUp) selection -= kPageEntries;
-            if (ev == key::PgDn) selection += kPageEntries;
-            if (ev == key::Home) selection = 1;
-            if (ev == key::End) selection = catalog.count;
+        if (k == key::Esc) return CatalogChoice::Leave;
+        if (k.extended()) {
+            if (k == key::F10) return CatalogChoice::ChangeDirectory;
+            if (k == key::Up) selection -= 1;
+            if (k == key::Down) selection += 1;
+            if (k == key::PgUp) selection -= kPageEntries;
+            if (k == key::PgDn) selection += kPageEntries;
+            if (k == key::Home) selection = 1;
+            if (k == key::End) selection = catalog.count;
         }
         selection = std::clamp(selection, 1, std::max(1, catalog.count));
-        if (k[0] == '\r') return CatalogChoice::Chosen;
+        if (k == key::Enter) return CatalogChoice::Chosen;
     }
 }
 
 void waitForKey(Console& con) {
-    readKeyWaiting(con);
+    nextKey(con);
 }
 
 }  // namespace tarvel

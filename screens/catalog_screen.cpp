@@ -91,12 +91,4 @@ void selectMapScreen(Program& p) {
     }
 }
 
-std::string readKeyWaiting(Console& con) {
-    while (true) {
-        std::string k = pollKey(con);
-        if (!k.empty()) return k;
-        waitForKeyOrTime(con, -1);
-    }
-}
-
 }  // namespace tarvel

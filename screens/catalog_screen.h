@@ -35,7 +35,4 @@ void drawCatalogScreen(Program& p, std::string_view title);
 // colours when displayMode is 1, mode 2 otherwise.
 void selectMapScreen(Program& p);
 
-// The next key, waiting for one (without using the processor) when none is there.
-std::string readKeyWaiting(Console& con);
-
 }  // namespace tarvel

@@ -2,6 +2,8 @@
 // again in the new colours) and the map colour editor on its sample picture.
 #include "screens/colour_editor.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "console/error.h"
@@ -15,16 +17,13 @@ namespace {
 // Seconds between two changes of the blinking cell; the wait idles meanwhile.
 constexpr double kBlinkSeconds = 0.27;
 
-// Letters a to z in capitals, in every byte of the key (so also the scan code
-// of an extended key).
-std::string capitals(std::string k) {
-    for (char& c : k)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+// Letters a to z in capitals, in the character and also in the scan code of
+// an extended key (so scan code 112, 'p', reads as 80, Down).
+KeyEvent capitals(KeyEvent k) {
+    k = capital(k);
+    if (k.extended() && k.scan >= 'a' && k.scan <= 'z')
+        k.scan = static_cast<std::uint8_t>(k.scan - 'a' + 'A');
     return k;
-}
-
-bool isKey(const std::string& k, KeyEvent want) {
-    return k == keyText(want);
 }
 
 // (old + 1) mod `modulus`, kept in 0 .. modulus - 1 also for a negative old value.
@@ -51,11 +50,11 @@ ColourCellKey editColourCell(Console& con, const Settings& settings, int row, in
         setColours(con, fg, bg);
         bool reversedPhase = false;
         double lastChange = secondsSinceMidnight(con);
-        std::string k;
+        std::optional<KeyEvent> k;
         while (true) {
             locate(con, row, column);
             k = pollKey(con);
-            if (!k.empty()) break;
+            if (k) break;
             double elapsed = secondsSinceMidnight(con) - lastChange;
             if (elapsed >= 0 && elapsed < kBlinkSeconds) {
                 waitForKeyOrTime(con, kBlinkSeconds - elapsed);
@@ -69,15 +68,15 @@ ColourCellKey editColourCell(Console& con, const Settings& settings, int row, in
             reversedPhase = !reversedPhase;
         }
         repaintCell(con, row, column, fg, bg);
-        k = capitals(k);
+        const KeyEvent c = capitals(*k);
 
-        if (isKey(k, key::Enter) || isKey(k, key::Tab) || isKey(k, key::Down))
-            return {FieldExit::NextField, 0};
-        if (isKey(k, key::Up) || isKey(k, key::ShiftTab)) return {FieldExit::PreviousField, 0};
-        if (isKey(k, key::Esc)) return {FieldExit::Escape, 0};
-        if (isKey(k, key::F10)) return {FieldExit::F10, 0};
-        if (isKey(k, key::F6)) return {FieldExit::F6, 0};
-        if (k == "F" || k == "B") return {FieldExit::None, k[0]};
+        if (c == key::Enter || c == key::Tab || c == key::Down) return {FieldExit::NextField, 0};
+        if (c == key::Up || c == key::ShiftTab) return {FieldExit::PreviousField, 0};
+        if (c == key::Esc) return {FieldExit::Escape, 0};
+        if (c == key::F10) return {FieldExit::F10, 0};
+        if (c == key::F6) return {FieldExit::F6, 0};
+        if (c == key::chr('F') || c == key::chr('B'))
+            return {FieldExit::None, static_cast<char>(c.ch)};
         // Anything else means nothing here: no bell, wait again.
     }
 }
@@ -121,16 +120,12 @@ void editMapColours(Program& p) {
     present(con);
 
     while (true) {
-        std::string k = pollKey(con);
-        if (k.empty()) {
-            waitForKeyOrTime(con, -1);
-            continue;
-        }
-        if (k == "F" || k == "f") {
+        const KeyEvent k = capital(nextKey(con));
+        if (k == key::chr('F')) {
             s.mapPalette = stepped(s.mapPalette, 2);
-        } else if (k == "B" || k == "b") {
+        } else if (k == key::chr('B')) {
             s.mapBackground = stepped(s.mapBackground, 16);
-        } else if (isKey(k, key::Esc)) {
+        } else if (k == key::Esc) {
             break;
         } else {
             continue;

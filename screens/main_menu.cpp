@@ -56,22 +56,18 @@ int mainMenu(Program& p) {
     drawMenu(p);
     int choice = 0;
     while (true) {
-        std::string k = pollKey(con);
-        if (k.empty()) {
-            waitForKeyOrTime(con, -1);
-            continue;
-        }
-        if (k.size() == 2) {
-            choice = static_cast<unsigned char>(k[1]) - 58;
-            if (choice == 14) {
+        const KeyEvent k = nextKey(con);
+        if (k.extended()) {
+            choice = k.scan - key::F1.scan + 1;  // F1 to F7 choose items 1 to 7
+            if (k == key::Up) {
                 if (--p.currentMenuItem == 0) p.currentMenuItem = 7;
                 paintMenuItems(p);
-            } else if (choice == 22) {
+            } else if (k == key::Down) {
                 if (++p.currentMenuItem == 8) p.currentMenuItem = 1;
                 paintMenuItems(p);
             }
         } else {
-            char c = k[0];
+            const char c = static_cast<char>(k.ch);
             if (c == ' ') {
                 if (++p.currentMenuItem == 8) p.currentMenuItem = 1;
                 paintMenuItems(p);
@@ -86,7 +82,7 @@ int mainMenu(Program& p) {
                     showMessage(con, p.settings,
                                 "The settings file TARVELII.DAT could not be written");
                 drawMenu(p);
-            } else if (c == '\r') {
+            } else if (k == key::Enter) {
                 choice = p.currentMenuItem;
             }
         }

@@ -5,6 +5,7 @@
 #include "screens/watch_movie.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,10 +43,6 @@ void loadFrame(Console& con, const std::string& path) {
     raiseLoadError(outcome, site::MovieFrame);
 }
 
-bool isKey(const std::string& k, KeyEvent ev) {
-    return k == keyText(ev);
-}
-
 PlayEnd playMovie(Program& p, const std::string& name) {
     Console& con = p.con;
     const Settings& s = p.settings;
@@ -57,20 +54,20 @@ PlayEnd playMovie(Program& p, const std::string& name) {
         if (n > 0) n -= 2;
     };
     while (n <= kLastFrame) {
-        std::string k = stepping ? readKeyWaiting(con) : pollKey(con);
-        if (!k.empty()) {
-            if (isKey(k, key::Esc)) return PlayEnd::BackToList;
-            if (isKey(k, key::PgDn)) {
+        const std::optional<KeyEvent> k = stepping ? nextKey(con) : pollKey(con);
+        if (k) {
+            if (*k == key::Esc) return PlayEnd::BackToList;
+            if (*k == key::PgDn) {
                 stepBack();
-            } else if (isKey(k, key::PgUp)) {
+            } else if (*k == key::PgUp) {
                 stepping = true;
             } else if (stepping) {
                 stepping = false;
             } else {  // pause: the frame stays until one more key
-                std::string next = readKeyWaiting(con);
-                if (isKey(next, key::Esc)) return PlayEnd::BackToList;
-                if (isKey(next, key::PgDn)) stepBack();
-                if (isKey(next, key::PgUp)) stepping = true;
+                const KeyEvent next = nextKey(con);
+                if (next == key::Esc) return PlayEnd::BackToList;
+                if (next == key::PgDn) stepBack();
+                if (next == key::PgUp) stepping = true;
             }
         }
 
@@ -119,7 +116,7 @@ PlayEnd playMovie(Program& p, const std::string& name) {
         ++n;
     }
     // After the thousandth frame the player stops until a key.
-    if (!pollKey(con).empty()) waitForKey(con);
+    if (pollKey(con)) waitForKey(con);
     waitForKey(con);
     return PlayEnd::BackToList;
 }

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace tarvel {
 
@@ -13,6 +14,23 @@ const char* stringCapability(const char* name) {
     // tigetstr's documented answer for a name that is not a string capability.
     const auto* notString = reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
     return s == notString ? nullptr : s;
+}
+
+std::string capability(const char* name) {
+    const char* s = stringCapability(name);
+    if (s == nullptr) return {};
+    std::string out;
+    for (const char* p = s; *p; ++p) {
+        if (p[0] == '$' && p[1] == '<') {
+            const char* close = std::strchr(p, '>');
+            if (close) {
+                p = close;
+                continue;
+            }
+        }
+        out += *p;
+    }
+    return out;
 }
 
 void dropPaletteReset() {

@@ -17,6 +17,8 @@ std::string terminalProblem();
 // The loaded terminal's string capability `name`; nullptr when it has none or
 // `name` is not a string capability.
 const char* stringCapability(const char* name);
+// The same as a string without its padding marks ("$<5>"); empty when none.
+std::string capability(const char* name);
 
 // The loaded terminal's "orig_colors" made empty: the terminal library would
 // otherwise send it on coming back from a shell and put back the terminal's

@@ -9,7 +9,8 @@
 namespace tarvel {
 
 // Takes over the terminal on standard input and output. Only one may live at a
-// time. Throws std::runtime_error when the terminal cannot be used.
-std::unique_ptr<FrontEnd> makeTerminalFrontEnd();
+// time. Throws std::runtime_error when the terminal cannot be used (or a
+// picture or glyph mode it would use is not known).
+std::unique_ptr<FrontEnd> makeTerminalFrontEnd(const FrontEndOptions& options);
 
 }  // namespace tarvel

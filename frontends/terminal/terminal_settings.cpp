@@ -59,6 +59,18 @@ std::optional<std::string> settingsProblem(const char* pictures, const char* gly
     return std::nullopt;
 }
 
+TerminalModes chooseModes(const FrontEndOptions& options, const char* pictures,
+                          const char* glyphs) {
+    if (options.pictures) pictures = options.pictures->c_str();
+    if (options.glyphs) glyphs = options.glyphs->c_str();
+    TerminalModes modes;
+    modes.problem = settingsProblem(pictures, glyphs);
+    if (modes.problem) return modes;
+    modes.pictures = parsePictureSetting(pictures).value();
+    modes.glyphs = parseGlyphSetting(glyphs).value();
+    return modes;
+}
+
 TerminalEnvironment environmentNow(bool rgbCapability) {
     TerminalEnvironment env;
     env.term = std::getenv("TERM");

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/frontend.h"
 #include "frontends/terminal/terminal_pictures.h"
 
 namespace tarvel {
@@ -28,6 +29,17 @@ std::optional<GlyphSetting> parseGlyphSetting(const char* value);
 // `glyphs` give them (a message naming the variable and the choices), or
 // nothing.
 std::optional<std::string> settingsProblem(const char* pictures, const char* glyphs);
+
+// The picture and glyph settings: each option given, else its variable
+// (`pictures` and `glyphs` as TARVEL_PICTURES and TARVEL_GLYPHS give them).
+// `problem` is what is wrong with a variable that is used (and the settings
+// are then Auto).
+struct TerminalModes {
+    PictureSetting pictures = PictureSetting::Auto;
+    GlyphSetting glyphs = GlyphSetting::Auto;
+    std::optional<std::string> problem;
+};
+TerminalModes chooseModes(const FrontEndOptions& options, const char* pictures, const char* glyphs);
 
 struct TerminalEnvironment {
     const char* term = nullptr;         // TERM

@@ -1,12 +1,10 @@
-// The window front end. Drawing is throttled as in the terminal: present()
-// draws at most at display rate and what is held back is drawn before the
-// program next waits. Waits sleep in SDL_WaitEventTimeout, so an idle window
+// The window front end. Drawing is throttled as in the terminal
+// (PacedFrontEnd). Waits sleep in SDL_WaitEventTimeout, so an idle window
 // costs nothing. Closing the window ends the program as F7 does, at the next
 // key read or wait, where the program is never half-way through a file.
 #include "frontends/window/window_frontend.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +24,8 @@
 #include "console/error.h"
 #include "console/pc_colours.h"
 #include "console/wall_clock.h"
+#include "frontends/common/paced_frontend.h"
+#include "frontends/common/start_program.h"
 #include "frontends/window/sdl_library.h"
 #include "frontends/window/window_keys.h"
 #include "frontends/window/window_picture.h"
@@ -35,9 +35,7 @@ namespace tarvel {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr auto kFrameInterval = std::chrono::milliseconds(33);
-constexpr std::size_t kMaxQueuedKeys = 256;
 constexpr double kTickSeconds = 1 / 18.2;
 constexpr auto kAudioLinger = std::chrono::seconds(1);
 constexpr int kAudioCheckMs = 250;
@@ -65,27 +63,24 @@ class QuietStderr {
     int saved_;
 };
 
-class WindowFrontEnd final : public FrontEnd {
+class WindowFrontEnd final : public PacedFrontEnd {
   public:
     explicit WindowFrontEnd(bool doubledRows);
     ~WindowFrontEnd() override;
     WindowFrontEnd(const WindowFrontEnd&) = delete;
     WindowFrontEnd& operator=(const WindowFrontEnd&) = delete;
 
-    void present(const Console& con, bool force) override;
     std::optional<KeyEvent> readKey() override;
-    bool waitForKey(const Console& con, double seconds) override;
-    void sleep(const Console& con, double seconds) override;
-    LocalTime now() override;
     void tone(double hertz, double ticks) override;
     bool runCommandInterpreter() override;
 
   private:
-    void drawNow(const Console& con);
-    void showLatest(const Console& con);
+    void drawNow(const Console& con) override;
+    Clock::duration frameInterval() const override { return kFrameInterval; }
+    void takeInput() override;
+    void sleepForInput(int milliseconds) override;
     void handle(const SDL_Event& ev);
     void pumpEvents();
-    bool idle(std::optional<Clock::time_point> until, const Console* con, bool stopOnKey);
     [[noreturn]] void closeAndExit();
     void closeIdleAudio();
     void showNotice(const std::vector<std::string>& lines);
@@ -99,13 +94,7 @@ class WindowFrontEnd final : public FrontEnd {
     Clock::time_point audioIdleFrom_{};
     int pictureHeight_;
     std::vector<std::uint32_t> pixels_;
-    std::deque<KeyEvent> keys_;
-    std::uint64_t shownGeneration_ = 0;
-    bool shownOnce_ = false;
-    bool dirty_ = true;  // the window needs drawing again (exposed, resized)
     bool closed_ = false;
-    Clock::time_point lastDraw_{};
-    const Console* heldBack_ = nullptr;
 };
 
 WindowFrontEnd::WindowFrontEnd(bool doubledRows)
@@ -178,21 +167,7 @@ void WindowFrontEnd::drawNow(const Console& con) {
     sdl_.RenderClear(renderer_);
     sdl_.RenderCopy(renderer_, texture_, nullptr, &dest);
     sdl_.RenderPresent(renderer_);
-    dirty_ = false;
-    shownGeneration_ = con.generation;
-    shownOnce_ = true;
-    lastDraw_ = Clock::now();
-}
-
-void WindowFrontEnd::present(const Console& con, bool force) {
-    heldBack_ = &con;
-    if (!dirty_ && shownOnce_ && con.generation == shownGeneration_) return;
-    if (!force && Clock::now() - lastDraw_ < kFrameInterval) return;  // drawn later
-    drawNow(con);
-}
-
-void WindowFrontEnd::showLatest(const Console& con) {
-    if (dirty_ || !shownOnce_ || con.generation != shownGeneration_) drawNow(con);
+    drawn(con);
 }
 
 void WindowFrontEnd::closeAndExit() {
@@ -219,13 +194,10 @@ void WindowFrontEnd::handle(const SDL_Event& ev) {
             dirty_ = true;
             break;
         case SDL_KEYDOWN:
-            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod);
-                k && keys_.size() < kMaxQueuedKeys)
-                keys_.push_back(*k);
+            if (auto k = pressedKey(ev.key.keysym.sym, ev.key.keysym.mod)) queueKey(*k);
             break;
         case SDL_TEXTINPUT:
-            for (KeyEvent k : typedKeys(ev.text.text))
-                if (keys_.size() < kMaxQueuedKeys) keys_.push_back(k);
+            for (KeyEvent k : typedKeys(ev.text.text)) queueKey(k);
             break;
         default:
             break;
@@ -238,48 +210,21 @@ void WindowFrontEnd::pumpEvents() {
     if (closed_) closeAndExit();
 }
 
-bool WindowFrontEnd::idle(std::optional<Clock::time_point> until, const Console* con,
-                          bool stopOnKey) {
-    for (;;) {
-        pumpEvents();
-        closeIdleAudio();
-        if (dirty_ && con) drawNow(*con);
-        if (stopOnKey && !keys_.empty()) return true;
-        int timeoutMs = -1;
-        if (until) {
-            auto left = *until - Clock::now();
-            if (left <= Clock::duration::zero()) return !keys_.empty();
-            timeoutMs = static_cast<int>(std::min<long long>(
-                std::chrono::ceil<std::chrono::milliseconds>(left).count(), 1 << 30));
-        }
-        // An open device is looked at again until it can be closed.
-        if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
-        SDL_Event ev;
-        if (timeoutMs < 0 ? sdl_.WaitEvent(&ev) : sdl_.WaitEventTimeout(&ev, timeoutMs)) handle(ev);
-    }
+void WindowFrontEnd::takeInput() {
+    pumpEvents();
+    closeIdleAudio();
+}
+
+void WindowFrontEnd::sleepForInput(int timeoutMs) {
+    // An open device is looked at again until it can be closed.
+    if (audio_ != 0 && (timeoutMs < 0 || timeoutMs > kAudioCheckMs)) timeoutMs = kAudioCheckMs;
+    SDL_Event ev;
+    if (timeoutMs < 0 ? sdl_.WaitEvent(&ev) : sdl_.WaitEventTimeout(&ev, timeoutMs)) handle(ev);
 }
 
 std::optional<KeyEvent> WindowFrontEnd::readKey() {
     pumpEvents();
-    if (keys_.empty()) return std::nullopt;
-    KeyEvent k = keys_.front();
-    keys_.pop_front();
-    return k;
-}
-
-bool WindowFrontEnd::waitForKey(const Console& con, double seconds) {
-    showLatest(con);
-    if (seconds < 0) return idle(std::nullopt, &con, true);
-    return idle(deadlineAfter(seconds), &con, true);
-}
-
-void WindowFrontEnd::sleep(const Console& con, double seconds) {
-    showLatest(con);
-    if (seconds > 0) idle(deadlineAfter(seconds), &con, false);
-}
-
-LocalTime WindowFrontEnd::now() {
-    return wallClockNow();
+    return takeKey();
 }
 
 // The tone plays while the program waits its length, as the speaker did. The
@@ -326,71 +271,29 @@ void WindowFrontEnd::closeIdleAudio() {
     audio_ = 0;
 }
 
-// The user's shell, for a terminal emulator to run.
-std::string userShell() {
-    if (const char* shell = std::getenv("SHELL"); shell && shell[0] == '/') return shell;
-    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_shell && pw->pw_shell[0] == '/')
-        return pw->pw_shell;
-    return "/bin/sh";
-}
-
-// Starts `argv` in the working folder (the current one); the exec's errno
-// when it cannot start, else 0 with the child's id in `child`.
-int startProgram(std::vector<std::string> argv, pid_t& child) {
-    int report[2];
-    if (pipe2(report, O_CLOEXEC) != 0) return errno;
-    std::fflush(nullptr);
-    child = fork();
-    if (child == 0) {
-        close(report[0]);
-        std::vector<char*> args;
-        args.reserve(argv.size() + 1);
-        for (std::string& a : argv) args.push_back(a.data());
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        int err = errno;
-        ssize_t ignored = write(report[1], &err, sizeof err);
-        (void)ignored;
-        _exit(127);
-    }
-    const int forkError = errno;
-    close(report[1]);
-    int err = 0;
-    if (child > 0) {
-        ssize_t n;
-        do n = read(report[0], &err, sizeof err);
-        while (n < 0 && errno == EINTR);
-        if (n == 0) err = 0;  // the pipe closed on a successful exec
-        if (err != 0) waitpid(child, nullptr, 0);
-    } else {
-        err = forkError;
-    }
-    close(report[0]);
-    return err;
-}
-
 // $TERMINAL as it is, else (or when it cannot start) x-terminal-emulator
-// running the user's shell, in the working folder. The window is kept drawn
-// meanwhile; keys typed into it are dropped, and closing it ends the program
-// after the shell. When neither starts a notice names what was tried and the
-// program goes on.
+// running the user's shell (the first of userShells), in the working folder.
+// The window is kept drawn meanwhile; keys typed into it are dropped, and
+// closing it ends the program after the shell. When neither starts a notice
+// names what was tried and the program goes on.
 bool WindowFrontEnd::runCommandInterpreter() {
     std::vector<std::vector<std::string>> tries;
     const char* terminal = std::getenv("TERMINAL");
     const bool terminalSet = terminal != nullptr && *terminal != '\0';
     if (terminalSet) tries.push_back({terminal});
-    tries.push_back({"x-terminal-emulator", "-e", userShell()});
+    tries.push_back({"x-terminal-emulator", "-e", userShells().front()});
     std::vector<std::string> tried;
     pid_t child = -1;
     bool started = false;
     for (const std::vector<std::string>& argv : tries) {
-        const int err = startProgram(argv, child);
-        if (err == 0) {
+        const StartedProgram run = startProgram({{argv[0], argv, true}});
+        if (run.error == 0) {
+            child = run.child;
             started = true;
             break;
         }
         tried.push_back((argv.size() == 1 ? "TERMINAL " + argv[0] : argv[0]) + ": " +
-                        std::strerror(err));
+                        std::strerror(run.error));
     }
     while (started) {
         int status = 0;
@@ -402,7 +305,7 @@ bool WindowFrontEnd::runCommandInterpreter() {
             if (dirty_ && heldBack_) drawNow(*heldBack_);
         }
     }
-    keys_.clear();
+    dropKeys();
     if (!started) {
         std::vector<std::string> lines = {"No terminal emulator could be started for the shell.",
                                           "Tried:"};
@@ -414,10 +317,10 @@ bool WindowFrontEnd::runCommandInterpreter() {
                                    "", "Press a key to go on."});
         showNotice(lines);
     }
-    keys_.clear();
+    dropKeys();
     dirty_ = true;
     if (closed_) closeAndExit();
-    return true;
+    return true;  // ran, or the notice has said why not
 }
 
 // Lines on a blank text page until a key or a few seconds; the page the
@@ -437,8 +340,8 @@ void WindowFrontEnd::showNotice(const std::vector<std::string>& lines) {
 
 }  // namespace
 
-std::unique_ptr<FrontEnd> makeWindowFrontEnd(bool doubledRows) {
-    return std::make_unique<WindowFrontEnd>(doubledRows);
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(const FrontEndOptions& options) {
+    return std::make_unique<WindowFrontEnd>(options.doubledRows);
 }
 
 }  // namespace tarvel

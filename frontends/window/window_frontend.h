@@ -10,7 +10,8 @@ namespace tarvel {
 
 // Opens the window on the display. Only one may live at a time. Throws
 // std::runtime_error when no window can be opened. With `doubledRows` the
-// pages show 400 rows (each page row twice) rather than the 4:3 shape.
-std::unique_ptr<FrontEnd> makeWindowFrontEnd(bool doubledRows);
+// pages show 400 rows (each page row twice) rather than the 4:3 shape; the
+// picture and glyph modes are the terminal's.
+std::unique_ptr<FrontEnd> makeWindowFrontEnd(const FrontEndOptions& options);
 
 }  // namespace tarvel

@@ -1,90 +1,77 @@
 #include "frontends/window/window_keys.h"
 
+#include <cstddef>
+
 #include "console/cp437.h"
 
 namespace tarvel {
 
+namespace {
+
+struct KeyMapping {
+    SDL_Keycode sdl;
+    KeyEvent pc;
+};
+
+// clang-format off
+constexpr KeyMapping kKeys[] = {
+    //          SDL key             PC key
+    KeyMapping{ SDLK_RETURN,        key::Enter },
+    KeyMapping{ SDLK_KP_ENTER,      key::Enter },
+    KeyMapping{ SDLK_BACKSPACE,     key::Backspace },
+    KeyMapping{ SDLK_ESCAPE,        key::Esc },
+    KeyMapping{ SDLK_F1,            key::F1 },
+    KeyMapping{ SDLK_F2,            key::F2 },
+    KeyMapping{ SDLK_F3,            key::F3 },
+    KeyMapping{ SDLK_F4,            key::F4 },
+    KeyMapping{ SDLK_F5,            key::F5 },
+    KeyMapping{ SDLK_F6,            key::F6 },
+    KeyMapping{ SDLK_F7,            key::F7 },
+    KeyMapping{ SDLK_F8,            key::F8 },
+    KeyMapping{ SDLK_F9,            key::F9 },
+    KeyMapping{ SDLK_F10,           key::F10 },
+    KeyMapping{ SDLK_HOME,          key::Home },
+    KeyMapping{ SDLK_END,           key::End },
+    KeyMapping{ SDLK_UP,            key::Up },
+    KeyMapping{ SDLK_DOWN,          key::Down },
+    KeyMapping{ SDLK_LEFT,          key::Left },
+    KeyMapping{ SDLK_RIGHT,         key::Right },
+    KeyMapping{ SDLK_PAGEUP,        key::PgUp },
+    KeyMapping{ SDLK_PAGEDOWN,      key::PgDn },
+    KeyMapping{ SDLK_INSERT,        key::Ins },
+    KeyMapping{ SDLK_DELETE,        key::Del },
+};
+
+// The keypad without Num Lock types no text: its keys are the cursor keys.
+constexpr KeyMapping kKeypadKeys[] = {
+    //          SDL key             PC key
+    KeyMapping{ SDLK_KP_8,          key::Up },
+    KeyMapping{ SDLK_KP_2,          key::Down },
+    KeyMapping{ SDLK_KP_4,          key::Left },
+    KeyMapping{ SDLK_KP_6,          key::Right },
+    KeyMapping{ SDLK_KP_7,          key::Home },
+    KeyMapping{ SDLK_KP_1,          key::End },
+    KeyMapping{ SDLK_KP_9,          key::PgUp },
+    KeyMapping{ SDLK_KP_3,          key::PgDn },
+    KeyMapping{ SDLK_KP_0,          key::Ins },
+    KeyMapping{ SDLK_KP_PERIOD,     key::Del },
+};
+// clang-format on
+
+template <std::size_t N>
+std::optional<KeyEvent> lookUp(const KeyMapping (&table)[N], SDL_Keycode key) {
+    for (const KeyMapping& m : table)
+        if (m.sdl == key) return m.pc;
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::optional<KeyEvent> pressedKey(SDL_Keycode key, Uint16 mods) {
-    switch (key) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            return key::Enter;
-        case SDLK_TAB:
-            return (mods & KMOD_SHIFT) ? key::ShiftTab : key::Tab;
-        case SDLK_BACKSPACE:
-            return key::Backspace;
-        case SDLK_ESCAPE:
-            return key::Esc;
-        case SDLK_F1:
-            return key::F1;
-        case SDLK_F2:
-            return key::F2;
-        case SDLK_F3:
-            return key::F3;
-        case SDLK_F4:
-            return key::F4;
-        case SDLK_F5:
-            return key::F5;
-        case SDLK_F6:
-            return key::F6;
-        case SDLK_F7:
-            return key::F7;
-        case SDLK_F8:
-            return key::F8;
-        case SDLK_F9:
-            return key::F9;
-        case SDLK_F10:
-            return key::F10;
-        case SDLK_HOME:
-            return key::Home;
-        case SDLK_END:
-            return key::End;
-        case SDLK_UP:
-            return key::Up;
-        case SDLK_DOWN:
-            return key::Down;
-        case SDLK_LEFT:
-            return key::Left;
-        case SDLK_RIGHT:
-            return key::Right;
-        case SDLK_PAGEUP:
-            return key::PgUp;
-        case SDLK_PAGEDOWN:
-            return key::PgDn;
-        case SDLK_INSERT:
-            return key::Ins;
-        case SDLK_DELETE:
-            return key::Del;
-        default:
-            break;
-    }
-    // The keypad without Num Lock types no text: its keys are the cursor keys.
-    if (!(mods & KMOD_NUM)) {
-        switch (key) {
-            case SDLK_KP_8:
-                return key::Up;
-            case SDLK_KP_2:
-                return key::Down;
-            case SDLK_KP_4:
-                return key::Left;
-            case SDLK_KP_6:
-                return key::Right;
-            case SDLK_KP_7:
-                return key::Home;
-            case SDLK_KP_1:
-                return key::End;
-            case SDLK_KP_9:
-                return key::PgUp;
-            case SDLK_KP_3:
-                return key::PgDn;
-            case SDLK_KP_0:
-                return key::Ins;
-            case SDLK_KP_PERIOD:
-                return key::Del;
-            default:
-                break;
-        }
-    }
+    if (key == SDLK_TAB) return (mods & KMOD_SHIFT) ? key::ShiftTab : key::Tab;
+    if (auto k = lookUp(kKeys, key)) return k;
+    if (!(mods & KMOD_NUM))
+        if (auto k = lookUp(kKeypadKeys, key)) return k;
     // Ctrl with a letter types no text: its control character, as a terminal sends it.
     if ((mods & KMOD_CTRL) && !(mods & KMOD_ALT) && key >= SDLK_a && key <= SDLK_z)
         return KeyEvent{static_cast<std::uint8_t>(key - SDLK_a + 1), 0};

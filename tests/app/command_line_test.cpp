@@ -87,19 +87,22 @@ TEST(CommandLine, RefusedFormsSayWhy) {
     }
 }
 
-TEST(CommandLine, ModesOverrideTheEnvironmentOnlyWhenGiven) {
+TEST(CommandLine, FrontEndOptionsComeFromTheLineAndLeaveTheEnvironmentAlone) {
     setenv("TARVEL_PICTURES", "sixel", 1);
-    setenv("TARVEL_GLYPHS", "sextants", 1);
-    std::vector<std::string> none;
-    exportFrontEndModes(parseCommandLine(none));
-    EXPECT_STREQ(std::getenv("TARVEL_PICTURES"), "sixel");
-    EXPECT_STREQ(std::getenv("TARVEL_GLYPHS"), "sextants");
-    std::vector<std::string> both = words("--pictures off --glyphs quadrants");
-    exportFrontEndModes(parseCommandLine(both));
-    EXPECT_STREQ(std::getenv("TARVEL_PICTURES"), "off");
-    EXPECT_STREQ(std::getenv("TARVEL_GLYPHS"), "quadrants");
-    unsetenv("TARVEL_PICTURES");
     unsetenv("TARVEL_GLYPHS");
+    std::vector<std::string> none;
+    const FrontEndOptions given = frontEndOptions(parseCommandLine(none));
+    EXPECT_EQ(given.pictures, std::nullopt);
+    EXPECT_EQ(given.glyphs, std::nullopt);
+    EXPECT_FALSE(given.doubledRows);
+    std::vector<std::string> all = words("--pictures off --glyphs quadrants --doubled-rows");
+    const FrontEndOptions options = frontEndOptions(parseCommandLine(all));
+    EXPECT_EQ(options.pictures, "off");
+    EXPECT_EQ(options.glyphs, "quadrants");
+    EXPECT_TRUE(options.doubledRows);
+    EXPECT_STREQ(std::getenv("TARVEL_PICTURES"), "sixel");
+    EXPECT_EQ(std::getenv("TARVEL_GLYPHS"), nullptr);
+    unsetenv("TARVEL_PICTURES");
 }
 
 TEST(CommandLine, FrontEndChoice) {

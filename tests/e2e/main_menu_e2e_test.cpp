@@ -27,5 +27,21 @@ TEST(EndToEnd, MainMenuMoveAndExit) {
     EXPECT_TRUE(tmux.waitForExit()) << tmux.screen();
 }
 
+// --glyphs is handed to the front end over TARVEL_GLYPHS: a value of the
+// variable that stops the start alone is not read when the option is given.
+TEST(EndToEnd, GlyphsOptionOverABadVariable) {
+    const SeededDir seeded;
+    const std::string dir = seeded.path().string();
+    const std::string tarvel = std::string(TARVEL_BINARY_DIR) + "/app/tarvel";
+    TmuxSession tmux(ShellCommand{
+        "cd '" + dir + "' && export LANG=C.UTF-8 TERM=tmux-256color " + "TARVEL_GLYPHS=hex; '" +
+        tarvel + "' 2>hex.err; echo status \\$?; sleep 1; '" + tarvel + "' --glyphs quadrants"});
+    ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
+    EXPECT_EQ(fileBytes(seeded.path() / "hex.err"),
+              "tarvel: TARVEL_GLYPHS=hex is not known; use one of auto, quadrants, sextants\n");
+    tmux.send("F7");
+    EXPECT_TRUE(tmux.waitForExit()) << tmux.screen();
+}
+
 }  // namespace
 }  // namespace tarvel

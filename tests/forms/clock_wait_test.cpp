@@ -42,7 +42,7 @@ TEST(ClockWait, KeysStayWaiting) {
     Fixture f;
     f.fe.keys("A");
     waitSeconds(f.con, 1);
-    EXPECT_EQ(pollKey(f.con), "A");
+    EXPECT_EQ(pollKey(f.con), key::chr('A'));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The graphics page in character cells: pixel addressing in both modes, map
 // colours, the glyph and two colours chosen for a cell from blended colours,
 // bands that stay apart, and text shown as characters.
-#include "frontends/terminal/block_picture.h"
+#include "frontends/common/block_picture.h"
+#include "frontends/terminal/cell_bytes.h"
 
 #include <gtest/gtest.h>
 

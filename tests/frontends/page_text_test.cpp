@@ -1,6 +1,6 @@
 // Glyph recognition on the graphics page: text in both modes and in any of
 // the page's colours is found, map pixels beside it are not taken for text.
-#include "frontends/terminal/page_text.h"
+#include "frontends/common/page_text.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "console/graphics_text.h"
 #include "frontends/headless/headless.h"
-#include "frontends/terminal/block_picture.h"
+#include "frontends/common/block_picture.h"
 
 namespace tarvel {
 namespace {

@@ -8,7 +8,7 @@
 
 #include <cstdlib>
 
-#include "frontends/terminal/block_picture.h"
+#include "frontends/common/block_picture.h"
 #include "frontends/terminal/terminal_colours.h"
 
 namespace tarvel {

@@ -98,7 +98,7 @@ class FrontEndInPty {
     }
 
     static void runChild(int report) {
-        auto front = makeTerminalFrontEnd();
+        auto front = makeTerminalFrontEnd(FrontEndOptions{});
         Console con(*front);
         printText(con, kMenu, false);
         front->present(con, true);

@@ -229,7 +229,7 @@ TEST_F(CatalogFixture, MoreThanAHundredFilesKeepTheFirstAndSaySo) {
 TEST_F(CatalogFixture, WaitForKeyTakesOneKey) {
     fe.key(key::F3).keys("x");
     waitForKey(con);
-    EXPECT_EQ(pollKey(con), "x");
+    EXPECT_EQ(pollKey(con), key::chr('x'));
 }
 
 }  // namespace

@@ -2,13 +2,12 @@
 // (2 x 2 quadrants or 2 x 3 sextants); a part is the average of the colours of
 // the pixels under it, as the eye blends a dither, and the cell shows the
 // glyph and two colours that come closest to its parts. Text of the program's
-// font found on the page is shown as characters.
+// font found on the page is shown as characters. A front end writes the cells
+// its own way (the terminal: frontends/terminal/cell_bytes.h).
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <functional>
-#include <string>
 #include <vector>
 
 #include "console/console.h"
@@ -68,31 +67,6 @@ struct BlockPageCache {
 const std::vector<ShownCell>& cachedCells(BlockPageCache& cache, const PageBytes& page, int mode,
                                           int background, int palette, int cols, int rows,
                                           CellParts kind, CellColours colours, bool& changed);
-
-// Adds a cell's glyph to the bytes; none given: as UTF-8.
-using GlyphBytes = std::function<void(std::string& out, char32_t glyph)>;
-
-// Bytes that draw `cells` (cols wide) with 24-bit colours, the top-left cell
-// at terminal cell (top, left), 0-based; cells equal to the same cell of
-// `before` (when it is as large) are skipped. Colours are left as set.
-std::string truecolorCells(const std::vector<ShownCell>& cells,
-                           const std::vector<ShownCell>& before, int cols, int top, int left,
-                           const GlyphBytes& glyphBytes = {});
-
-// The terminal's sequences for a cell's foreground and background colour.
-struct ColourBytes {
-    std::string fg, bg;
-    // What the foreground needs besides (bold for a bright one on an
-    // 8-colour terminal); empty for plain.
-    std::string attributes;
-};
-// The same with the colours of each pair of cell colours given by `colours`
-// (the terminal's own sequences), each sent where it changes. The cells start
-// with plain attributes; `reset` ends others (and the colours with them).
-std::string cellsWithColours(const std::vector<ShownCell>& cells,
-                             const std::vector<ShownCell>& before, int cols, int top, int left,
-                             const std::function<const ColourBytes&(Rgb fg, Rgb bg)>& colours,
-                             const std::string& reset = {}, const GlyphBytes& glyphBytes = {});
 
 // The largest area of `cols` x `rows` with the shape of the 80 x 25 page.
 struct CellArea {

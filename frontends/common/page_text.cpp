@@ -1,12 +1,12 @@
 // Glyph recognition: a cell of two pixel values is looked up, one value as the
 // ink, in a table of the font's glyph shapes.
-#include "frontends/terminal/page_text.h"
+#include "frontends/common/page_text.h"
 
 #include <algorithm>
 #include <unordered_map>
 
 #include "console/graphics_text.h"
-#include "frontends/terminal/block_picture.h"
+#include "frontends/common/block_picture.h"
 
 namespace tarvel {
 
