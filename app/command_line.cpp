@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "solar/solar_date.h"
+
 namespace tarvel {
 
 const char* const kTarvelUsage =
@@ -41,6 +43,8 @@ Options:
   --cache DIR        tarvel-solar's cache folder (default
                      $XDG_CACHE_HOME/tarvel2/solar, else ~/.cache/tarvel2/solar)
   --stale-ok         take --flux today or nowcast however old it is
+  --now YYYY-MM-DDTHH:MM  take this UTC moment as now when judging the age of
+                     --flux today or nowcast (for runs that can be repeated)
   -h, --help         this text
   --version          the version
 
@@ -79,15 +83,14 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
     static constexpr std::string_view kFluxChoices[] = {"today", "nowcast"};
     static const Option kFlux{"--flux", "", kFluxChoices};
     static const Option kCache{"--cache", "", {}};
+    static const Option kNow{"--now", "", {}};
     struct Valued {
         const Option* option;
         std::optional<std::string>* target;
     };
-    const Valued valued[] = {{&kFolder, &line.folder},
-                             {&kPictures, &line.pictures},
-                             {&kGlyphs, &line.glyphs},
-                             {&kFlux, &line.flux},
-                             {&kCache, &line.cache}};
+    const Valued valued[] = {{&kFolder, &line.folder}, {&kPictures, &line.pictures},
+                             {&kGlyphs, &line.glyphs}, {&kFlux, &line.flux},
+                             {&kCache, &line.cache},   {&kNow, &line.now}};
 
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& word = args[i];
@@ -135,8 +138,11 @@ CommandLine parseCommandLine(std::span<const std::string> args) {
         if (word.starts_with("-")) throw CommandLineError{"unknown option '" + word + "'"};
         throw CommandLineError{"unexpected argument '" + word + "'"};
     }
-    if ((line.cache || line.staleOk) && !line.flux)
-        throw CommandLineError{"--cache and --stale-ok go with --flux today or --flux nowcast"};
+    if ((line.cache || line.staleOk || line.now) && !line.flux)
+        throw CommandLineError{
+            "--cache, --stale-ok and --now go with --flux today or --flux nowcast"};
+    if (line.now && !solar::timeOfIso(*line.now))
+        throw CommandLineError{"--now: '" + *line.now + "' is not a UTC time YYYY-MM-DDTHH:MM"};
     return line;
 }
 

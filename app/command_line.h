@@ -23,6 +23,7 @@ struct CommandLine {
     std::optional<std::string> flux;      // --flux today or nowcast
     std::optional<std::string> cache;     // --cache DIR, tarvel-solar's cache
     bool staleOk = false;                 // --stale-ok
+    std::optional<std::string> now;       // --now YYYY-MM-DDTHH:MM (UTC), for repeatable runs
 };
 
 // A bad command line; the message is one line, without the program's name.

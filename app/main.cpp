@@ -165,7 +165,7 @@ int main(int argc, char** argv) {
         }
     }
     // Read before the working folder is entered, so a relative --cache is the user's.
-    const StartFlux flux = startFlux(line, nowForStartFlux());
+    const StartFlux flux = startFlux(line, nowForStartFlux(line));
     if (!flux.problem.empty()) {
         complain(flux.problem);
         return 1;

@@ -1,7 +1,6 @@
 #include "app/start_flux.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 
 #include "solar/nowcast_fit.h"
@@ -9,11 +8,9 @@
 
 namespace tarvel {
 
-solar::IssueTime nowForStartFlux() {
-    const char* now = std::getenv("TARVEL_NOW");
-    if (now != nullptr) {
-        if (auto time = solar::timeOfIso(now)) return *time;
-        if (auto date = solar::dateOfIso(std::string_view(now).substr(0, 10))) return {*date};
+solar::IssueTime nowForStartFlux(const CommandLine& line) {
+    if (line.now) {
+        if (auto time = solar::timeOfIso(*line.now)) return *time;
     }
     std::time_t t = std::time(nullptr);
     std::tm utc{};

@@ -19,8 +19,8 @@ struct StartFlux {
     std::string problem;        // why --flux today cannot be met; empty when it is
 };
 
-// `now` is the UTC time (TARVEL_NOW's when set; the tools take --now instead).
+// `now` is the UTC time: --now's when given, else the system clock's.
 StartFlux startFlux(const CommandLine& line, const solar::IssueTime& now);
-solar::IssueTime nowForStartFlux();
+solar::IssueTime nowForStartFlux(const CommandLine& line);
 
 }  // namespace tarvel

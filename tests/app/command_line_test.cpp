@@ -72,8 +72,14 @@ TEST(CommandLine, RefusedFormsSayWhy) {
         {"--pictures off --pictures off", "--pictures given more than once"},
         {"--window --window", "--window given more than once"},
         {"--flux 150", "--flux: '150' is not today or nowcast"},
-        {"--cache /tmp/solar", "--cache and --stale-ok go with --flux today or --flux nowcast"},
-        {"--stale-ok", "--cache and --stale-ok go with --flux today or --flux nowcast"},
+        {"--cache /tmp/solar",
+         "--cache, --stale-ok and --now go with --flux today or --flux nowcast"},
+        {"--stale-ok", "--cache, --stale-ok and --now go with --flux today or --flux nowcast"},
+        {"--now 2025-01-06T12:00",
+         "--cache, --stale-ok and --now go with --flux today or --flux nowcast"},
+        {"--flux today --now 2025-01-06", "--now: '2025-01-06' is not a UTC time YYYY-MM-DDTHH:MM"},
+        {"--flux today --now 2025-02-30T12:00",
+         "--now: '2025-02-30T12:00' is not a UTC time YYYY-MM-DDTHH:MM"},
         {"--flux today --stale-ok --stale-ok", "--stale-ok given more than once"},
     };
     for (const Case& c : cases) {

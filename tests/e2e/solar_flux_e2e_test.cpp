@@ -19,10 +19,10 @@ TEST(EndToEnd, FluxTodayFromTheCacheOnlyInMemory) {
     seeded.write("cache/daily-solar-indices.txt", fileBytes(fixtures + "daily-solar-indices.txt"));
     const std::string settings = seeded.read("TARVELII.DAT");
     TmuxSession tmux(
-        ShellCommand{"cd '" + dir.string() +
-                     "' && TARVEL_NOW=2025-01-06T12:00 LANG=C.UTF-8 TERM=tmux-256color '" +
+        ShellCommand{"cd '" + dir.string() + "' && LANG=C.UTF-8 TERM=tmux-256color '" +
                      std::string(TARVEL_BINARY_DIR) +
-                     "/app/tarvel' --flux today --cache cache; echo status \\$?; sleep 30"});
+                     "/app/tarvel' --flux today --cache cache --now 2025-01-06T12:00; echo status "
+                     "\\$?; sleep 30"});
     ASSERT_TRUE(tmux.waitFor("MAIN MENU")) << tmux.screen();
     tmux.send("F1");
     ASSERT_TRUE(tmux.waitFor("MAKE A TARVEL")) << tmux.screen();
