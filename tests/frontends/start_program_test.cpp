@@ -60,11 +60,20 @@ TEST(StartProgram, NoneStartsGivesTheExecsReason) {
         {{"tarvel-no-such-program", {"tarvel-no-such-program"}, true}, ENOENT},
         {{notRunnable.string(), {"plain"}, false}, EACCES},
     };
+    // A PATH of one searchable folder: a folder of PATH that this user may not
+    // search would make the search's reason EACCES.
+    const char* was = std::getenv("PATH");
+    const std::string path = was ? was : "";
+    setenv("PATH", dir.path().c_str(), 1);
     for (const Case& c : cases) {
         const StartedProgram run = startProgram({c.program});
         EXPECT_EQ(run.error, c.error) << c.program.file;
         EXPECT_EQ(run.child, -1) << c.program.file;
     }
+    if (was)
+        setenv("PATH", path.c_str(), 1);
+    else
+        unsetenv("PATH");
 }
 
 TEST(StartProgram, AProgramInPathIsFoundWhenAsked) {
