@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         const FrameRequest r =
             mapFrameRequest(c.lat, c.lon, fluxToSunspot(c.flux),
                             dateToDayNumber(float(c.month), float(c.day)), c.utc, c.kind);
-        std::vector<float> v(4 * kFrameCells, NAN);
+        std::vector<float> v(std::size_t{4} * kFrameCells, NAN);
         for (int i = 0; i < kFrameCells; ++i)
             v[i] = predictFrequency(
                 r.userLatRadians, r.userLonRadians, r.rowLatRadians[i / kFrameColumns],

@@ -26,7 +26,7 @@ using namespace tarvel::dump;
 int main(int argc, char** argv) {
     const auto cases = frameCases();
     const auto locs = locations();
-    const size_t per = 4 * kFrameCells;
+    const size_t per = size_t{4} * kFrameCells;
     std::vector<std::vector<float>> dumps;
     for (int a = 1; a < argc; ++a) {
         FILE* f = std::fopen(argv[a], "rb");
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
             const bool ring = (hops >= 0.998 && hops <= 1.0005) || s > 80.0f || d > 80.0;
             for (size_t a = 0; a < dumps.size(); ++a) {
                 for (int src = 0; src < 4; ++src) {
-                    const float v = dumps[a][k * per + src * kFrameCells + i];
+                    const float v = dumps[a][k * per + size_t(src) * kFrameCells + i];
                     if (std::isnan(v)) continue;
                     for (const char* cls : {locs[c.loc].cls, "all"}) {
                         Count& n = counts[std::to_string(a) + "|" + srcName[src] + "|" + cls];
@@ -98,8 +98,8 @@ int main(int argc, char** argv) {
                                     argv[a + 1], srcName[src], c.lat, c.lon, c.month, c.day, c.utc,
                                     c.flux, c.kind, i / kFrameColumns, i % kFrameColumns, v, s, d);
                         }
-                        const float ref = dumps[0][k * per + 3 * kFrameCells + i];
-                        const float refSame = dumps[0][k * per + src * kFrameCells + i];
+                        const float ref = dumps[0][k * per + size_t{3} * kFrameCells + i];
+                        const float refSame = dumps[0][k * per + size_t(src) * kFrameCells + i];
                         bool changed = false, changedSame = false;
                         for (auto& ct : cut) {
                             changed |= oracle::band(v, {ct[0], ct[1], ct[2]}) !=
