@@ -11,9 +11,6 @@
 
 namespace tarvel {
 
-// Observed fluxes older than this many days are refused unless --stale-ok.
-inline constexpr int kStaleStartFluxDays = 3;
-
 struct StartFlux {
     std::optional<float> flux;  // none without --flux today
     std::string problem;        // why --flux today cannot be met; empty when it is

@@ -69,4 +69,13 @@ std::string csvPlace(float latitude, float longitudeWest) {
            exactText(eastLongitude(longitudeWest));
 }
 
+std::string bearingText(double degrees) {
+    double tenths = std::round(degrees * 10);
+    return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
+}
+
+std::string tableMhzText(float mhz) {
+    return mhz <= 80.0f ? fixedText(mhz, 1) : "--";
+}
+
 }  // namespace tarvel::tools

@@ -13,6 +13,8 @@ std::string coordinateText(float degrees);         // at most 6 decimals: "-33.9
 std::string clockText(float hours);                // "07:30"; minutes rounded, 24:00 as "00:00"
 std::string jsonString(const std::string& text);   // quoted and escaped
 std::string dateText(int month, int day);          // "07/04"
+std::string bearingText(double degrees);           // "53.4"; 359.96 as "0.0", not "360.0"
+std::string tableMhzText(float mhz);               // "14.2"; "--" above 80 MHz (no usable figure)
 // "42.4,71.1,-71.1": a place for the CSV columns lat, lon_west, lon_east.
 std::string csvPlace(float latitude, float longitudeWest);
 

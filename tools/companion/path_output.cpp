@@ -32,7 +32,7 @@ std::string placeText(float latitude, float longitude) {
 
 // A frequency of the table: above 80 MHz the model gives no usable figure.
 std::string tableFrequency(float mhz) {
-    std::string text = mhz <= 80.0f ? fixedText(mhz, 1) : "--";
+    std::string text = tableMhzText(mhz);
     return std::string(text.size() < 6 ? 6 - text.size() : 0, ' ') + text;
 }
 
@@ -40,12 +40,6 @@ std::string tableFrequency(float mhz) {
 float bearingValue(double degrees) {
     float f = static_cast<float>(degrees);
     return f >= 360.0f ? 0.0f : f;
-}
-
-// A bearing to one decimal, 359.96 as "0.0" rather than "360.0".
-std::string bearingText(double degrees) {
-    double tenths = std::round(degrees * 10);
-    return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
 }
 
 // "rises 12:13, sets 21:25", "no sunrise or sunset (polar night)"

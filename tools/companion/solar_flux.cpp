@@ -5,6 +5,7 @@
 
 #include "tools/companion/arguments.h"
 #include "tools/companion/current_time.h"
+#include "tools/companion/number_format.h"
 #include "tools/companion/tool_errors.h"
 
 namespace tarvel::tools {
@@ -45,18 +46,9 @@ std::string problemsText(const solar::SolarCache& cache) {
 SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
                      const solar::IssueTime& now, bool staleOk)
     : source_(source), today_(now.date) {
-    const solar::Date& today = now.date;
     if (source == FluxSource::Nowcast) {
-        solar::FitAnswer a = solar::latestNowcast(cache);
-        if (!a.fit) throw FileError{"--flux nowcast: " + a.refusal};
-        const long age = solar::nowcastAgeHours(*a.fit, now);
-        if (age > solar::kStaleNowcastHours && !staleOk) {
-            throw FileError{"--flux nowcast: the latest measurements, of " +
-                            solar::hourText(a.fit->hour) + ", are " + std::to_string(age) +
-                            " hours old (more than " + std::to_string(solar::kStaleNowcastHours) +
-                            "); run tarvel-solar fetch --stations URL, or give --stale-ok to use "
-                            "them"};
-        }
+        solar::FitAnswer a = solar::freshNowcast(cache, now, staleOk);
+        if (!a.fit) throw FileError{a.refusal};
         nowcast_ = std::move(a.fit);
         return;
     }
@@ -69,19 +61,10 @@ SolarFlux::SolarFlux(FluxSource source, const std::filesystem::path& cache,
         outlook_ = loaded.outlook;
         return;
     }
-    observed_ = solar::latestObservedFlux(loaded);
-    if (!observed_) {
-        throw FileError{"--flux today: no observed flux in '" + cache.string() +
-                        "' (tarvel-solar fetch or import gets one)" + problemsText(loaded)};
-    }
-    const int age = solar::daysBetween(observed_->date, today);
-    if (age > kStaleFluxDays && !staleOk) {
-        throw FileError{"--flux today: the latest observed flux, " +
-                        std::to_string(observed_->flux) + " on " + solar::isoDate(observed_->date) +
-                        ", is " + std::to_string(age) + " days old (more than " +
-                        std::to_string(kStaleFluxDays) +
-                        "); run tarvel-solar fetch, or give --stale-ok to use it"};
-    }
+    solar::FreshObserved fresh = solar::freshObservedFlux(loaded, cache, today_, staleOk);
+    // A cache without a flux says which of its files did not read.
+    if (!fresh.flux) throw FileError{fresh.refusal + (fresh.stale ? "" : problemsText(loaded))};
+    observed_ = fresh.flux;
 }
 
 const solar::OutlookDay& SolarFlux::outlookDay(int month, int day) const {
@@ -91,10 +74,9 @@ const solar::OutlookDay& SolarFlux::outlookDay(int month, int day) const {
             if (d.date == solar::Date{y, month, day}) return d;
         }
     }
-    char asked[8];
-    std::snprintf(asked, sizeof asked, "%02d/%02d", month, day);
-    throw UsageError{"--flux outlook: " + std::string(asked) + " is outside the 27-day outlook, " +
-                     solar::isoDate(days.front().date) + " to " + solar::isoDate(days.back().date)};
+    throw UsageError{"--flux outlook: " + dateText(month, day) +
+                     " is outside the 27-day outlook, " + solar::isoDate(days.front().date) +
+                     " to " + solar::isoDate(days.back().date)};
 }
 
 int SolarFlux::fluxFor(int month, int day) const {

@@ -8,13 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "solar/nowcast_fit.h"
-#include "solar/solar_cache.h"
+#include "solar/fresh_flux.h"
 
 namespace tarvel::tools {
 
-// Observed fluxes older than this many days are refused unless asked for.
-inline constexpr int kStaleFluxDays = 3;
 // The lowest flux the forecasts take, as for --flux N.
 inline constexpr int kLowestModelFlux = 65;
 
@@ -30,7 +27,7 @@ FluxSource fluxSourceOf(std::string_view text);  // "today", "outlook", "nowcast
 class SolarFlux {
   public:
     // Reads the cache for `source` (Today, Outlook or Nowcast); raises FileError
-    // when it holds no such value, for Today one older than kStaleFluxDays
+    // when it holds no such value, for Today one older than solar::kStaleObservedDays
     // before `today` and for Nowcast a fit of more than kStaleNowcastHours
     // before `now`, unless `staleOk`.
     SolarFlux(FluxSource source, const std::filesystem::path& cache, const solar::IssueTime& now,

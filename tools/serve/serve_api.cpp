@@ -63,12 +63,6 @@ class Query {
     const QueryParams& params_;
 };
 
-std::string dateText(int month, int day) {
-    char buffer[8];
-    std::snprintf(buffer, sizeof buffer, "%02d/%02d", month, day);
-    return buffer;
-}
-
 struct Place {
     float latitude, longitude;
 };
@@ -82,7 +76,7 @@ Place fromPlace(const Query& q, const ServeInputs& in) {
 }
 
 // The flux a request takes when it gives none: the latest observed one in
-// the solar cache when it is at most kStaleFluxDays old, else the settings'.
+// the solar cache when it is at most solar::kStaleObservedDays old, else the settings'.
 struct DefaultFlux {
     std::optional<float> flux;
     std::optional<solar::ObservedFlux> observed;  // the cache's latest, however old
@@ -98,7 +92,8 @@ DefaultFlux defaultFlux(const ServeInputs& in, const solar::SolarCache& cache) {
     const UtcMoment now = in.now ? *in.now : clockUtc();
     d.observed = solar::latestObservedFlux(cache);
     if (d.observed && d.observed->flux >= 65 &&
-        solar::daysBetween(d.observed->date, {now.year, now.month, now.day}) <= kStaleFluxDays) {
+        solar::daysBetween(d.observed->date, {now.year, now.month, now.day}) <=
+            solar::kStaleObservedDays) {
         d.flux = static_cast<float>(d.observed->flux);
         d.fromCache = true;
     } else if (in.flux >= 65 && in.flux <= 999) {
@@ -257,20 +252,10 @@ std::string placeJson(float latitude, float longitude) {
            ", \"locator\": " + jsonString(maidenheadLocator(latitude, longitude)) + "}";
 }
 
-// A table frequency: one decimal, "--" above 80 MHz, as the path table prints it.
-std::string tableText(float mhz) {
-    return mhz <= 80.0f ? fixedText(mhz, 1) : "--";
-}
-
 // -1 or 1 when local time falls on the day before or after the row's UTC date.
 int localDay(float utcHours, float utcOffset) {
     const float raw = utcHours + utcOffset;
     return raw < 0 ? -1 : raw >= 24 ? 1 : 0;
-}
-
-std::string bearingText(double degrees) {
-    double tenths = std::round(degrees * 10);
-    return fixedText(static_cast<float>(tenths >= 3600 ? 0 : tenths / 10), 1);
 }
 
 std::string pathJson(const Query& q, const ServeInputs& in) {
@@ -324,9 +309,9 @@ std::string pathJson(const Query& q, const ServeInputs& in) {
                ", \"local\": " + jsonString(clockText(r.localHours)) +
                ", \"localDay\": " + std::to_string(localDay(r.utcHours, p.utcOffset)) +
                ", \"hpf\": " + exactText(r.hpf) + ", \"muf\": " + exactText(r.muf) +
-               ", \"fot\": " + exactText(r.fot) + ", \"text\": [" + jsonString(tableText(r.hpf)) +
-               ", " + jsonString(tableText(r.muf)) + ", " + jsonString(tableText(r.fot)) +
-               "], \"open\": [";
+               ", \"fot\": " + exactText(r.fot) + ", \"text\": [" +
+               jsonString(tableMhzText(r.hpf)) + ", " + jsonString(tableMhzText(r.muf)) + ", " +
+               jsonString(tableMhzText(r.fot)) + "], \"open\": [";
         for (std::size_t k = 0; k < bands.size(); ++k)
             out += std::string(k ? ", " : "") +
                    (bandOpen(bands[k], rowFigure(r, kind)) ? "true" : "false");
